@@ -1,0 +1,24 @@
+# Helpers that every test folder uses: one GoogleTest or Qt Test executable per subsystem, run by CTest.
+
+# pelta_gtest(NAME SOURCES... LIBS...)
+function(pelta_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "PELTA_BIN_DIR=${PELTA_BIN_DIR}")
+endfunction()
+
+# pelta_qttest(NAME SOURCES... LIBS...): widget tests under Qt's offscreen platform.
+function(pelta_qttest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON
+                          RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+    add_test(NAME ${name} COMMAND ${name})
+    # Qt and the system libraries below it keep caches alive until exit; leak reports there are not ours.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;PELTA_BIN_DIR=${PELTA_BIN_DIR}")
+endfunction()

@@ -1,0 +1,92 @@
+#include "platform/core/SysUtils.h"
+
+#include "platform/core/Exceptions.h"
+
+#include <cstdio>
+#include <limits>
+
+namespace platform {
+
+int32_t StrToInt(std::string_view text) {
+    auto fail = [&]() { return EConvertError("'" + std::string(text) + "' is not a valid integer value"); };
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size()) {
+        throw fail();
+    }
+    int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c < '0' || c > '9') {
+            throw fail();
+        }
+        value = value * 10 + (c - '0');
+        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1) {
+            throw fail();
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) {
+        throw fail();
+    }
+    return static_cast<int32_t>(value);
+}
+
+std::string IntToStr(int64_t value) { return std::to_string(value); }
+
+std::string FormatArgs(std::string_view format, const std::vector<TFormatArg>& args) {
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            out += format[i];
+            continue;
+        }
+        size_t start = i++;
+        std::string spec = "%";
+        while (i < format.size() && (format[i] == '-' || format[i] == '0')) {
+            spec += format[i++];
+        }
+        while (i < format.size() && ((format[i] >= '0' && format[i] <= '9') || format[i] == '.')) {
+            spec += format[i++];
+        }
+        if (i >= format.size()) {
+            out.append(format.substr(start));
+            break;
+        }
+        char conv = format[i];
+        if (conv == '%') {
+            out += '%';
+            continue;
+        }
+        bool known = conv == 'd' || conv == 'u' || conv == 'x' || conv == 's';
+        if (!known || next >= args.size()) {
+            out.append(format.substr(start, i - start + 1));
+            continue;
+        }
+        const TFormatArg& arg = args[next++];
+        char buffer[512];
+        if (conv == 's') {
+            std::string text = std::holds_alternative<std::string>(arg)
+                                   ? std::get<std::string>(arg)
+                                   : std::to_string(std::get<int64_t>(arg));
+            spec += 's';
+            std::snprintf(buffer, sizeof buffer, spec.c_str(), text.c_str());
+            out += (text.size() < 400) ? std::string(buffer) : text;
+        } else {
+            long long value = std::holds_alternative<int64_t>(arg) ? std::get<int64_t>(arg) : 0;
+            spec += (conv == 'd') ? "lld" : (conv == 'u') ? "llu" : "llx";
+            std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+            out += buffer;
+        }
+    }
+    return out;
+}
+
+} // namespace platform
