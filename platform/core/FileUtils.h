@@ -1,0 +1,24 @@
+// File and path helpers of the run-time library: file existence, the current directory and the
+// path of the running program. Paths use '/'.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+constexpr char PathDelim = '/';
+
+// True for a regular file (or a link to one); false for directories and missing names.
+bool FileExists(std::string_view fileName);
+// Makes dir the current directory; false (and no change) when that fails.
+bool SetCurrentDir(std::string_view dir);
+std::string GetCurrentDir();
+// The absolute path of the running program's file, empty when the system does not tell.
+std::string ProgramFileName();
+// The directory part of a path without its trailing delimiter, but "/" for a file in the root.
+std::string ExtractFileDir(std::string_view path);
+// Removes one trailing delimiter, except from the root "/" itself.
+std::string ExcludeTrailingPathDelimiter(std::string_view path);
+
+} // namespace platform
