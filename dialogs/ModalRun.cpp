@@ -1,0 +1,7 @@
+#include "dialogs/ModalRun.h"
+
+#include <QDialog>
+
+int RunModal(QDialog& form) {
+    return form.exec();
+}

@@ -1,0 +1,215 @@
+#include "dialogs/Players.h"
+
+#include "dialogs/FormStyle.h"
+#include "dialogs/ModalRun.h"
+#include "platform/core/Exceptions.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace {
+
+constexpr int FontSize = 11;
+constexpr int MinLevel = 1;
+constexpr size_t MaxNameBytes = 255;
+
+// The controls of one player's group box, at the same places in both boxes.
+struct TPlayerControls {
+    QGroupBox* Group;
+    QLineEdit* Name;
+    QCheckBox* Auto;
+    QLabel* LevelCaption;
+    QScrollBar* Level;
+    QLabel* LevelNumber;
+};
+
+TPlayerControls MakePlayerGroup(QWidget& dialog, int number, int top) {
+    const QString suffix = QString::number(number);
+    TPlayerControls c{};
+    c.Group = new QGroupBox(QStringLiteral("Player ") + suffix, &dialog);
+    c.Group->setObjectName(QStringLiteral("gbxPlayer") + suffix);
+    c.Group->setGeometry(9, top, 432, 61);
+
+    c.Name = new QLineEdit(c.Group);
+    c.Name->setObjectName(QStringLiteral("txtPlayer") + suffix);
+    c.Name->setGeometry(12, 24, 157, 20);
+
+    c.Auto = new QCheckBox(QStringLiteral("Computer-controlled"), c.Group);
+    c.Auto->setObjectName(QStringLiteral("chkAuto") + suffix);
+    c.Auto->setGeometry(184, 27, 113, 17);
+
+    c.LevelCaption = new QLabel(QStringLiteral("Level"), c.Group);
+    c.LevelCaption->setObjectName(QStringLiteral("lblLevel") + suffix);
+    c.LevelCaption->setGeometry(308, 28, 26, 13);
+    c.LevelCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    c.Level = new QScrollBar(Qt::Horizontal, c.Group);
+    c.Level->setObjectName(QStringLiteral("scrLevel") + suffix);
+    c.Level->setGeometry(343, 26, 57, 17);
+    c.Level->setRange(MinLevel, 6);
+    c.Level->setSingleStep(1);
+    c.Level->setPageStep(1);
+    c.Level->setValue(MinLevel);
+    c.Level->setFocusPolicy(Qt::StrongFocus); // the arrow keys change the level
+
+    c.LevelNumber = new QLabel(QStringLiteral("1"), c.Group);
+    c.LevelNumber->setObjectName(QStringLiteral("lblLevNum") + suffix);
+    c.LevelNumber->setGeometry(408, 28, 17, 13);
+    c.LevelNumber->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    FitText(*c.Auto);
+    FitText(*c.LevelCaption);
+    return c;
+}
+
+QPushButton* MakeButton(QWidget& dialog, const QString& name, const QString& caption,
+                        QStyle::StandardPixmap glyph, int left) {
+    auto* button = new QPushButton(dialog.style()->standardIcon(glyph), caption, &dialog);
+    button->setObjectName(name);
+    button->setGeometry(left, 145, 77, 27);
+    return button;
+}
+
+// A person's scroll bar keeps its position for the next time the player is made a computer.
+void LoadPlayer(QCheckBox& autoBox, QScrollBar& level, uint8_t value) {
+    if (value == 0) {
+        autoBox.setChecked(false);
+        level.setEnabled(false);
+    } else {
+        autoBox.setChecked(true);
+        level.setEnabled(true);
+        level.setValue(value); // kept within the scroll bar's range
+    }
+}
+
+uint8_t StoredLevel(const QCheckBox& autoBox, const QScrollBar& level) {
+    return autoBox.isChecked() ? static_cast<uint8_t>(level.value()) : 0;
+}
+
+// Names are short strings of at most 255 bytes elsewhere in the program; the cut never splits a
+// UTF-8 sequence, so a name with accents or other scripts stays valid text.
+std::string CutName(const QString& text) {
+    std::string bytes = text.toStdString();
+    if (bytes.size() > MaxNameBytes) {
+        size_t end = MaxNameBytes;
+        while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        bytes.resize(end);
+    }
+    return bytes;
+}
+
+} // namespace
+
+TDlgPlayers::TDlgPlayers(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("DlgPlayers"));
+    setWindowTitle(QStringLiteral("Set Player Names"));
+    setFont(SansFont(FontSize));
+    PlaceForm(*this, 454, 180);
+
+    cmdOK = MakeButton(*this, QStringLiteral("cmdOK"), QStringLiteral("OK"),
+                       QStyle::SP_DialogOkButton, 145);
+    cmdOK->setDefault(true);
+    cmdCancel = MakeButton(*this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"),
+                           QStyle::SP_DialogCancelButton, 231);
+
+    const TPlayerControls p1 = MakePlayerGroup(*this, 1, 8);
+    gbxPlayer1 = p1.Group;
+    txtPlayer1 = p1.Name;
+    chkAuto1 = p1.Auto;
+    lblLevel1 = p1.LevelCaption;
+    scrLevel1 = p1.Level;
+    lblLevNum1 = p1.LevelNumber;
+    const TPlayerControls p2 = MakePlayerGroup(*this, 2, 76);
+    gbxPlayer2 = p2.Group;
+    txtPlayer2 = p2.Name;
+    chkAuto2 = p2.Auto;
+    lblLevel2 = p2.LevelCaption;
+    scrLevel2 = p2.Level;
+    lblLevNum2 = p2.LevelNumber;
+
+    setTabOrder(txtPlayer1, chkAuto1);
+    setTabOrder(chkAuto1, scrLevel1);
+    setTabOrder(scrLevel1, txtPlayer2);
+    setTabOrder(txtPlayer2, chkAuto2);
+    setTabOrder(chkAuto2, scrLevel2);
+    setTabOrder(scrLevel2, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+
+    // Ticking a box from code runs its handler as a click does.
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(chkAuto1, &QCheckBox::toggled, this, [this] { chkAuto1Click(); });
+    connect(chkAuto2, &QCheckBox::toggled, this, [this] { chkAuto2Click(); });
+    connect(txtPlayer1, &QLineEdit::textChanged, this, [this] { txtPlayerChange(); });
+    connect(txtPlayer2, &QLineEdit::textChanged, this, [this] { txtPlayerChange(); });
+    connect(scrLevel1, &QScrollBar::valueChanged, this, [this] { scrLevel1Change(); });
+    connect(scrLevel2, &QScrollBar::valueChanged, this, [this] { scrLevel2Change(); });
+
+    chkAuto1Click();
+    chkAuto2Click();
+    txtPlayerChange();
+}
+
+void TDlgPlayers::SetMaxLevel(uint8_t maxLevel) {
+    if (maxLevel < MinLevel) {
+        throw platform::EInvalidOperation("Scrollbar property out of range");
+    }
+    scrLevel1->setMaximum(maxLevel);
+    scrLevel2->setMaximum(maxLevel);
+}
+
+bool TDlgPlayers::Execute(std::string& name1, std::string& name2, uint8_t& level1,
+                          uint8_t& level2) {
+    txtPlayer1->setText(QString::fromStdString(name1));
+    txtPlayer2->setText(QString::fromStdString(name2));
+    LoadPlayer(*chkAuto1, *scrLevel1, level1);
+    LoadPlayer(*chkAuto2, *scrLevel2, level2);
+    if (RunModal(*this) != QDialog::Accepted) {
+        return false;
+    }
+    name1 = CutName(txtPlayer1->text());
+    name2 = CutName(txtPlayer2->text());
+    level1 = StoredLevel(*chkAuto1, *scrLevel1);
+    level2 = StoredLevel(*chkAuto2, *scrLevel2);
+    return true;
+}
+
+void TDlgPlayers::chkAuto1Click() {
+    scrLevel1->setEnabled(chkAuto1->isChecked());
+}
+
+void TDlgPlayers::chkAuto2Click() {
+    scrLevel2->setEnabled(chkAuto2->isChecked());
+}
+
+void TDlgPlayers::txtPlayerChange() {
+    cmdOK->setEnabled(!txtPlayer1->text().isEmpty() && !txtPlayer2->text().isEmpty());
+}
+
+void TDlgPlayers::scrLevel1Change() {
+    lblLevNum1->setText(QString::number(scrLevel1->value()));
+}
+
+void TDlgPlayers::scrLevel2Change() {
+    lblLevNum2->setText(QString::number(scrLevel2->value()));
+}
+
+void TDlgPlayers::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // OK has the focus on opening; while a name is empty OK is disabled and cannot take it, so the
+    // first empty name is focused instead, ready to be typed into.
+    if (cmdOK->isEnabled()) {
+        cmdOK->setFocus();
+    } else if (txtPlayer1->text().isEmpty()) {
+        txtPlayer1->setFocus();
+    } else {
+        txtPlayer2->setFocus();
+    }
+}
