@@ -93,11 +93,16 @@ void Classify(TLine& line) {
     }
 }
 
-// The file's lines; an empty list for a missing file, nothing when the file cannot be read.
+// The file's lines; an empty list for a missing file, nothing when it cannot be read or is not a
+// regular file.
 std::optional<TIniFile> ReadIni(const fs::path& path) {
     std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        return ec ? std::nullopt : std::optional<TIniFile>(TIniFile{});
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) {
+        return TIniFile{};
+    }
+    if (ec || status.type() != fs::file_type::regular) {
+        return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
