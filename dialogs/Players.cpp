@@ -55,7 +55,10 @@ TPlayerControls MakePlayerGroup(QWidget& dialog, int number, int top) {
     c.Level->setSingleStep(1);
     c.Level->setPageStep(1);
     c.Level->setValue(MinLevel);
-    c.Level->setFocusPolicy(Qt::StrongFocus); // the arrow keys change the level
+    // The arrow keys change the level: right and up raise it (a scroll bar reverses them by
+    // default).
+    c.Level->setFocusPolicy(Qt::StrongFocus);
+    c.Level->setInvertedControls(false);
 
     c.LevelNumber = new QLabel(QStringLiteral("1"), c.Group);
     c.LevelNumber->setObjectName(QStringLiteral("lblLevNum") + suffix);

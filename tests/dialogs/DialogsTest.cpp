@@ -1,0 +1,481 @@
+// Widget tests of the four dialog forms under the offscreen platform. Modal openings are answered
+// from inside their own modal loop, and every answer ends by closing the form, so none can block.
+#include "dialogs/About.h"
+#include "dialogs/FormStyle.h"
+#include "dialogs/Help.h"
+#include "dialogs/Names.h"
+#include "dialogs/Players.h"
+#include "platform/core/Exceptions.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace {
+
+// Runs answer once the form's modal loop has started; a form the answer left open is cancelled.
+void AnswerModal(QDialog& form, std::function<void()> answer) {
+    QTimer::singleShot(0, &form, [&form, answer = std::move(answer)] {
+        if (!form.isVisible()) {
+            return;
+        }
+        answer();
+        if (form.isVisible()) {
+            form.reject();
+        }
+    });
+}
+
+struct TSetup {
+    std::string Name1;
+    std::string Name2;
+    uint8_t Level1;
+    uint8_t Level2;
+    bool operator==(const TSetup&) const = default;
+};
+
+bool ExecuteOn(TDlgPlayers& dialog, TSetup& setup) {
+    return dialog.Execute(setup.Name1, setup.Name2, setup.Level1, setup.Level2);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::function<void(QDialog&)>)
+Q_DECLARE_METATYPE(std::shared_ptr<QWidget>)
+
+class TDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void PlayersOpenForTwoPeople();
+    void PlayersComputerLevelConfirmed();
+    void PlayersClosedWithoutOk_data();
+    void PlayersClosedWithoutOk();
+    void PlayersEmptyNameDisablesOk();
+    void PlayersMaxLevel_data();
+    void PlayersMaxLevel();
+    void PlayersMaxLevelBelowOne();
+    void PlayersPersonKeepsLastLevel();
+    void PlayersNamesCut_data();
+    void PlayersNamesCut();
+
+    void HelpRulesText();
+    void HelpModelessAndBroughtForward();
+    void HelpKeepsScrollPosition();
+
+    void AboutAddressSelectedOnClick();
+    void AboutClosesModalDisplay_data();
+    void AboutClosesModalDisplay();
+    void AboutPicture();
+
+    void NamesOkState_data();
+    void NamesOkState();
+    void NamesAccelerators();
+
+    void FormsCaptionsSizesAndTexts_data();
+    void FormsCaptionsSizesAndTexts();
+};
+
+void TDialogsTest::PlayersOpenForTwoPeople() {
+    TDlgPlayers dialog;
+    TSetup setup{"Ann", "Bob", 0, 0};
+    AnswerModal(dialog, [&] {
+        QCOMPARE(dialog.txtPlayer1->text(), QStringLiteral("Ann"));
+        QCOMPARE(dialog.txtPlayer2->text(), QStringLiteral("Bob"));
+        QVERIFY(!dialog.chkAuto1->isChecked());
+        QVERIFY(!dialog.chkAuto2->isChecked());
+        QVERIFY(!dialog.scrLevel1->isEnabled());
+        QVERIFY(!dialog.scrLevel2->isEnabled());
+        QVERIFY(dialog.cmdOK->isEnabled());
+        QCOMPARE(dialog.focusWidget(), dialog.cmdOK);
+        QVERIFY(dialog.isModal());
+    });
+    QVERIFY(!ExecuteOn(dialog, setup));
+    QVERIFY(!dialog.isVisible());
+}
+
+void TDialogsTest::PlayersComputerLevelConfirmed() {
+    TDlgPlayers dialog;
+    TSetup setup{"Ann", "Bob", 0, 0};
+    QString shownNumber;
+    bool barEnabled = false;
+    AnswerModal(dialog, [&] {
+        QTest::mouseClick(dialog.chkAuto2, Qt::LeftButton, {}, QPoint(6, 8));
+        barEnabled = dialog.scrLevel2->isEnabled();
+        QTest::keyClick(dialog.scrLevel2, Qt::Key_Right);
+        QTest::keyClick(dialog.scrLevel2, Qt::Key_Right);
+        shownNumber = dialog.lblLevNum2->text();
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    });
+    QVERIFY(ExecuteOn(dialog, setup));
+    QVERIFY(barEnabled);
+    QCOMPARE(shownNumber, QStringLiteral("3"));
+    QCOMPARE(setup, (TSetup{"Ann", "Bob", 0, 3}));
+    QVERIFY(!dialog.isVisible());
+}
+
+void TDialogsTest::PlayersClosedWithoutOk_data() {
+    QTest::addColumn<std::function<void(QDialog&)>>("close");
+    QTest::newRow("Cancel button") << std::function<void(QDialog&)>([](QDialog& d) {
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    });
+    QTest::newRow("Esc") << std::function<void(QDialog&)>(
+        [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    QTest::newRow("close box") << std::function<void(QDialog&)>([](QDialog& d) { d.close(); });
+}
+
+void TDialogsTest::PlayersClosedWithoutOk() {
+    QFETCH(std::function<void(QDialog&)>, close);
+    TDlgPlayers dialog;
+    TSetup setup{"Ann", "Bob", 2, 0};
+    const TSetup before = setup;
+    bool closed = false;
+    AnswerModal(dialog, [&] {
+        dialog.txtPlayer1->setText(QStringLiteral("Changed"));
+        dialog.chkAuto1->setChecked(false);
+        dialog.chkAuto2->setChecked(true);
+        dialog.scrLevel2->setValue(5);
+        close(dialog);
+        closed = !dialog.isVisible();
+    });
+    QVERIFY(!ExecuteOn(dialog, setup));
+    QVERIFY(closed);
+    QCOMPARE(setup, before);
+}
+
+void TDialogsTest::PlayersEmptyNameDisablesOk() {
+    TDlgPlayers dialog;
+    TSetup setup{"Ann", "", 0, 0};
+    bool okAtOpen = true;
+    QWidget* focusAtOpen = nullptr;
+    bool okWhenCleared = true;
+    bool openAfterEnter = false;
+    bool okAfterTyping = false;
+    AnswerModal(dialog, [&] {
+        okAtOpen = dialog.cmdOK->isEnabled();
+        focusAtOpen = dialog.focusWidget();
+        QTest::keyClicks(dialog.txtPlayer2, QStringLiteral("Bo"));
+        dialog.txtPlayer1->clear();
+        okWhenCleared = dialog.cmdOK->isEnabled();
+        QTest::keyClick(dialog.txtPlayer1, Qt::Key_Return);
+        openAfterEnter = dialog.isVisible();
+        QTest::keyClicks(dialog.txtPlayer1, QStringLiteral("Z"));
+        okAfterTyping = dialog.cmdOK->isEnabled();
+        QTest::keyClick(dialog.txtPlayer1, Qt::Key_Return);
+    });
+    QVERIFY(ExecuteOn(dialog, setup));
+    QVERIFY(!okAtOpen);
+    QCOMPARE(focusAtOpen, dialog.txtPlayer2);
+    QVERIFY(!okWhenCleared);
+    QVERIFY(openAfterEnter);
+    QVERIFY(okAfterTyping);
+    QCOMPARE(setup, (TSetup{"Z", "Bo", 0, 0}));
+}
+
+void TDialogsTest::PlayersMaxLevel_data() {
+    QTest::addColumn<int>("maxLevel");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("10 reaches 10") << 10 << 10 << 10;
+    QTest::newRow("4 lowers a 6") << 4 << 6 << 4;
+    QTest::newRow("1 allows only 1") << 1 << 3 << 1;
+    QTest::newRow("255 keeps the position") << 255 << 6 << 6;
+}
+
+void TDialogsTest::PlayersMaxLevel() {
+    QFETCH(int, maxLevel);
+    QFETCH(int, position);
+    QFETCH(int, expected);
+    TDlgPlayers dialog;
+    dialog.SetMaxLevel(10);
+    dialog.scrLevel1->setValue(position);
+    dialog.scrLevel2->setValue(position);
+    dialog.SetMaxLevel(static_cast<uint8_t>(maxLevel));
+    for (QScrollBar* bar : {dialog.scrLevel1, dialog.scrLevel2}) {
+        QCOMPARE(bar->maximum(), maxLevel);
+        QCOMPARE(bar->value(), expected);
+    }
+    QCOMPARE(dialog.lblLevNum1->text(), QString::number(expected));
+    QCOMPARE(dialog.lblLevNum2->text(), QString::number(expected));
+
+    // A computer level stored above the maximum is offered at the maximum and confirmed there.
+    TSetup setup{"Ann", "Bob", 10, 0};
+    AnswerModal(dialog, [&] { QTest::mouseClick(dialog.cmdOK, Qt::LeftButton); });
+    QVERIFY(ExecuteOn(dialog, setup));
+    QCOMPARE(int(setup.Level1), std::min(maxLevel, 10));
+}
+
+void TDialogsTest::PlayersMaxLevelBelowOne() {
+    TDlgPlayers dialog;
+    dialog.SetMaxLevel(4);
+    try {
+        dialog.SetMaxLevel(0);
+        QFAIL("no error for a maximum of 0");
+    } catch (const platform::EInvalidOperation& error) {
+        QCOMPARE(QString::fromStdString(error.Message),
+                 QStringLiteral("Scrollbar property out of range"));
+    }
+    QCOMPARE(dialog.scrLevel1->maximum(), 4);
+    QCOMPARE(dialog.scrLevel2->maximum(), 4);
+    QVERIFY(!dialog.isVisible());
+}
+
+void TDialogsTest::PlayersPersonKeepsLastLevel() {
+    TDlgPlayers dialog;
+    TSetup setup{"Ann", "Bob", 5, 0};
+    AnswerModal(dialog, [&] { QTest::mouseClick(dialog.cmdOK, Qt::LeftButton); });
+    QVERIFY(ExecuteOn(dialog, setup));
+
+    setup.Level1 = 0;
+    int keptPosition = 0;
+    bool barEnabled = true;
+    AnswerModal(dialog, [&] {
+        keptPosition = dialog.scrLevel1->value();
+        barEnabled = dialog.scrLevel1->isEnabled();
+        dialog.chkAuto1->setChecked(true);
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    });
+    QVERIFY(ExecuteOn(dialog, setup));
+    QCOMPARE(keptPosition, 5);
+    QVERIFY(!barEnabled);
+    QCOMPARE(int(setup.Level1), 5);
+    QCOMPARE(dialog.lblLevNum1->text(), QStringLiteral("5"));
+}
+
+void TDialogsTest::PlayersNamesCut_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("255 kept") << QString(255, QLatin1Char('a')) << QString(255, QLatin1Char('a'));
+    QTest::newRow("300 cut") << QString(300, QLatin1Char('b')) << QString(255, QLatin1Char('b'));
+    // Two bytes each: 127 of them fill 254 bytes and the 128th would be split.
+    QTest::newRow("accents") << QString(200, QChar(0x00E9)) << QString(127, QChar(0x00E9));
+    QTest::newRow("short") << QStringLiteral("J\u00F6rg") << QStringLiteral("J\u00F6rg");
+}
+
+void TDialogsTest::PlayersNamesCut() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    TDlgPlayers dialog;
+    TSetup setup{"Ann", "Bob", 0, 0};
+    AnswerModal(dialog, [&] {
+        dialog.txtPlayer1->setText(typed);
+        dialog.txtPlayer2->setText(typed);
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    });
+    QVERIFY(ExecuteOn(dialog, setup));
+    QCOMPARE(QString::fromStdString(setup.Name1), stored);
+    QCOMPARE(QString::fromStdString(setup.Name2), stored);
+    QVERIFY(setup.Name1.size() <= 255);
+}
+
+void TDialogsTest::HelpRulesText() {
+    const QStringList& lines = TDlgHelp::RulesText();
+    QCOMPARE(lines.size(), 32);
+    int paragraphs = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const bool empty = lines[i].isEmpty();
+        if (empty) {
+            // A separator stands between two lines of text, never at an end or beside another.
+            QVERIFY(i > 0 && i + 1 < lines.size());
+            QVERIFY(!lines[i - 1].isEmpty() && !lines[i + 1].isEmpty());
+        } else if (i == 0 || lines[i - 1].isEmpty()) {
+            ++paragraphs;
+        }
+        QCOMPARE(lines[i].trimmed(), lines[i]);
+    }
+    QCOMPARE(paragraphs, 7);
+    QVERIFY(lines.join(QLatin1Char(' ')).contains(QStringLiteral("Pelta")));
+    QVERIFY(lines.join(QLatin1Char(' ')).contains(QStringLiteral("2,000 points")));
+
+    // Shown as those 32 lines: none wraps in the window's width.
+    TDlgHelp help;
+    help.ShowRules();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QTextDocument* document = help.Memo1->document();
+    QCOMPARE(document->blockCount(), 32);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QVERIFY2(block.layout()->lineCount() == 1, qPrintable(block.text()));
+    }
+    QVERIFY(help.Memo1->isReadOnly());
+    QVERIFY(help.Memo1->verticalScrollBar()->maximum() > 0); // the rules scroll
+}
+
+void TDialogsTest::HelpModelessAndBroughtForward() {
+    TDlgHelp help;
+    help.ShowRules(); // returns at once: no modal loop
+    QVERIFY(help.isVisible());
+    QVERIFY(!help.isModal());
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    const auto windows = QApplication::topLevelWidgets().size();
+    help.showMinimized();
+    help.ShowRules();
+    QVERIFY(help.isVisible());
+    QVERIFY(!(help.windowState() & Qt::WindowMinimized));
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+}
+
+void TDialogsTest::HelpKeepsScrollPosition() {
+    TDlgHelp help;
+    help.ShowRules();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QScrollBar* bar = help.Memo1->verticalScrollBar();
+    const int position = bar->maximum() / 2 + 1;
+    bar->setValue(position);
+    QTest::mouseClick(help.cmdClose, Qt::LeftButton);
+    QVERIFY(!help.isVisible());
+    help.ShowRules();
+    QVERIFY(help.isVisible());
+    QCOMPARE(bar->value(), position);
+}
+
+void TDialogsTest::AboutAddressSelectedOnClick() {
+    TDlgAbout about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QVERIFY(about.Edit1->isReadOnly());
+    const QString address = about.Edit1->text();
+    QVERIFY(!address.isEmpty());
+    QVERIFY(address.endsWith(QStringLiteral(".example")));
+    QTest::mouseClick(about.Edit1, Qt::LeftButton, {}, QPoint(40, 9));
+    QCOMPARE(about.Edit1->selectedText(), address);
+    about.Edit1->deselect();
+    QTest::mouseClick(about.Edit1, Qt::LeftButton, {}, QPoint(200, 9));
+    QCOMPARE(about.Edit1->selectedText(), address);
+    QCOMPARE(about.Edit1->text(), address); // typing is not possible either
+    QTest::keyClicks(about.Edit1, QStringLiteral("x"));
+    QCOMPARE(about.Edit1->text(), address);
+}
+
+void TDialogsTest::AboutClosesModalDisplay_data() {
+    QTest::addColumn<bool>("withOk");
+    QTest::addColumn<int>("result");
+    QTest::newRow("OK") << true << int(QDialog::Accepted);
+    QTest::newRow("close box") << false << int(QDialog::Rejected);
+}
+
+void TDialogsTest::AboutClosesModalDisplay() {
+    QFETCH(bool, withOk);
+    QFETCH(int, result);
+    TDlgAbout about;
+    bool wasModal = false;
+    AnswerModal(about, [&] {
+        wasModal = about.isModal() && about.isVisible();
+        if (withOk) {
+            QTest::mouseClick(about.cmdOK, Qt::LeftButton);
+        } else {
+            about.close();
+        }
+    });
+    QCOMPARE(about.ShowModal(), result);
+    QVERIFY(wasModal);
+    QVERIFY(!about.isVisible());
+}
+
+void TDialogsTest::AboutPicture() {
+    const QImage picture = TDlgAbout::MakePicture();
+    QCOMPARE(picture.size(), QSize(64, 64));
+    QCOMPARE(picture.format(), QImage::Format_Indexed8);
+    QCOMPARE(picture.colorCount(), 16);
+    std::set<int> used;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            used.insert(picture.pixelIndex(x, y));
+        }
+    }
+    QVERIFY(*used.rbegin() < 16);
+    QVERIFY(used.size() >= 6); // board colours, both pieces and their outlines
+}
+
+void TDialogsTest::NamesOkState_data() {
+    QTest::addColumn<QString>("name1");
+    QTest::addColumn<QString>("name2");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("both empty") << QString() << QString() << false;
+    QTest::newRow("second empty") << QStringLiteral("Ann") << QString() << false;
+    QTest::newRow("first empty") << QString() << QStringLiteral("Bob") << false;
+    QTest::newRow("both filled") << QStringLiteral("Ann") << QStringLiteral("Bob") << true;
+    QTest::newRow("blank counts") << QStringLiteral(" ") << QStringLiteral("B") << true;
+}
+
+void TDialogsTest::NamesOkState() {
+    QFETCH(QString, name1);
+    QFETCH(QString, name2);
+    QFETCH(bool, enabled);
+    TFormNames form;
+    QVERIFY(!form.cmdOK->isEnabled()); // both edits start empty
+    QTest::keyClicks(form.txtName1, name1);
+    QTest::keyClicks(form.txtName2, name2);
+    QCOMPARE(form.cmdOK->isEnabled(), enabled);
+    form.txtName2->clear();
+    QVERIFY(!form.cmdOK->isEnabled());
+}
+
+void TDialogsTest::NamesAccelerators() {
+    TFormNames form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_2, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), form.txtName2);
+    QTest::keyClick(&form, Qt::Key_1, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), form.txtName1);
+
+    // OK and Cancel end the form's modal display with their results.
+    AnswerModal(form, [&] {
+        form.txtName1->setText(QStringLiteral("A"));
+        form.txtName2->setText(QStringLiteral("B"));
+        QTest::keyClick(form.txtName2, Qt::Key_Return);
+    });
+    QCOMPARE(form.exec(), int(QDialog::Accepted));
+    AnswerModal(form, [&] { QTest::keyClick(&form, Qt::Key_Escape); });
+    QCOMPARE(form.exec(), int(QDialog::Rejected));
+}
+
+void TDialogsTest::FormsCaptionsSizesAndTexts_data() {
+    QTest::addColumn<std::shared_ptr<QWidget>>("form");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("players") << std::shared_ptr<QWidget>(std::make_shared<TDlgPlayers>())
+                             << QStringLiteral("Set Player Names") << QSize(454, 180);
+    QTest::newRow("rules") << std::shared_ptr<QWidget>(std::make_shared<TDlgHelp>())
+                           << QStringLiteral("Rules of Pelta") << QSize(515, 328);
+    QTest::newRow("about") << std::shared_ptr<QWidget>(std::make_shared<TDlgAbout>())
+                           << QStringLiteral("About Pelta") << QSize(427, 302);
+    QTest::newRow("names") << std::shared_ptr<QWidget>(std::make_shared<TFormNames>())
+                           << QStringLiteral("Pelta Player Names") << QSize(318, 136);
+}
+
+void TDialogsTest::FormsCaptionsSizesAndTexts() {
+    QFETCH(std::shared_ptr<QWidget>, form);
+    QFETCH(QString, caption);
+    QFETCH(QSize, size);
+    QCOMPARE(form->windowTitle(), caption);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->size(), size);
+    QCOMPARE(form->minimumSize(), size); // not resizable
+    QCOMPARE(form->maximumSize(), size);
+    // Every caption is drawn whole inside its control, and every control lies inside the form.
+    for (const QWidget* control : form->findChildren<QWidget*>()) {
+        if (control->objectName().startsWith(QLatin1String("qt_"))) {
+            continue;
+        }
+        QVERIFY2(TextFits(*control), qPrintable(control->objectName()));
+        const QRect box(control->mapTo(form.get(), QPoint(0, 0)), control->size());
+        QVERIFY2(form->rect().contains(box), qPrintable(control->objectName()));
+    }
+}
+
+QTEST_MAIN(TDialogsTest)
+#include "DialogsTest.moc"
