@@ -219,15 +219,6 @@ void TBX4ImageSegment::Decode(uint16_t width, uint16_t height) {
     if (!IsEncoded()) {
         return;
     }
-    if (Handle == 0 || (GlobalFlags(Handle) & GMEM_DISCARDED)) {
-        if (Owner == nullptr) {
-            throw BX4Exception("Decode: source buffer overflow");
-        }
-        Owner->ReadStoredBytes(Index);
-    }
-    uint32_t sourceSize = Size;
-    TSourceBlock source(DetachBuffer());
-
     // Whatever happens below, the segment ends unlocked; after a failure it also has no block.
     struct TFinish {
         TBX4ImageSegment& Segment;
@@ -239,6 +230,15 @@ void TBX4ImageSegment::Decode(uint16_t width, uint16_t height) {
             }
         }
     } finish{*this};
+
+    if (Handle == 0 || (GlobalFlags(Handle) & GMEM_DISCARDED)) {
+        if (Owner == nullptr) {
+            throw BX4Exception("Decode: source buffer overflow");
+        }
+        Owner->ReadStoredBytes(Index);
+    }
+    uint32_t sourceSize = Size;
+    TSourceBlock source(DetachBuffer());
 
     if (source.Bytes == nullptr) {
         throw BX4Exception("Decode: source buffer overflow");

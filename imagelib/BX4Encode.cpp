@@ -241,6 +241,7 @@ void TBX4ImageSegment::Encode(TStream& lineSource, uint16_t width, uint16_t heig
     if (!fits) {
         // StoreUncoded: runs line by line, or raw lines when even that does not pay.
         used = 0;
+        fits = true;
         for (uint32_t i = 0; i < lines && fits; ++i) {
             const uint8_t* line = picture.data() + i * stride;
             code.clear();

@@ -33,9 +33,10 @@ TImageNode::~TImageNode() {
     }
 }
 
-TBX4Library::TBX4Library() = default;
+TBX4Library::TBX4Library(TComponent* owner) : TComponent(owner) {}
 
 TBX4Library::~TBX4Library() {
+    DestroyComponents();
     try {
         Close();
     } catch (const std::exception&) {

@@ -5,6 +5,7 @@
 
 #include "display/OxuList.h"
 #include "imagelib/BX4Format.h"
+#include "platform/core/Component.h"
 #include "platform/core/Graphics.h"
 
 #include <cstdint>
@@ -35,11 +36,13 @@ public:
 
 class TImageList : public TOxuList {};
 
-class TBX4Library {
+// A component, so that a form can own it and it can own the fonts cut from its images.
+class TBX4Library : public platform::TComponent {
 public:
-    TBX4Library();
-    // Closes the library; an error while restoring the file's length is not reported from here.
-    virtual ~TBX4Library();
+    explicit TBX4Library(platform::TComponent* owner = nullptr);
+    // Frees the components it owns (fonts) while their images still exist, then closes the library;
+    // an error while restoring the file's length is not reported from here.
+    ~TBX4Library() override;
     TBX4Library(const TBX4Library&) = delete;
     TBX4Library& operator=(const TBX4Library&) = delete;
 
