@@ -1,7 +1,0 @@
-#include "dialogs/ModalRun.h"
-
-#include <QDialog>
-
-int RunModal(QDialog& form) {
-    return form.exec();
-}

@@ -1,0 +1,630 @@
+#include "game/PeltaGame.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Random.h"
+#include "platform/core/SysUtils.h"
+
+#include <cstdlib>
+#include <utility>
+
+using namespace platform;
+
+uint8_t MaxPly = 6;
+
+namespace {
+
+// Sets a flag for as long as the guard lives, also when the guarded code leaves by an exception.
+class TFlagGuard {
+public:
+    explicit TFlagGuard(bool& flag) : Flag(flag) { Flag = true; }
+    ~TFlagGuard() { Flag = false; }
+    TFlagGuard(const TFlagGuard&) = delete;
+    TFlagGuard& operator=(const TFlagGuard&) = delete;
+
+private:
+    bool& Flag;
+};
+
+// Shuffles list in place, drawing Random(k + 1) for k from the last index down to 1.
+template <std::size_t N> void Shuffle(std::array<uint8_t, N>& list) {
+    for (std::size_t k = N - 1; k >= 1; --k) {
+        std::size_t j = Random(static_cast<uint32_t>(k + 1));
+        std::swap(list[k], list[j]);
+    }
+}
+
+bool InPieceBox(TPoint square, int x, int y) {
+    TPoint p = PiecePoint(square);
+    return x >= p.X && x < p.X + 35 && y >= p.Y && y < p.Y + 35;
+}
+
+} // namespace
+
+// ---- Board and pieces ----
+
+void TPeltaGame::SetUpBoard() {
+    std::array<uint8_t, 52> colours{};
+    for (std::size_t k = 0; k < colours.size(); ++k) {
+        colours[k] = static_cast<uint8_t>(k % 4);
+    }
+    Shuffle(colours);
+    std::size_t next = 0;
+    for (int x = 1; x <= LaneCount; ++x) {
+        for (int y = 1; y <= RowCount; ++y) {
+            TSquare& square = Board[x][y];
+            if (x == 1 && y == 1) {
+                square.Colour = Home1Colour;
+            } else if (x == 8 && y == 1) {
+                square.Colour = Home2Colour;
+            } else if (y == 7 && (x == 1 || x == 8)) {
+                square.Colour = CornerColour;
+            } else {
+                square.Colour = colours[next++];
+            }
+            square.Dirty = true;
+        }
+    }
+
+    // 42 entries for 40 valves: the last two are never used, so the colour counts vary a little.
+    std::array<uint8_t, 42> valves{};
+    for (std::size_t k = 0; k < valves.size(); ++k) {
+        valves[k] = static_cast<uint8_t>(k % 4);
+    }
+    Shuffle(valves);
+    next = 0;
+    for (int x = 1; x < LaneCount; ++x) {
+        for (int y = 1; y <= RowCount; ++y) {
+            if (!HasValve(x, y)) {
+                continue;
+            }
+            auto colour = static_cast<uint8_t>(valves[next++] + 1);
+            Board[x][y].RightValve = colour;
+            Board[x][y].RightValveState = 0;
+            Board[x + 1][y].LeftValve = colour;
+            Board[x + 1][y].LeftValveState = 0;
+        }
+    }
+}
+
+void TPeltaGame::AdvancePiece(TPoint& p, uint8_t player) {
+    p = NextSquare(p, player);
+    if (!IsOnBoard(p)) {
+        ShowDiagnostic(Format("AdvancePiece: x=%d y=%d", p.X, p.Y));
+    }
+}
+
+void TPeltaGame::OfferOptions(uint8_t s) {
+    Caret[1].X = 0;
+    Caret[2].X = 0;
+    TPoint p = PiecePos[Turn];
+    if (s & (1 << 1)) {
+        FirstOption = 1;
+        Caret[1] = p;
+        AdvancePiece(Caret[1], Turn);
+        if (s & (1 << 2)) {
+            Caret[2] = Caret[1];
+            AdvancePiece(Caret[2], Turn);
+        }
+    } else if (s & (1 << 2)) {
+        FirstOption = 2;
+        Caret[1] = p;
+        AdvancePiece(Caret[1], Turn);
+        AdvancePiece(Caret[1], Turn);
+        if (s & (1 << 3)) {
+            Caret[2] = Caret[1];
+            AdvancePiece(Caret[2], Turn);
+        }
+    }
+}
+
+void TPeltaGame::UpdateValves() {
+    if (!ValveAnimating) {
+        if (SquareAt(PiecePos[1]).Colour == SquareAt(PiecePos[2]).Colour) {
+            return; // the same colour under both pieces: the open valves stay as they are
+        }
+        if (AnimPlayer == 0) {
+            return;
+        }
+        uint8_t reached = SquareAt(PiecePos[AnimPlayer]).Colour;
+        uint8_t open = reached <= 3 ? static_cast<uint8_t>(reached + 1) : 0;
+        ValveStep = 1;
+        for (int x = 1; x <= LaneCount; ++x) {
+            for (int y = 1; y <= RowCount; ++y) {
+                TSquare& square = Board[x][y];
+                auto start = [&](uint8_t valve, uint8_t& state) {
+                    if (valve == 0) {
+                        return;
+                    }
+                    if (open != 0 && valve == open) {
+                        state = 1;
+                        square.Dirty = true;
+                    } else if (state == 3) {
+                        state = 2;
+                        square.Dirty = true;
+                    }
+                };
+                start(square.LeftValve, square.LeftValveState);
+                start(square.RightValve, square.RightValveState);
+            }
+        }
+    } else {
+        for (int x = 1; x <= LaneCount; ++x) {
+            for (int y = 1; y <= RowCount; ++y) {
+                TSquare& square = Board[x][y];
+                auto advance = [&](uint8_t valve, uint8_t& state) {
+                    if (valve == 0) {
+                        return;
+                    }
+                    if (state == ValveStep) {
+                        state = static_cast<uint8_t>(ValveStep + 1);
+                        square.Dirty = true;
+                    } else if (state != 0) {
+                        --state;
+                        square.Dirty = true;
+                    }
+                };
+                advance(square.LeftValve, square.LeftValveState);
+                advance(square.RightValve, square.RightValveState);
+            }
+        }
+        ++ValveStep;
+    }
+    ValveAnimating = ValveStep != 3;
+    PieceDirty[1] = true;
+    PieceDirty[2] = true;
+}
+
+// ---- Script builders ----
+
+void TPeltaGame::AddMoveStep(uint8_t player, TPoint from, TPoint to) {
+    TStep& step = Steps[StepCount++];
+    step = TStep{};
+    step.Kind = skMove;
+    step.From = from;
+    step.To = to;
+    step.Player = player;
+}
+
+void TPeltaGame::AddTurnStep(TStepKind kind, uint8_t player) {
+    TStep& step = Steps[StepCount++];
+    step = TStep{};
+    step.Kind = kind;
+    step.To = PiecePos[player];
+    step.Player = player;
+    step.Count = TurnDelayTicks;
+    PieceFrame[player] =
+        static_cast<uint8_t>((PieceFrame[player] + (kind == skTurnRight ? 3 : 9)) % 12);
+}
+
+void TPeltaGame::AddTurnRightStep(uint8_t player) {
+    AddTurnStep(skTurnRight, player);
+}
+
+void TPeltaGame::AddTurnLeftStep(uint8_t player) {
+    AddTurnStep(skTurnLeft, player);
+}
+
+void TPeltaGame::AddPauseStep() {
+    Steps[StepCount++] = TStep{skPause, {}, {}, 0, 0, {}};
+}
+
+void TPeltaGame::AddSoundStep(const std::string& name) {
+    Steps[StepCount++] = TStep{skSound, {}, {}, 0, 0, name};
+}
+
+void TPeltaGame::FaceDirection(bool back, bool sideways, uint8_t player) {
+    // The direction is chosen for the mover (Turn); the piece turned is player's, the same one
+    // whenever the move driver asks.
+    bool first = Turn == 1;
+    uint8_t target;
+    if (sideways) {
+        target = (first == back) ? 9 : 3;
+    } else {
+        TPoint p = PiecePos[player];
+        bool oddLane = p.X % 2 == 1;
+        if (first) {
+            target = oddLane ? (p.Y == 7 ? 3 : 6) : (p.Y == 1 ? 3 : 0);
+        } else {
+            target = oddLane ? (p.Y == 1 ? 9 : 0) : (p.Y == 7 ? 9 : 6);
+        }
+    }
+    uint8_t frame = PieceFrame[player];
+    if ((frame + 3) % 12 == target) {
+        AddTurnRightStep(player);
+    } else if ((frame + 9) % 12 == target) {
+        AddTurnLeftStep(player);
+    } else if (frame != target) {
+        AddTurnRightStep(player); // a half turn, always clockwise
+        AddTurnRightStep(player);
+    }
+}
+
+// ---- Turn flow ----
+
+void TPeltaGame::StopAnimation() {
+    Animating = false;
+    AnimPlayer = 0;
+    Pinned[1] = false;
+    Pinned[2] = false;
+    StepIndex = 0;
+    StepCount = 0;
+    ComputerWaiting = false;
+    WaitTicks = 0;
+}
+
+void TPeltaGame::NewGame() {
+    // A move still playing is stopped first, so that its script never plays over the new board
+    // and its end never offers the first turn a second time.
+    StopAnimation();
+    ValveAnimating = false;
+    ComputerWaiting = false;
+    ValveStep = 0;
+    ValveTick = 0;
+    SetUpBoard();
+    PiecePos[1] = Point(1, 1);
+    PiecePos[2] = Point(8, 1);
+    PieceFrame[1] = 6;
+    PieceFrame[2] = 6;
+    Turn = NextStarter;
+    NextStarter = static_cast<uint8_t>(3 - Turn);
+    PieceDirty[1] = true;
+    PieceDirty[2] = true;
+    Caret[1].X = 0;
+    Caret[2].X = 0;
+    UpdateScreen();
+    StartTurn();
+}
+
+void TPeltaGame::StartTurn() {
+    if (Turn == 0) {
+        return;
+    }
+    ShowStatus(0, Turn, 0);
+    uint8_t s = MoveOptions(PiecePos[1], PiecePos[2], Turn);
+    if (s == Options123) {
+        s = Random(100) < 50 ? Options23 : Options12;
+    }
+    if (s == OptionsNone) {
+        // The pieces block each other: a draw, with a bonus for the piece that came farther.
+        int d1 = std::abs(PathDistance(PiecePos[1], HomeSquare(1)));
+        int d2 = std::abs(PathDistance(PiecePos[2], HomeSquare(2)));
+        int diff = std::abs(d2 - d1);
+        int bonus = (diff - 1) * diff / 5;
+        if (bonus <= 0) {
+            ShowStatus(2, 0, 0);
+        } else {
+            ShowStatus(1, 0, static_cast<uint16_t>(bonus));
+            if (d2 > d1) {
+                Score[2] = static_cast<uint16_t>(Score[2] + bonus);
+            } else {
+                Score[1] = static_cast<uint16_t>(Score[1] + bonus);
+            }
+            DrawScorePanel();
+        }
+        Turn = 0;
+    }
+    OfferOptions(s);
+    if (Turn != 0 && AutoLevel[Turn] != 0) {
+        ComputerMove();
+    }
+}
+
+void TPeltaGame::ComputerMove() {
+    // Nothing is on offer while a move animation plays (a player made a computer at that moment
+    // moves when its turn starts), and a search cut short by the closing window is not played.
+    if (Turn == 0 || Caret[1].X == 0) {
+        return;
+    }
+    uint8_t steps = ChooseComputerMove(Turn);
+    if (IsTerminated()) {
+        return;
+    }
+    MovePiece(steps);
+}
+
+void TPeltaGame::MovePiece(uint8_t steps) {
+    uint8_t p = Turn;
+    StepIndex = 0;
+    StepCount = 0;
+    PinnedPoint[p] = PiecePoint(PiecePos[p]);
+    uint8_t saved = PieceFrame[p];
+
+    // The lane-end turn of the last step taken; appended when another step follows, held back
+    // otherwise. A debug move that would leave the board stops on its last square on the board
+    // (its goal, the end of the path) and so wins like any move that lands there.
+    bool held = false;
+    TStepKind heldTurn = skTurnRight;
+    for (int i = 1; i <= steps; ++i) {
+        TPoint next = PiecePos[p];
+        AdvancePiece(next, p);
+        if (!IsOnBoard(next)) {
+            break;
+        }
+        if (held) {
+            AddTurnStep(heldTurn, p);
+        }
+        TPoint prev = PiecePos[p];
+        PiecePos[p] = next;
+        AddMoveStep(p, prev, next);
+        held = next.Y == 1 || next.Y == 7;
+        heldTurn = (next.Y == 1) == (p == 1) ? skTurnRight : skTurnLeft;
+    }
+
+    if (PiecePos[p] == GoalSquare(p)) {
+        int d = p == 1 ? std::abs(PathDistance(PiecePos[2], HomeSquare(1)))
+                       : std::abs(PathDistance(PiecePos[1], HomeSquare(2)));
+        Score[p] = static_cast<uint16_t>(Score[p] + 100 + d * (d - 1) / 2);
+        DrawScorePanel();
+        ShowStatus(3, p, 0);
+        PlaySoundEffect("gong");
+        Turn = 0;
+        PieceFrame[p] = saved;
+        StartAnimation();
+        return;
+    }
+
+    uint8_t other = static_cast<uint8_t>(3 - p);
+    TDiversion diversion = FindDiversion(Board, PiecePos[p], PiecePos[other], p);
+    if (diversion.Kind == TDiversionKind::None) {
+        AddSoundStep("chord");
+        if (held) {
+            AddTurnStep(heldTurn, p);
+        }
+    } else {
+        bool back = diversion.Kind == TDiversionKind::Back;
+        AddPauseStep();
+        AddSoundStep(back ? "ouch" : "bugle");
+        FaceDirection(back, true, p);
+        int dx = back ? BackDx(p) : ForwardDx(p);
+        for (int lane = 0; lane < diversion.Lanes; ++lane) {
+            TPoint prev = PiecePos[p];
+            PiecePos[p].X = static_cast<int16_t>(PiecePos[p].X + dx);
+            AddMoveStep(p, prev, PiecePos[p]);
+        }
+        FaceDirection(false, false, p);
+    }
+    AddPauseStep();
+
+    PieceDirty[1] = true;
+    PieceDirty[2] = true;
+    Pinned[p] = true;
+    PieceFrame[p] = saved;
+    Turn = other;
+    StartAnimation();
+}
+
+void TPeltaGame::ShowStatus(uint8_t kind, uint8_t player, uint16_t value) {
+    if (kind != 4) {
+        LastStatusKind = kind;
+        LastStatusPlayer = player;
+        LastStatusValue = value;
+    }
+    std::string name = LastStatusPlayer <= 2 ? PlayerName[LastStatusPlayer] : std::string();
+    std::string text;
+    switch (LastStatusKind) {
+    case 0:
+        text = name + " to move";
+        break;
+    case 1:
+        text = Format("Draw (Bonus = %d)", LastStatusValue);
+        break;
+    case 2:
+        text = "It's a draw!";
+        break;
+    case 3:
+        text = name + " wins!";
+        break;
+    default:
+        break;
+    }
+    if (text.size() > 255) {
+        text.resize(255); // the status line takes a short string
+    }
+    DrawStatusLine(text);
+}
+
+void TPeltaGame::pbxPeltaMouseDown(int x, int y) {
+    // A deep search lets the window handle clicks; the turn being searched must not be played.
+    if (Searching || Caret[1].X == 0) {
+        return;
+    }
+    if (InPieceBox(Caret[1], x, y)) {
+        MovePiece(FirstOption);
+    }
+    if (Caret[2].X != 0 && InPieceBox(Caret[2], x, y)) {
+        MovePiece(static_cast<uint8_t>(FirstOption + 1));
+    }
+}
+
+void TPeltaGame::DebugMove(uint8_t player, uint8_t steps) {
+    // Only between moves of a game in progress: a script still playing is never overwritten, and
+    // a finished game stays finished.
+    if (Searching || Animating || Turn == 0) {
+        return;
+    }
+    uint8_t remembered = Turn;
+    Turn = player;
+    MovePiece(steps);
+    if (Turn != 0) {
+        Turn = remembered; // the move has not won: the turn stays where it was
+    }
+}
+
+// ---- The computer opponent ----
+
+uint8_t TPeltaGame::ChooseComputerMove(uint8_t player) {
+    TFlagGuard searching(Searching);
+    uint8_t depth = AutoLevel[player];
+    bool offered[4] = {false, Caret[1].X != 0 && FirstOption == 1,
+                       (Caret[1].X != 0 && FirstOption == 2) || Caret[2].X != 0,
+                       Caret[2].X != 0 && FirstOption == 2};
+    int best = player == 1 ? WorstForPlayer1 : WorstForPlayer2;
+    uint8_t chosen = 0;
+    if (PiecePos[2] == Point(1, 3) || PiecePos[1] == Point(8, 3)) {
+        depth = 1; // two steps from a goal: the next move may end the game
+    }
+    TPeltaSearch search(Board, *this);
+    for (uint8_t n = 1; n <= 3; ++n) {
+        if (!offered[n]) {
+            continue;
+        }
+        TSearchPos pos{PiecePos[1], PiecePos[2]};
+        search.Apply(pos, player, n);
+        int v =
+            search.Evaluate(pos, static_cast<uint8_t>(3 - player), static_cast<uint8_t>(depth - 1));
+        if (player == 1 ? v > best : v < best) {
+            chosen = n;
+            best = v;
+        }
+    }
+    SearchNodes = search.Nodes;
+    return chosen;
+}
+
+int16_t TPeltaGame::EvaluatePosition(TSearchPos pos, uint8_t player, uint8_t depth) {
+    TPeltaSearch search(Board, *this);
+    return search.Evaluate(pos, player, depth);
+}
+
+void TPeltaGame::ApplyMove(TSearchPos& pos, uint8_t player, uint8_t n) {
+    TPoint& mover = player == 1 ? pos.P1 : pos.P2;
+    TPoint other = player == 1 ? pos.P2 : pos.P1;
+    for (int i = 0; i < n; ++i) {
+        TPoint next = mover;
+        AdvancePiece(next, player);
+        if (!IsOnBoard(next)) {
+            // As in MovePiece: the piece stays on its last square on the board, undiverted.
+            ShowDiagnostic(Format("%d %d", next.X, next.Y));
+            return;
+        }
+        mover = next;
+    }
+    TDiversion d = FindDiversion(Board, mover, other, player);
+    int dx = d.Kind == TDiversionKind::Back ? BackDx(player) : ForwardDx(player);
+    mover.X = static_cast<int16_t>(mover.X + dx * d.Lanes);
+}
+
+// ---- Playback ----
+
+void TPeltaGame::StartAnimation() {
+    StepIndex = 0;
+    Animating = true;
+    if (Caret[1].X != 0) {
+        SquareAt(Caret[1]).Dirty = true;
+        Caret[1].X = 0;
+        if (Caret[2].X != 0) {
+            SquareAt(Caret[2]).Dirty = true;
+            Caret[2].X = 0;
+        }
+    }
+    UpdateScreen();
+    StepStart = static_cast<int32_t>(GetTickCount());
+}
+
+void TPeltaGame::PlayStep(uint32_t now) {
+    TStep& step = Steps[StepIndex];
+    // Time since the step began, safe across the wrap of the 32-bit tick count.
+    auto elapsed = static_cast<int32_t>(now - static_cast<uint32_t>(StepStart));
+    auto startLater = [this](uint32_t ms) {
+        StepStart = static_cast<int32_t>(static_cast<uint32_t>(StepStart) + ms);
+    };
+    bool advance = true;
+    switch (step.Kind) {
+    case skMove: {
+        TPoint a = PiecePoint(step.From);
+        TPoint b = PiecePoint(step.To);
+        Pinned[step.Player] = false;
+        AnimPlayer = step.Player;
+        if (elapsed >= static_cast<int32_t>(SlideTime)) {
+            AnimPoint = b;
+            startLater(SlideTime);
+        } else {
+            int32_t t = elapsed;
+            AnimPoint = Point(a.X + (b.X - a.X) * t / static_cast<int32_t>(SlideTime),
+                              a.Y + (b.Y - a.Y) * t / static_cast<int32_t>(SlideTime));
+            advance = false;
+        }
+        SquareAt(step.From).Dirty = true;
+        SquareAt(step.To).Dirty = true;
+        PieceDirty[step.Player] = true;
+        break;
+    }
+    case skPause:
+        if (elapsed >= static_cast<int32_t>(PauseTime)) {
+            startLater(PauseTime);
+        } else {
+            advance = false;
+        }
+        break;
+    case skSound:
+        PlaySoundEffect(step.SoundName);
+        break;
+    case skTurnRight:
+    case skTurnLeft: {
+        bool right = step.Kind == skTurnRight;
+        uint8_t& frame = PieceFrame[step.Player];
+        --step.Count;
+        // A quarter turn is three frames; it ends when the third lands on a multiple of 3.
+        advance = frame % 3 == (right ? 2 : 1) && step.Count == 0;
+        if (step.Count == 0) {
+            frame = static_cast<uint8_t>((frame + (right ? 1 : 11)) % 12);
+            SquareAt(step.To).Dirty = true;
+            PieceDirty[step.Player] = true;
+            step.Count = TurnFrameTicks;
+            StepStart = static_cast<int32_t>(now);
+        }
+        break;
+    }
+    }
+    if (!advance) {
+        return;
+    }
+    ++StepIndex;
+    if (StepIndex >= StepCount) {
+        Animating = false;
+        UpdateValves();
+        AnimPlayer = 0;
+        AnimationDone();
+    }
+}
+
+void TPeltaGame::tmrTickTimer() {
+    if (IsWindowActive() && Animating) {
+        PlayStep(GetTickCount());
+    } else if (ComputerWaiting) {
+        ++WaitTicks;
+        if (WaitTicks >= ComputerDelayTicks) {
+            AnimationDone();
+        }
+    }
+    if (ValveAnimating) {
+        ++ValveTick;
+        if (ValveTick >= ValveStageTicks) {
+            ValveTick = 0;
+            UpdateValves();
+        }
+    }
+    if (Caret[1].X != 0) {
+        if (CaretTick >= CaretFrameTicks - 1) {
+            CaretTick = 0;
+            CaretFrame = static_cast<uint8_t>((CaretFrame + 1) % 8);
+            SquareAt(Caret[1]).Dirty = true;
+            if (Caret[2].X != 0) {
+                SquareAt(Caret[2]).Dirty = true;
+            }
+        } else {
+            ++CaretTick;
+        }
+    }
+    UpdateScreen();
+}
+
+void TPeltaGame::AnimationDone() {
+    if (Turn != 0 && AutoLevel[Turn] != 0 && !ComputerWaiting) {
+        ComputerWaiting = true;
+        WaitTicks = 0;
+        return;
+    }
+    ComputerWaiting = false;
+    StartTurn();
+}

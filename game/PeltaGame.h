@@ -1,0 +1,150 @@
+// The state of a game of Pelta and every rule operation on it: the board set-up, the offering of
+// options, the move driver with scoring and diversions, the valves, the computer's choice, and the
+// playback of a move's script by the 55 ms tick. What belongs to the window (drawing, sound,
+// message boxes, message processing) is a virtual hook that does nothing here, so a game plays
+// headless.
+#pragma once
+
+#include "game/BoardGeometry.h"
+#include "game/Rules.h"
+#include "game/Search.h"
+#include "platform/core/Types.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The highest selectable computer level, from the settings file (at most 10).
+extern uint8_t MaxPly;
+
+enum TStepKind : uint8_t { skMove, skPause, skSound, skTurnRight, skTurnLeft };
+
+// One step of a move's animation script.
+struct TStep {
+    TStepKind Kind = skMove;
+    platform::TPoint From; // skMove: square slid from
+    platform::TPoint To;   // skMove: square slid to; turns: the square the piece stands on
+    uint8_t Player = 0;
+    int16_t Count = 0;     // turns: ticks left until the next orientation frame
+    std::string SoundName; // skSound: without extension
+};
+
+constexpr int MaxSteps = 101;
+
+// Timing of the playback, in milliseconds of the tick count and in ticks.
+constexpr uint32_t SlideTime = 600;
+constexpr uint32_t PauseTime = 300;
+constexpr int16_t TurnDelayTicks = 5;
+constexpr int16_t TurnFrameTicks = 2;
+constexpr uint8_t ValveStageTicks = 2;
+constexpr uint8_t CaretFrameTicks = 3;
+constexpr uint8_t ComputerDelayTicks = 10;
+
+class TPeltaGame {
+public:
+    TPeltaGame() = default;
+    virtual ~TPeltaGame() = default;
+    TPeltaGame(const TPeltaGame&) = delete;
+    TPeltaGame& operator=(const TPeltaGame&) = delete;
+
+    // The game fields. Per-player arrays are indexed by player 1 and 2; index 0 is unused.
+    TBoard Board{};
+    std::array<uint8_t, 3> PieceFrame{}; // orientation 0..11, 30 degrees clockwise, 0 north
+    std::array<platform::TPoint, 3> PiecePos{};
+    std::array<uint16_t, 3> Score{};
+    uint8_t Turn = 0; // player to move; 0 once the game is over
+    uint8_t NextStarter = 1;
+    std::array<bool, 3> Pinned{};                  // drawn at PinnedPoint until its slide begins
+    std::array<platform::TPoint, 3> PinnedPoint{}; // screen point
+    uint8_t AnimPlayer = 0;                        // whose piece is sliding; 0 = none
+    platform::TPoint AnimPoint;                    // screen point of the sliding piece
+    std::array<TStep, MaxSteps> Steps{};
+    uint8_t StepIndex = 0;
+    uint8_t StepCount = 0;
+    int32_t StepStart = 0; // tick count at which the current step is reckoned to have begun
+    std::array<std::string, 3> PlayerName{};
+    bool SoundOn = false;
+    bool Animating = false;
+    std::array<uint8_t, 3> AutoLevel{}; // 0 a person, otherwise the computer's search depth
+    bool ValveAnimating = false;
+    bool ComputerWaiting = false;
+    uint8_t ValveTick = 0;
+    uint8_t WaitTicks = 0;
+    uint8_t ValveStep = 0;
+    std::array<platform::TPoint, 3> Caret{}; // squares of the two options; X = 0 not offered
+    uint8_t FirstOption = 0;                 // steps of option 1; option 2 is one more
+    std::array<bool, 3> PieceDirty{};
+
+    // The caret pulse (frames 0..7) and its tick counter.
+    uint8_t CaretFrame = 0;
+    uint8_t CaretTick = 0;
+    // The last status message, repeated by kind 4.
+    uint8_t LastStatusKind = 0;
+    uint8_t LastStatusPlayer = 0;
+    uint16_t LastStatusValue = 0;
+
+    // Set while the computer searches; the window defers its new-game and player-setup commands
+    // meanwhile, and board clicks are ignored.
+    bool Searching = false;
+    // Positions evaluated by the last ChooseComputerMove.
+    uint32_t SearchNodes = 0;
+
+    // Board and pieces.
+    void SetUpBoard();
+    // Moves p one step along the player's path; a step beyond the goal shows a diagnostic.
+    void AdvancePiece(platform::TPoint& p, uint8_t player);
+    // Offers the options of set s (a subset of {1,2,3} of at most two counts): Caret, FirstOption.
+    void OfferOptions(uint8_t s);
+    // Starts or advances the valve animation after a piece has come to rest.
+    void UpdateValves();
+
+    // Script builders: each appends one step to Steps.
+    void AddMoveStep(uint8_t player, platform::TPoint from, platform::TPoint to);
+    void AddTurnRightStep(uint8_t player);
+    void AddTurnLeftStep(uint8_t player);
+    void AddPauseStep();
+    void AddSoundStep(const std::string& name);
+    // Appends the turns that make the player's piece face sideways towards a valve (back or
+    // forward) or, not sideways, along its lane.
+    void FaceDirection(bool back, bool sideways, uint8_t player);
+
+    // Turn flow.
+    void NewGame();
+    void StartTurn();
+    void ComputerMove();
+    // Moves the piece of Turn by steps and scripts the move; the caller has checked the count.
+    virtual void MovePiece(uint8_t steps);
+    void ShowStatus(uint8_t kind, uint8_t player, uint16_t value);
+    // A mouse press on the board at client coordinates (x, y).
+    void pbxPeltaMouseDown(int x, int y);
+    // The hidden debug buttons: moves the player's piece 1..10 steps whatever the options are.
+    void DebugMove(uint8_t player, uint8_t steps);
+
+    // The computer opponent.
+    uint8_t ChooseComputerMove(uint8_t player);
+    int16_t EvaluatePosition(TSearchPos pos, uint8_t player, uint8_t depth);
+    void ApplyMove(TSearchPos& pos, uint8_t player, uint8_t n);
+
+    // Playback of the script.
+    void StartAnimation();
+    void tmrTickTimer();
+    void AnimationDone();
+
+    // The window's part. Here they do nothing.
+    virtual void UpdateScreen() {}
+    virtual void DrawStatusLine(const std::string& /*text*/) {}
+    virtual void DrawScorePanel() {}
+    virtual void PlaySoundEffect(const std::string& /*name*/) {}
+    // The modal message box of the two diagnostics of positions off the board.
+    virtual void ShowDiagnostic(const std::string& /*text*/) {}
+    // Lets the window handle its pending messages during a deep search.
+    virtual void ProcessMessages() {}
+    virtual bool IsTerminated() { return false; }
+    virtual bool IsWindowActive() { return true; }
+
+private:
+    TSquare& SquareAt(platform::TPoint p) { return Board[p.X][p.Y]; }
+    void AddTurnStep(TStepKind kind, uint8_t player);
+    void StopAnimation();
+    void PlayStep(uint32_t now);
+};

@@ -1,0 +1,171 @@
+#include "game/Search.h"
+
+#include "game/PeltaGame.h"
+
+#include <algorithm>
+
+using namespace platform;
+
+namespace {
+
+// The squares by path index and back; the search moves pieces by index arithmetic, because a step
+// along the path is one index up (player 1) or down (player 2).
+struct TPathTables {
+    TPoint Square[PathLength];
+    int8_t Index[LaneCount + 1][RowCount + 1];
+};
+
+constexpr TPathTables MakePathTables() {
+    TPathTables t{};
+    for (int x = 1; x <= LaneCount; ++x) {
+        for (int y = 1; y <= RowCount; ++y) {
+            TPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+            t.Square[PathIndex(p)] = p;
+            t.Index[x][y] = static_cast<int8_t>(PathIndex(p));
+        }
+    }
+    return t;
+}
+
+constexpr TPathTables Path = MakePathTables();
+
+// The rules' option sets and static values for every pair of squares. Options are always {},
+// {1}, {1,2} or {1,2,3}, so the table holds the highest step count.
+struct TPairTables {
+    uint8_t StepLimit[2][PathLength][PathLength];
+    int16_t Value[PathLength][PathLength];
+};
+
+constexpr uint8_t HighestStep(uint8_t options) {
+    return options == Options123 ? 3 : options == Options12 ? 2 : options == Options1 ? 1 : 0;
+}
+
+constexpr TPairTables MakePairTables() {
+    TPairTables t{};
+    for (int i1 = 0; i1 < PathLength; ++i1) {
+        for (int i2 = 0; i2 < PathLength; ++i2) {
+            TPoint p1 = Path.Square[i1];
+            TPoint p2 = Path.Square[i2];
+            t.StepLimit[0][i1][i2] = HighestStep(MoveOptions(p1, p2, 1));
+            t.StepLimit[1][i1][i2] = HighestStep(MoveOptions(p1, p2, 2));
+            t.Value[i1][i2] = StaticValue(p1, p2);
+        }
+    }
+    return t;
+}
+
+constexpr TPairTables Pairs = MakePairTables();
+
+// The value of a node from its children's values, for the player to move. With all three counts
+// possible the real turn offers {1,2} or {2,3} at random, hence the blend.
+template <int Player> inline int Combine(int steps, int v1, int v2, int v3) {
+    if (steps == 1) {
+        return v1;
+    }
+    if (Player == 1) {
+        if (steps == 2) {
+            return std::max(v1, v2);
+        }
+        if (v2 > v1 && v2 > v3) {
+            return v2;
+        }
+        if (v2 < v1 && v2 < v3) {
+            return (v1 + v3) / 2;
+        }
+        return v2 > v3 ? (2 * v2 + v1) / 3 : (2 * v2 + v3) / 3;
+    }
+    if (steps == 2) {
+        return std::min(v1, v2);
+    }
+    if (v2 < v1 && v2 < v3) {
+        return v2;
+    }
+    if (v2 > v1 && v2 > v3) {
+        return (v1 + v3) / 2;
+    }
+    return v2 < v3 ? (2 * v2 + v1) / 3 : (2 * v2 + v3) / 3;
+}
+
+} // namespace
+
+TPeltaSearch::TPeltaSearch(const TBoard& board, TPeltaGame& host) : Host(host) {
+    for (int i = 0; i < PathLength; ++i) {
+        TPoint p = Path.Square[i];
+        Colour[i] = board[p.X][p.Y].Colour;
+        for (uint8_t player = 1; player <= 2; ++player) {
+            for (uint8_t c = 0; c < 4; ++c) {
+                TRuns& runs = Runs[player - 1][i][c];
+                auto open = static_cast<uint8_t>(c + 1);
+                runs.Back = ValveRun(board, p, BackDx(player), open);
+                runs.Forward = ValveRun(board, p, ForwardDx(player), open);
+            }
+        }
+    }
+}
+
+template <int Player> int TPeltaSearch::Land(int mover, int other) const {
+    int under = Colour[other];
+    if (under > 3) {
+        return mover;
+    }
+    const TRuns& runs = Runs[Player - 1][mover][under];
+    if ((runs.Back | runs.Forward) == 0) {
+        return mover;
+    }
+    TPoint p = Path.Square[mover];
+    TDiversion d = ResolveDiversion(p, Path.Square[other], Player, runs.Back, runs.Forward);
+    if (d.Kind == TDiversionKind::None) {
+        return mover;
+    }
+    int dx = d.Kind == TDiversionKind::Back ? BackDx(Player) : ForwardDx(Player);
+    return Path.Index[p.X + dx * d.Lanes][p.Y];
+}
+
+template <int Player> int TPeltaSearch::Eval(int i1, int i2, int depth) {
+    ++Nodes;
+    int steps = Pairs.StepLimit[Player - 1][i1][i2];
+    if (depth > 7) {
+        Host.ProcessMessages();
+        if (Host.IsTerminated()) {
+            return 0; // the window is closing; the value is not used
+        }
+    }
+    if (steps == 0 || depth == 0) {
+        return Pairs.Value[i1][i2];
+    }
+    int v[4] = {};
+    for (int n = 1; n <= steps; ++n) {
+        int c1 = i1;
+        int c2 = i2;
+        if (Player == 1) {
+            c1 = Land<1>(i1 + n, i2);
+        } else {
+            c2 = Land<2>(i2 - n, i1);
+        }
+        if (depth == 1) {
+            // A leaf: what Eval would return at depth 0, without the call.
+            ++Nodes;
+            v[n] = Pairs.Value[c1][c2];
+        } else {
+            v[n] = Eval<3 - Player>(c1, c2, depth - 1);
+        }
+    }
+    return Combine<Player>(steps, v[1], v[2], v[3]);
+}
+
+int16_t TPeltaSearch::Evaluate(TSearchPos pos, uint8_t player, uint8_t depth) {
+    int i1 = PathIndex(pos.P1);
+    int i2 = PathIndex(pos.P2);
+    int v = player == 1 ? Eval<1>(i1, i2, depth) : Eval<2>(i1, i2, depth);
+    return static_cast<int16_t>(v);
+}
+
+void TPeltaSearch::Apply(TSearchPos& pos, uint8_t player, uint8_t n) const {
+    int i1 = PathIndex(pos.P1);
+    int i2 = PathIndex(pos.P2);
+    if (player == 1) {
+        pos.P1 = Path.Square[Land<1>(i1 + n, i2)];
+    } else {
+        pos.P2 = Path.Square[Land<2>(i2 - n, i1)];
+    }
+}

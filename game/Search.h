@@ -1,0 +1,65 @@
+// The computer opponent's game-tree search: exhaustive to a fixed depth, player 1 maximising and
+// player 2 minimising, with the value blend that stands for the random choice of option pairs.
+// Built once per decision from the board's colours; positions are path indices held by value.
+#pragma once
+
+#include "game/Rules.h"
+
+#include <cstdint>
+
+class TPeltaGame;
+
+// A search position: the squares of piece 1 and piece 2.
+struct TSearchPos {
+    platform::TPoint P1;
+    platform::TPoint P2;
+    friend bool operator==(const TSearchPos&, const TSearchPos&) = default;
+};
+
+// Sentinels of the search's values, seen from player 1.
+constexpr int16_t WorstForPlayer1 = -32767;
+constexpr int16_t WorstForPlayer2 = 32767;
+
+// The value of a position once the search stops: a draw bonus while the pieces can still block
+// each other, the race and 100 points once they have passed.
+constexpr int16_t StaticValue(platform::TPoint p1, platform::TPoint p2) {
+    int r1 = PathDistance(p1, GoalSquare(1));
+    int r2 = PathDistance(p2, GoalSquare(2));
+    int diff = (r2 < 0 ? -r2 : r2) - (r1 < 0 ? -r1 : r1);
+    int gap = PathDistance(p1, p2);
+    int v = ((diff < 0 ? -diff : diff) - 1) * diff;
+    if (gap > 0) {
+        v /= 5;
+    } else if (diff != 0) {
+        v += diff > 0 ? 100 : -100;
+    }
+    return static_cast<int16_t>(v);
+}
+
+class TPeltaSearch {
+public:
+    // Reads the board's colours and valves; host lets the window in during deep searches.
+    TPeltaSearch(const TBoard& board, TPeltaGame& host);
+
+    // The value of pos with player to move and depth plies left. Both squares must be on the board.
+    int16_t Evaluate(TSearchPos pos, uint8_t player, uint8_t depth);
+    // Moves the player's piece n steps, which its options must allow, and diverts it on landing.
+    void Apply(TSearchPos& pos, uint8_t player, uint8_t n) const;
+
+    // Positions evaluated so far, leaves included.
+    uint32_t Nodes = 0;
+
+private:
+    template <int Player> int Eval(int i1, int i2, int depth);
+    template <int Player> int Land(int mover, int other) const;
+
+    struct TRuns {
+        uint8_t Back = 0;
+        uint8_t Forward = 0;
+    };
+
+    TPeltaGame& Host;
+    uint8_t Colour[PathLength] = {};
+    // Unblocked runs of open valves by mover, landing square and the colour under the other piece.
+    TRuns Runs[2][PathLength][4] = {};
+};

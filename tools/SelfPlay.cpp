@@ -1,0 +1,111 @@
+#include "tools/SelfPlay.h"
+
+#include "platform/core/Clock.h"
+
+#include <utility>
+
+using namespace platform;
+
+namespace {
+constexpr uint32_t TickInterval = 55;
+}
+
+THeadlessGame::THeadlessGame(uint8_t level1, uint8_t level2, std::string name1, std::string name2) {
+    AutoLevel[1] = level1;
+    AutoLevel[2] = level2;
+    PlayerName[1] = std::move(name1);
+    PlayerName[2] = std::move(name2);
+    SoundOn = true;
+}
+
+THeadlessGame::~THeadlessGame() {
+    SetFakeTickCount(std::nullopt);
+}
+
+TGameRecord THeadlessGame::PlayGame(int number) {
+    TGameRecord record;
+    record.Number = number;
+    record.Starter = NextStarter;
+    uint16_t before[2] = {Score[1], Score[2]};
+
+    Current = &record;
+    SetFakeTickCount(Clock);
+    NewGame();
+    record.Board = Board; // colours and valve colours stay as set up for the whole game
+    while (Turn != 0 || Animating) {
+        Clock += TickInterval;
+        SetFakeTickCount(Clock);
+        tmrTickTimer();
+        ++record.Ticks;
+    }
+    Current = nullptr;
+
+    for (int k = 0; k < 2; ++k) {
+        record.Score[k] = Score[k + 1];
+        record.Points[k] = static_cast<uint16_t>(Score[k + 1] - before[k]);
+    }
+    record.Status = Status;
+    record.Won = LastStatusKind == 3;
+    if (record.Won) {
+        record.Winner = LastStatusPlayer;
+        record.Bonus = static_cast<uint16_t>(record.Points[record.Winner - 1] - 100);
+    } else if (LastStatusKind == 1) {
+        record.Bonus = LastStatusValue;
+    }
+    return record;
+}
+
+void THeadlessGame::MovePiece(uint8_t steps) {
+    TMoveRecord move;
+    move.Player = Turn;
+    for (int k = 0; k < 2; ++k) {
+        move.From[k] = PiecePos[k + 1];
+        move.Frames[k] = PieceFrame[k + 1];
+    }
+    if (Caret[1].X != 0) {
+        move.Offered.push_back(FirstOption);
+        if (Caret[2].X != 0) {
+            move.Offered.push_back(static_cast<uint8_t>(FirstOption + 1));
+        }
+    }
+    move.Chosen = steps;
+
+    TPeltaGame::MovePiece(steps);
+
+    int slides = 0;
+    move.Landed = move.From[move.Player - 1];
+    for (int i = 0; i < StepCount; ++i) {
+        const TStep& step = Steps[i];
+        move.Script.push_back(StepName(step));
+        if (step.Kind == skMove && slides < steps) {
+            ++slides;
+            move.Landed = step.To;
+        } else if (step.Kind == skSound && step.SoundName == "ouch") {
+            move.Diversion = TDiversionKind::Back;
+        } else if (step.Kind == skSound && step.SoundName == "bugle") {
+            move.Diversion = TDiversionKind::Forward;
+        }
+    }
+    move.Rest = PiecePos[move.Player];
+    move.Score[0] = Score[1];
+    move.Score[1] = Score[2];
+    if (Current != nullptr) {
+        Current->Moves.push_back(std::move(move));
+    }
+}
+
+std::string StepName(const TStep& step) {
+    switch (step.Kind) {
+    case skMove:
+        return "move";
+    case skPause:
+        return "pause";
+    case skSound:
+        return "sound:" + step.SoundName;
+    case skTurnRight:
+        return "turn_right";
+    case skTurnLeft:
+        return "turn_left";
+    }
+    return {};
+}

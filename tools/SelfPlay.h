@@ -1,0 +1,63 @@
+// Headless games, computer against computer, through the game's own turn flow and tick: the tick
+// count is advanced by 55 ms for each tick until the game is over and its last script played out,
+// so a game has exactly the effects the window's playback has. Each move and the end are recorded.
+#pragma once
+
+#include "game/PeltaGame.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TMoveRecord {
+    uint8_t Player = 0;
+    platform::TPoint From[2]; // both pieces before the move
+    uint8_t Frames[2] = {};   // both pieces' orientation before the move
+    std::vector<uint8_t> Offered;
+    uint8_t Chosen = 0;
+    platform::TPoint Landed; // where the steps ended
+    platform::TPoint Rest;   // where the piece came to rest after any diversion
+    TDiversionKind Diversion = TDiversionKind::None;
+    std::vector<std::string> Script; // "move", "pause", "sound:chord", "turn_right", "turn_left"
+    uint16_t Score[2] = {};          // both totals after the move
+};
+
+struct TGameRecord {
+    int Number = 0;
+    uint8_t Starter = 0;
+    TBoard Board{};
+    std::vector<TMoveRecord> Moves;
+    bool Won = false;
+    uint8_t Winner = 0;      // 0 for a draw
+    uint16_t Bonus = 0;      // a win's points beyond 100, or a draw's bonus
+    uint16_t Score[2] = {};  // both totals at the end
+    uint16_t Points[2] = {}; // what each player gained in this game
+    std::string Status;      // the status line at the end
+    uint32_t Ticks = 0;      // ticks the game took
+};
+
+class THeadlessGame : public TPeltaGame {
+public:
+    THeadlessGame(uint8_t level1, uint8_t level2, std::string name1, std::string name2);
+    ~THeadlessGame() override;
+
+    // Starts a new game and plays it to its end.
+    TGameRecord PlayGame(int number);
+
+    // Every sound asked for and every diagnostic shown, in order, over all games.
+    std::vector<std::string> Sounds;
+    std::vector<std::string> Diagnostics;
+
+    void MovePiece(uint8_t steps) override;
+    void DrawStatusLine(const std::string& text) override { Status = text; }
+    void PlaySoundEffect(const std::string& name) override { Sounds.push_back(name); }
+    void ShowDiagnostic(const std::string& text) override { Diagnostics.push_back(text); }
+
+private:
+    uint32_t Clock = 0;
+    std::string Status;
+    TGameRecord* Current = nullptr;
+};
+
+// Names of the script steps as the game record writes them.
+std::string StepName(const TStep& step);

@@ -1,0 +1,243 @@
+#include "tools/SelfPlayCommand.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Random.h"
+#include "platform/core/SysUtils.h"
+#include "tools/SelfPlay.h"
+
+#include <cstdint>
+#include <iostream>
+#include <optional>
+
+using namespace platform;
+
+namespace {
+
+struct TUsageError {
+    std::string Message;
+};
+
+struct TOptions {
+    int Level[2] = {0, 0};
+    int Games = 1;
+    std::optional<uint32_t> Seed;
+    std::string Name[2] = {"Player 1", "Player 2"};
+    bool Moves = false;
+};
+
+int ParseNumber(const std::string& option, const std::string& text, int low, int high) {
+    int value = 0;
+    try {
+        value = StrToInt(text);
+    } catch (const EConvertError& e) {
+        throw TUsageError{option + ": " + e.Message};
+    }
+    if (value < low || value > high) {
+        throw TUsageError{Format("%s must be %d to %d", option, low, high)};
+    }
+    return value;
+}
+
+TOptions ParseOptions(const std::vector<std::string>& args, bool trace) {
+    TOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option == "--moves" && !trace) {
+            options.Moves = true;
+            continue;
+        }
+        bool known = option == "--level1" || option == "--level2" || option == "--games" ||
+                     option == "--seed" || option == "--name1" || option == "--name2";
+        if (!known) {
+            throw TUsageError{"unknown option '" + option + "'"};
+        }
+        if (i + 1 == args.size()) {
+            throw TUsageError{option + " needs a value"};
+        }
+        const std::string& value = args[++i];
+        if (option == "--level1" || option == "--level2") {
+            options.Level[option == "--level1" ? 0 : 1] = ParseNumber(option, value, 1, 10);
+        } else if (option == "--games") {
+            options.Games = ParseNumber(option, value, 1, INT32_MAX);
+        } else if (option == "--seed") {
+            try {
+                options.Seed = static_cast<uint32_t>(StrToInt(value));
+            } catch (const EConvertError& e) {
+                throw TUsageError{option + ": " + e.Message};
+            }
+        } else {
+            if (value.size() > 255) {
+                throw TUsageError{option + " takes at most 255 characters"};
+            }
+            options.Name[option == "--name1" ? 0 : 1] = value;
+        }
+    }
+    if (options.Level[0] == 0 || options.Level[1] == 0) {
+        throw TUsageError{"--level1 and --level2 are required"};
+    }
+    return options;
+}
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += Format("\\u%.4x", u);
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string JsonPoint(TPoint p) {
+    return Format("[%d,%d]", p.X, p.Y);
+}
+
+const char* DiversionName(TDiversionKind kind) {
+    switch (kind) {
+    case TDiversionKind::Back:
+        return "back";
+    case TDiversionKind::Forward:
+        return "forward";
+    case TDiversionKind::None:
+        break;
+    }
+    return "none";
+}
+
+void WriteTrace(std::ostream& out, const TGameRecord& game) {
+    std::string colour;
+    std::string valves;
+    for (int x = 1; x <= LaneCount; ++x) {
+        colour += x == 1 ? "[" : ",[";
+        valves += x == 1 ? "[" : ",[";
+        for (int y = 1; y <= RowCount; ++y) {
+            colour += Format(y == 1 ? "%d" : ",%d", game.Board[x][y].Colour);
+            valves += Format(y == 1 ? "%d" : ",%d", game.Board[x][y].RightValve);
+        }
+        colour += "]";
+        valves += "]";
+    }
+    out << Format(R"({"type":"board","game":%d,"starter":%d,"colour":[%s],"right_valve":[%s]})",
+                  game.Number, game.Starter, colour, valves)
+        << '\n';
+    for (const TMoveRecord& move : game.Moves) {
+        std::string offered;
+        for (uint8_t n : move.Offered) {
+            offered += Format(offered.empty() ? "%d" : ",%d", n);
+        }
+        std::string script;
+        for (const std::string& step : move.Script) {
+            script += (script.empty() ? "" : ",") + JsonString(step);
+        }
+        out << Format(R"({"type":"move","player":%d,"from":[%s,%s],"frames":[%d,%d],)", move.Player,
+                      JsonPoint(move.From[0]), JsonPoint(move.From[1]), move.Frames[0],
+                      move.Frames[1])
+            << Format(R"("offered":[%s],"chosen":%d,"landed":%s,"rest":%s,"diversion":"%s",)",
+                      offered, move.Chosen, JsonPoint(move.Landed), JsonPoint(move.Rest),
+                      DiversionName(move.Diversion))
+            << Format(R"("script":[%s],"score":[%d,%d]})", script, move.Score[0], move.Score[1])
+            << '\n';
+    }
+    out << Format(R"({"type":"end","result":"%s","winner":%d,"bonus":%d,"score":[%d,%d],)",
+                  game.Won ? "win" : "draw", game.Winner, game.Bonus, game.Score[0], game.Score[1])
+        << R"("status":)" << JsonString(game.Status) << "}\n";
+}
+
+std::string OptionsText(const std::vector<uint8_t>& offered) {
+    std::string text;
+    for (uint8_t n : offered) {
+        text += Format(text.empty() ? "%d" : "/%d", n);
+    }
+    return text;
+}
+
+void WriteMoves(std::ostream& out, const TGameRecord& game, const TOptions& options) {
+    int number = 0;
+    for (const TMoveRecord& move : game.Moves) {
+        out << Format("  %3d. %s: %d of %s to (%d,%d)", ++number, options.Name[move.Player - 1],
+                      move.Chosen, OptionsText(move.Offered), move.Landed.X, move.Landed.Y);
+        if (move.Diversion != TDiversionKind::None) {
+            out << Format(", %s to (%d,%d)", DiversionName(move.Diversion), move.Rest.X,
+                          move.Rest.Y);
+        }
+        out << '\n';
+    }
+}
+
+} // namespace
+
+int RunSelfPlay(const std::vector<std::string>& args, bool trace, std::ostream& out,
+                std::ostream& err) {
+    const char* command = trace ? "trace" : "selfplay";
+    TOptions options;
+    try {
+        options = ParseOptions(args, trace);
+    } catch (const TUsageError& e) {
+        err << "pelta-cli " << command << ": " << e.Message << "; usage: pelta-cli " << command
+            << " --level1 A --level2 B [--games N] [--seed S] [--name1 NAME] [--name2 NAME]"
+            << (trace ? "" : " [--moves]") << '\n';
+        return 2;
+    }
+
+    if (options.Seed) {
+        SetRandSeed(*options.Seed);
+    } else {
+        Randomize();
+    }
+    THeadlessGame game(static_cast<uint8_t>(options.Level[0]),
+                       static_cast<uint8_t>(options.Level[1]), options.Name[0], options.Name[1]);
+    game.NextStarter = static_cast<uint8_t>(Random(100) / 50 + 1);
+
+    int wins[2] = {0, 0};
+    int draws = 0;
+    uint64_t moves = 0;
+    uint32_t points[2] = {0, 0}; // the game's own totals are 16-bit and wrap; these do not
+    for (int g = 1; g <= options.Games; ++g) {
+        TGameRecord record = game.PlayGame(g);
+        if (trace) {
+            WriteTrace(out, record);
+            continue;
+        }
+        if (options.Moves) {
+            WriteMoves(out, record, options);
+        }
+        out << Format("Game %d: %s  (%d moves, points %d : %d)", g, record.Status,
+                      static_cast<int>(record.Moves.size()), record.Points[0], record.Points[1])
+            << '\n';
+        if (record.Won) {
+            ++wins[record.Winner - 1];
+        } else {
+            ++draws;
+        }
+        moves += record.Moves.size();
+        points[0] += record.Points[0];
+        points[1] += record.Points[1];
+    }
+    if (!trace) {
+        auto who = [&](int k) {
+            return Format("%s (level %d)", options.Name[k], options.Level[k]);
+        };
+        out << Format("%d games: %s %d wins, %s %d wins, %d draws; %d.%d moves a game on average",
+                      options.Games, who(0), wins[0], who(1), wins[1], draws,
+                      static_cast<int64_t>(moves / options.Games),
+                      static_cast<int64_t>(moves * 10 / options.Games % 10))
+            << '\n';
+        out << Format("Points: %s %u, %s %u", who(0), points[0], who(1), points[1]) << '\n';
+    }
+    return 0;
+}
+
+int RunSelfPlayCommand(int argc, char** argv) {
+    return RunSelfPlay(std::vector<std::string>(argv + 1, argv + argc), false, std::cout,
+                       std::cerr);
+}
+
+int RunTraceCommand(int argc, char** argv) {
+    return RunSelfPlay(std::vector<std::string>(argv + 1, argv + argc), true, std::cout, std::cerr);
+}
