@@ -1,0 +1,136 @@
+#include "platform/qt/Application.h"
+
+#include "platform/core/Graphics.h"
+#include "platform/core/Sound.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/SoundPlayer.h"
+
+#include <QEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include <exception>
+
+namespace platform {
+
+namespace {
+
+TApplication* theApplication = nullptr;
+
+QEvent::Type MessageEventType() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+class TMessageEvent : public QEvent {
+public:
+    explicit TMessageEvent(const TMessage& message)
+        : QEvent(MessageEventType()), Message(message) {}
+    TMessage Message;
+};
+
+// Must run before the QApplication constructor; returns its argument for the constructor.
+int& PrepareScaling(int& argc) {
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+    return argc;
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(PrepareScaling(argc), argv) {
+    theApplication = this;
+    if (const QScreen* screen = primaryScreen()) {
+        SetScreenDepth(screen->depth());
+    }
+    if (SoundBackend() == nullptr) {
+        SetSoundBackend(std::make_unique<TQtSoundBackend>());
+    }
+    connect(this, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive && OnActivate) {
+                    try {
+                        OnActivate();
+                    } catch (...) {
+                        ShowCurrentException();
+                    }
+                }
+            });
+    connect(this, &QGuiApplication::lastWindowClosed, this, [this] { IsTerminated = true; });
+}
+
+TApplication::~TApplication() {
+    // The Qt backend needs the application; a backend a test installed stays.
+    if (dynamic_cast<TQtSoundBackend*>(SoundBackend()) != nullptr) {
+        SetSoundBackend(nullptr);
+    }
+    theApplication = nullptr;
+}
+
+TApplication* TApplication::Instance() {
+    return theApplication;
+}
+
+void TApplication::PostAppMessage(const TMessage& message) {
+    postEvent(this, new TMessageEvent(message));
+}
+
+void TApplication::ProcessMessages() {
+    processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::Terminate() {
+    IsTerminated = true;
+    quit();
+}
+
+int TApplication::Run() {
+    return exec();
+}
+
+void TApplication::ShowException(const std::string& message) {
+    MessageBox(message, AppTitle, MB_OK | MB_ICONERROR);
+}
+
+void TApplication::ShowCurrentException(bool deferred) {
+    std::string message;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message = "Unknown exception";
+    }
+    if (deferred) {
+        QTimer::singleShot(0, this, [this, message] { ShowException(message); });
+    } else {
+        ShowException(message);
+    }
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        if (event->type() == MessageEventType()) {
+            TMessage& message = static_cast<TMessageEvent*>(event)->Message;
+            bool handled = false;
+            if (OnMessage) {
+                OnMessage(message, handled);
+            }
+            return true;
+        }
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        // The error is reported and the program goes on with the next event.
+        ShowCurrentException();
+        return false;
+    }
+}
+
+bool TApplication::event(QEvent* event) {
+    if (event->type() == QEvent::Quit) {
+        IsTerminated = true;
+    }
+    return QApplication::event(event);
+}
+
+} // namespace platform

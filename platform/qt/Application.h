@@ -1,0 +1,62 @@
+// The application object: the program's title, the standard error box for any exception that
+// escapes an event handler, the activation handler, the hook that sees the program's registered
+// messages as they are taken from the queue, processing of waiting messages, and the terminated
+// flag.
+#pragma once
+
+#include "platform/core/Messages.h"
+
+#include <QApplication>
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class TApplication : public QApplication {
+public:
+    // Device pixel ratios are rounded down to whole numbers, so that pictures scale sharply; the
+    // screen's depth becomes the emulated display's depth, and the sound player gets its Qt backend
+    // unless one is installed already.
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    // The application object, or null while there is none.
+    static TApplication* Instance();
+
+    const std::string& Title() const { return AppTitle; }
+    void SetTitle(std::string title) { AppTitle = std::move(title); }
+
+    // Called whenever the program becomes the active application.
+    std::function<void()> OnActivate;
+    // Called with every message posted by PostAppMessage when the queue hands it out, before it is
+    // dispatched; setting the flag marks it handled (nothing else reacts to these messages).
+    std::function<void(TMessage& message, bool& handled)> OnMessage;
+
+    // Puts a message into the program's queue.
+    void PostAppMessage(const TMessage& message);
+    // Handles the events that are waiting, then returns; safe to call from inside any handler.
+    void ProcessMessages();
+    // True once the program has been asked to end (Terminate, the last window closed, a quit).
+    bool Terminated() const { return IsTerminated; }
+    void Terminate();
+    // Runs the message loop until the program ends.
+    int Run();
+
+    // The standard error box: the message, captioned with the title, one OK button.
+    void ShowException(const std::string& message);
+    // Inside a catch block: shows the standard error box for the exception being handled, at once
+    // or, when deferred, once the current event is over (from a paint event, for instance).
+    void ShowCurrentException(bool deferred = false);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    std::string AppTitle;
+    bool IsTerminated = false;
+};
+
+} // namespace platform

@@ -1,0 +1,103 @@
+#include "platform/qt/Dialogs.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QString>
+
+namespace platform {
+
+namespace {
+
+class TStandardModalHandler : public TModalHandler {
+public:
+    int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) override {
+        QMessageBox box;
+        box.setWindowTitle(QString::fromStdString(caption));
+        box.setText(QString::fromStdString(text));
+        switch (flags & MB_ICONMASK) {
+        case MB_ICONERROR:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONWARNING:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONINFORMATION:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
+        }
+        switch (flags & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MB_YESNO:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case MB_YESNOCANCEL:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        default:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return IDYES;
+        case QMessageBox::No:
+            return IDNO;
+        case QMessageBox::Cancel:
+            return IDCANCEL;
+        default:
+            // Closing a box that has no Cancel button counts as its first button.
+            return (flags & MB_TYPEMASK) == MB_OK || (flags & MB_TYPEMASK) == MB_OKCANCEL
+                       ? IDOK
+                       : IDCANCEL;
+        }
+    }
+
+    int ShowModal(QDialog& dialog) override { return dialog.exec(); }
+};
+
+std::unique_ptr<TModalHandler>& Handler() {
+    static std::unique_ptr<TModalHandler> handler = std::make_unique<TStandardModalHandler>();
+    return handler;
+}
+
+} // namespace
+
+std::unique_ptr<TModalHandler> SetModalHandler(std::unique_ptr<TModalHandler> handler) {
+    if (!handler) {
+        handler = std::make_unique<TStandardModalHandler>();
+    }
+    std::swap(Handler(), handler);
+    return handler;
+}
+
+int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
+    return Handler()->MessageBox(text, caption, flags);
+}
+
+int ShowModal(QDialog& dialog) {
+    return Handler()->ShowModal(dialog);
+}
+
+int TScriptedModalHandler::MessageBox(const std::string& text, const std::string& caption,
+                                      uint32_t flags) {
+    Boxes.push_back(TBox{text, caption, flags});
+    if (NextAnswer < Answers.size()) {
+        return Answers[NextAnswer++];
+    }
+    const uint32_t type = flags & MB_TYPEMASK;
+    return type == MB_YESNO || type == MB_YESNOCANCEL ? IDYES : IDOK;
+}
+
+int TScriptedModalHandler::ShowModal(QDialog& dialog) {
+    Dialogs.push_back(dialog.windowTitle().toStdString());
+    return OnShowModal ? OnShowModal(dialog) : int(QDialog::Rejected);
+}
+
+} // namespace platform

@@ -1,0 +1,43 @@
+// One running copy per user: the running copy listens on a per-user local socket named after a
+// registered message; a later copy finds it there (its previous-instance test), sends it the
+// message and ends. Received messages go to the application object's message hook.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class QLocalServer;
+
+namespace platform {
+
+// The socket on which the running copy listens for the message: in the user's runtime directory
+// when there is one, else in the temporary directory under a name that holds the user's id.
+QString InstanceSocketName(uint16_t message);
+
+class TSingleInstance {
+public:
+    // Looks for a running copy; when there is none, this copy becomes the running one and listens.
+    explicit TSingleInstance(uint16_t message);
+    ~TSingleInstance();
+    TSingleInstance(const TSingleInstance&) = delete;
+    TSingleInstance& operator=(const TSingleInstance&) = delete;
+
+    // True when another copy was running (and this one does not listen).
+    bool PreviousInstance() const { return Previous; }
+
+private:
+    uint16_t Message;
+    bool Previous = false;
+    std::unique_ptr<QLocalServer> Server;
+};
+
+struct THwndBroadcast {};
+constexpr THwndBroadcast HWND_BROADCAST{};
+
+// Delivers the message to the running copy that listens for it (the broadcast of a second copy),
+// waiting at most a second for it to be sent. False when no copy listens.
+bool PostMessage(THwndBroadcast, uint16_t message, uintptr_t wParam, intptr_t lParam);
+
+} // namespace platform

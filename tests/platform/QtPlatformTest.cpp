@@ -1,0 +1,452 @@
+// The Qt half of the platform layer under the offscreen platform: the modal seam, the standard
+// error box for exceptions that escape event handlers, the message hook, the single-instance
+// handshake (in one process and between two), widget device contexts and the sound backend.
+#include "platform/core/Exceptions.h"
+#include "platform/core/Graphics.h"
+#include "platform/core/Messages.h"
+#include "platform/core/Sound.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/SingleInstance.h"
+#include "platform/qt/SoundPlayer.h"
+#include "platform/qt/SurfaceWidget.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+
+using namespace platform;
+
+namespace {
+
+// A registered message that no real copy of the game listens for.
+uint16_t TestMessage(const char* what) {
+    return RegisterWindowMessage(
+        QStringLiteral("pelta test %1 %2").arg(what).arg(getpid()).toStdString());
+}
+
+// Installs a scripted modal handler for the lifetime of the object.
+struct TScriptedSeam {
+    TScriptedSeam() {
+        auto handler = std::make_unique<TScriptedModalHandler>();
+        Script = handler.get();
+        Previous = SetModalHandler(std::move(handler));
+    }
+    ~TScriptedSeam() { SetModalHandler(std::move(Previous)); }
+    TScriptedModalHandler* Script;
+    std::unique_ptr<TModalHandler> Previous;
+};
+
+class TThrowingWidget : public QWidget {
+protected:
+    void mousePressEvent(QMouseEvent*) override { throw Exception("StartLine: Lock failed"); }
+};
+
+// Records the clip rectangle of every paint; optionally draws a filled block inside each one.
+class TRecordingSurface : public TSurfaceWidget {
+public:
+    std::vector<TRect> Clips;
+    bool FillInPaint = false;
+    bool ThrowInPaint = false;
+
+protected:
+    void PaintSurface(const TRect& clip) override {
+        Clips.push_back(clip);
+        if (ThrowInPaint) {
+            throw std::runtime_error("paint failed");
+        }
+        if (FillInPaint) {
+            TWidgetDC dc(this);
+            for (int y = clip.Top; y < clip.Bottom; ++y) {
+                for (int x = clip.Left; x < clip.Right; ++x) {
+                    dc.Get()->Pixels()[y * dc.Get()->Stride() + x] = RGBPixel(0, 0, 200);
+                }
+            }
+        }
+    }
+};
+
+// A one-colour 8-bit picture and a palette whose entry 7 is a known colour.
+struct TPicture {
+    TPicture(int width, int height)
+        : Width(width), Height(height), Bits(size_t((width + 3) / 4 * 4 * height), 7) {
+        Info.Header.Width = width;
+        Info.Header.Height = height;
+        for (int i = 0; i < 256; ++i) {
+            Info.Colors[i] = uint16_t(i);
+        }
+        TLogPalette log;
+        log.NumEntries = 256;
+        log.Entries[7] = {250, 20, 30, 0};
+        Palette = CreatePalette(log);
+    }
+    ~TPicture() { DeleteObject(Palette); }
+    int Draw(HDC dc, int x, int y) const {
+        const HPALETTE old = SelectPalette(dc, Palette, false);
+        const int lines = StretchDIBits(dc, x, y, Width, Height, 0, 0, Width, Height, Bits.data(),
+                                        &Info, DIB_PAL_COLORS, SRCCOPY);
+        SelectPalette(dc, old, false);
+        return lines;
+    }
+    static QRgb Colour() { return qRgb(250, 20, 30); }
+    int Width, Height;
+    std::vector<uint8_t> Bits;
+    TBitmapInfo Info;
+    HPALETTE Palette = 0;
+};
+
+std::string Le32(uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
+std::string Le16(uint16_t v) {
+    return std::string{char(v), char(v >> 8)};
+}
+
+QByteArray WaveBytes() {
+    const std::string fmt =
+        "fmt " + Le32(16) + Le16(1) + Le16(1) + Le32(22050) + Le32(44100) + Le16(2) + Le16(16);
+    const std::string data = "data" + Le32(200) + std::string(200, '\0');
+    const std::string body = "WAVE" + fmt + data;
+    const std::string all = "RIFF" + Le32(uint32_t(body.size())) + body;
+    return QByteArray(all.data(), qsizetype(all.size()));
+}
+
+QStringList captured;
+void Capture(QtMsgType, const QMessageLogContext&, const QString& text) {
+    captured << text;
+}
+
+} // namespace
+
+class QtPlatformTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TApplication::Instance()->SetTitle("Pelta"); }
+
+    void scriptedSeamRecordsAndAnswers() {
+        TScriptedSeam seam;
+        seam.Script->Answers = {IDNO};
+        QCOMPARE(MessageBox("Continue anyway?", "Warning", MB_YESNO | MB_ICONWARNING), IDNO);
+        QCOMPARE(MessageBox("Again?", "Warning", MB_YESNO), IDYES);
+        QCOMPARE(MessageBox("Sorry!", "Error", MB_OK | MB_ICONERROR), IDOK);
+        QCOMPARE(seam.Script->Boxes.size(), size_t(3));
+        QCOMPARE(seam.Script->Boxes[0].Text, std::string("Continue anyway?"));
+        QCOMPARE(seam.Script->Boxes[0].Caption, std::string("Warning"));
+        QCOMPARE(seam.Script->Boxes[0].Flags, MB_YESNO | MB_ICONWARNING);
+
+        QDialog dialog;
+        dialog.setWindowTitle("Players");
+        QCOMPARE(ShowModal(dialog), int(QDialog::Rejected));
+        seam.Script->OnShowModal = [](QDialog& d) {
+            d.setObjectName("filled");
+            return int(QDialog::Accepted);
+        };
+        QCOMPARE(ShowModal(dialog), int(QDialog::Accepted));
+        QCOMPARE(dialog.objectName(), QString("filled"));
+        QCOMPARE(seam.Script->Dialogs, (std::vector<std::string>{"Players", "Players"}));
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void exceptionsFromHandlersGiveTheErrorBoxAndTheProgramGoesOn() {
+        TScriptedSeam seam;
+        int after = 0;
+        QTimer::singleShot(0, [] { throw Exception("GetHPal: CreatePalette failed"); });
+        QTimer::singleShot(0, [] { throw 42; });
+        QTimer::singleShot(0, [&after] { ++after; });
+        TThrowingWidget widget;
+        widget.resize(20, 20);
+        widget.show();
+        QTest::mouseClick(&widget, Qt::LeftButton);
+        QTRY_COMPARE(after, 1);
+        QCOMPARE(seam.Script->Boxes.size(), size_t(3));
+        std::vector<std::string> texts;
+        for (const auto& box : seam.Script->Boxes) {
+            QCOMPARE(box.Caption, std::string("Pelta"));
+            QCOMPARE(box.Flags, MB_OK | MB_ICONERROR);
+            texts.push_back(box.Text);
+        }
+        std::sort(texts.begin(), texts.end());
+        QCOMPARE(texts, (std::vector<std::string>{"GetHPal: CreatePalette failed",
+                                                  "StartLine: Lock failed", "Unknown exception"}));
+    }
+
+    void messageHookSeesQueuedMessages() {
+        TScriptedSeam seam;
+        TApplication& app = *TApplication::Instance();
+        std::vector<uint32_t> seen;
+        app.OnMessage = [&seen](TMessage& m, bool&) {
+            seen.push_back(m.Msg);
+            if (m.Msg == 0xC002) {
+                throw Exception("hook failed");
+            }
+        };
+        app.PostAppMessage(TMessage{0xC001, 1, 2, 0});
+        app.PostAppMessage(TMessage{0xC002, 0, 0, 0});
+        QVERIFY(seen.empty());
+        // Processing from inside another handler, as a deep search does.
+        QTimer::singleShot(0, [&app] { app.ProcessMessages(); });
+        app.ProcessMessages();
+        QCOMPARE(seen, (std::vector<uint32_t>{0xC001, 0xC002}));
+        QCOMPARE(seam.Script->Boxes.size(), size_t(1));
+        QCOMPARE(seam.Script->Boxes[0].Text, std::string("hook failed"));
+        app.OnMessage = nullptr;
+    }
+
+    void secondInstanceFindsTheFirstAndItsMessageArrives() {
+        TApplication& app = *TApplication::Instance();
+        const uint16_t msg = TestMessage("handshake");
+        std::vector<TMessage> seen;
+        app.OnMessage = [&seen](TMessage& m, bool&) { seen.push_back(m); };
+        {
+            TSingleInstance first(msg);
+            QVERIFY(!first.PreviousInstance());
+            TSingleInstance second(msg);
+            QVERIFY(second.PreviousInstance());
+            QVERIFY(PostMessage(HWND_BROADCAST, msg, 5, -6));
+            QTRY_COMPARE(seen.size(), size_t(1));
+            QCOMPARE(seen[0].Msg, uint32_t(msg));
+            QCOMPARE(seen[0].WParam, uintptr_t(5));
+            QCOMPARE(seen[0].LParam, intptr_t(-6));
+
+            // Junk and frames for other messages are dropped without a word.
+            QLocalSocket junk;
+            junk.connectToServer(InstanceSocketName(msg));
+            QVERIFY(junk.waitForConnected(1000));
+            junk.write(QByteArray(64, 'x'));
+            QVERIFY(junk.waitForBytesWritten(1000));
+            QTest::qWait(100);
+            QCOMPARE(seen.size(), size_t(1));
+        }
+        // Nobody listens once the first copy has ended.
+        QVERIFY(!PostMessage(HWND_BROADCAST, msg, 0, 0));
+        TSingleInstance again(msg);
+        QVERIFY(!again.PreviousInstance());
+        app.OnMessage = nullptr;
+    }
+
+    void socketLeftByACrashedCopyIsTakenOver() {
+        const uint16_t msg = TestMessage("stale");
+        const QByteArray path =
+            QFile::encodeName(InstanceSocketName(msg).startsWith('/')
+                                  ? InstanceSocketName(msg)
+                                  : QDir::temp().filePath(InstanceSocketName(msg)));
+        // A bound socket that never listens: connecting to it is refused, as after a crash.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+        ::unlink(path.constData());
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ::close(fd);
+        QVERIFY(QFile::exists(QFile::decodeName(path)));
+        TSingleInstance first(msg);
+        QVERIFY(!first.PreviousInstance());
+        TSingleInstance second(msg);
+        QVERIFY(second.PreviousInstance());
+    }
+
+    void secondProcessPostsToTheFirstAndEnds() {
+        TApplication& app = *TApplication::Instance();
+        const QString name = QStringLiteral("pelta test process %1").arg(getpid());
+        const uint16_t msg = RegisterWindowMessage(name.toStdString());
+        int received = 0;
+        app.OnMessage = [&](TMessage& m, bool&) { received += m.Msg == msg ? 1 : 0; };
+        TSingleInstance first(msg);
+        QVERIFY(!first.PreviousInstance());
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--second-copy", name});
+        QVERIFY(child.waitForStarted());
+        // The child blocks while it sends, so the loop must keep running to accept it.
+        QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 10000);
+        QCOMPARE(child.exitCode(), 3);
+        QTRY_COMPARE(received, 1);
+        app.OnMessage = nullptr;
+    }
+
+    void widgetContextRepaintsWhatChanged() {
+        TRecordingSurface widget;
+        widget.resize(40, 30);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QTRY_VERIFY(!widget.Clips.empty());
+        widget.Clips.clear();
+
+        TPicture picture(4, 3);
+        HDC dc = GetDC(&widget);
+        QCOMPARE(dc->Width(), 40);
+        QCOMPARE(dc->Height(), 30);
+        QCOMPARE(picture.Draw(dc, 5, 6), 3);
+        QCOMPARE(ReleaseDC(&widget, dc), 1);
+        QCOMPARE(ReleaseDC(&widget, dc), 0);
+        QTRY_COMPARE(widget.Clips.size(), size_t(1));
+        QCOMPARE(widget.Clips[0], Rect(5, 6, 9, 9));
+
+        const QImage surface = widget.Surface();
+        QCOMPARE(surface.pixel(5, 6), picture.Colour());
+        QCOMPARE(surface.pixel(8, 8), picture.Colour());
+        QCOMPARE(qAlpha(surface.pixel(9, 8)), 0); // nothing drawn there: transparent
+        const QImage shown = widget.grab().toImage();
+        QCOMPARE(shown.pixel(5, 6), picture.Colour());
+        QCOMPARE(shown.pixel(8, 8), picture.Colour());
+    }
+
+    void paintHandlerDrawsTheClipWithoutRepaintingForever() {
+        TRecordingSurface widget;
+        widget.FillInPaint = true;
+        widget.resize(40, 30);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QTest::qWait(50);
+        widget.Clips.clear();
+        const TRect r = Rect(10, 5, 20, 15);
+        QVERIFY(InvalidateRect(&widget, &r, false));
+        QTRY_COMPARE(widget.Clips.size(), size_t(1));
+        QCOMPARE(widget.Clips[0], r);
+        QTest::qWait(100);
+        QCOMPARE(widget.Clips.size(), size_t(1)); // drawing inside the paint asks for no new paint
+        QCOMPARE(widget.grab(QRect(10, 5, 10, 10)).toImage().pixel(3, 3), qRgb(0, 0, 200));
+        QVERIFY(!InvalidateRect(nullptr, nullptr, false));
+    }
+
+    void errorInAPaintHandlerIsShownAfterThePaint() {
+        TScriptedSeam seam;
+        TRecordingSurface widget;
+        widget.ThrowInPaint = true;
+        widget.resize(10, 10);
+        widget.show();
+        QTRY_COMPARE(seam.Script->Boxes.size(), size_t(1));
+        QCOMPARE(seam.Script->Boxes[0].Text, std::string("paint failed"));
+        QCOMPARE(seam.Script->Boxes[0].Caption, std::string("Pelta"));
+    }
+
+    void contextsFollowResizeAndSurviveTheirWidget() {
+        TPicture picture(4, 3);
+        auto widget = std::make_unique<TRecordingSurface>();
+        widget->resize(10, 10);
+        widget->show();
+        TWidgetDC guard(widget.get());
+        HDC dc = guard.Get();
+        widget->resize(30, 20);
+        QCOMPARE(dc->Width(), 30);
+        picture.Draw(dc, 25, 15);
+        QCOMPARE(widget->Surface().pixel(28, 17), picture.Colour());
+        HDC late = GetDC(widget.get());
+        widget.reset();
+        QCOMPARE(late->Pixels(), nullptr);
+        QCOMPARE(picture.Draw(late, 0, 0), 3); // draws nothing, and nothing breaks
+        QCOMPARE(ReleaseDC(nullptr, late), 1);
+
+        QWidget plain;
+        HDC info = GetDC(&plain);
+        QCOMPARE(info->Pixels(), nullptr);
+        QCOMPARE(SelectPalette(info, picture.Palette, false), DEFAULT_PALETTE);
+        QCOMPARE(ReleaseDC(&plain, info), 1);
+        HDC screen = GetDC(static_cast<QWidget*>(nullptr));
+        QVERIFY(screen != nullptr);
+        QCOMPARE(ReleaseDC(nullptr, screen), 1);
+    }
+
+    void displayDepthComesFromTheScreen() {
+        TScreenDC screen;
+        QCOMPARE(GetDeviceCaps(screen.Get(), BITSPIXEL), QGuiApplication::primaryScreen()->depth());
+        SetDisplayDepthOverride(4);
+        QCOMPARE(GetDeviceCaps(screen.Get(), BITSPIXEL) * GetDeviceCaps(screen.Get(), PLANES), 4);
+        SetDisplayDepthOverride(std::nullopt);
+    }
+
+    void soundGoesToTheQtBackendUnlessATestInstallsOne() {
+        QVERIFY(dynamic_cast<TQtSoundBackend*>(SoundBackend()) != nullptr);
+        struct TCounting : TSoundBackend {
+            int* Plays;
+            explicit TCounting(int* plays) : Plays(plays) {}
+            bool Play(const std::string&) override { return ++*Plays > 0; }
+            void Stop() override {}
+        };
+        QTemporaryDir dir;
+        QFile wav(dir.filePath("chord.wav"));
+        QVERIFY(wav.open(QIODevice::WriteOnly));
+        wav.write(WaveBytes());
+        wav.close();
+        int plays = 0;
+        std::unique_ptr<TSoundBackend> qt = SetSoundBackend(std::make_unique<TCounting>(&plays));
+        QVERIFY(sndPlaySound(wav.fileName().toLocal8Bit().constData(), SND_ASYNC | SND_NODEFAULT));
+        QCOMPARE(plays, 1);
+        SetSoundBackend(std::move(qt));
+    }
+
+    void qtBackendPrintsNothing() {
+        QTemporaryDir dir;
+        QFile good(dir.filePath("gong.wav"));
+        QVERIFY(good.open(QIODevice::WriteOnly));
+        good.write(WaveBytes());
+        good.close();
+        QFile bad(dir.filePath("ouch.wav"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        QByteArray broken = WaveBytes();
+        broken.truncate(30); // a format chunk cut short: the decoder gives up
+        bad.write(broken);
+        bad.close();
+        captured.clear();
+        const QtMessageHandler before = qInstallMessageHandler(Capture);
+        {
+            TQtSoundBackend backend;
+            backend.Play(bad.fileName().toStdString());
+            backend.Play(good.fileName().toStdString());
+            QTest::qWait(300);
+            backend.Stop();
+            backend.Play(bad.fileName().toStdString());
+            QTest::qWait(100);
+        }
+        qInstallMessageHandler(before);
+        QVERIFY2(captured.isEmpty(), qPrintable(captured.join(" | ")));
+    }
+
+    // Last: the flag cannot be cleared again, and the loop ends.
+    void terminatedOnceTheLastWindowCloses() {
+        TApplication& app = *TApplication::Instance();
+        QVERIFY(!app.Terminated());
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bool terminatedInside = true;
+        QTimer::singleShot(0, &window, [&] {
+            terminatedInside = app.Terminated();
+            window.close();
+        });
+        QTimer::singleShot(5000, &app, [&app] { app.exit(1); });
+        QCOMPARE(app.Run(), 0);
+        QVERIFY(!terminatedInside);
+        QVERIFY(app.Terminated());
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--second-copy") == 0) {
+        // The second copy of the handshake test: find the first, post to it and end.
+        const uint16_t msg = RegisterWindowMessage(argv[2]);
+        TSingleInstance instance(msg);
+        if (!instance.PreviousInstance()) {
+            return 4;
+        }
+        return PostMessage(HWND_BROADCAST, msg, 0, 0) ? 3 : 5;
+    }
+    QtPlatformTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "QtPlatformTest.moc"
