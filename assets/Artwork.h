@@ -1,0 +1,35 @@
+// The pictures of the game's library file, each drawn in code: the board images (pieces, valves,
+// caret, title), the font sheet of the bitmap font and the faces of the six image buttons.
+#pragma once
+
+#include "assets/Palette.h"
+#include "imagelib/BX4Writer.h"
+
+#include <QString>
+#include <vector>
+
+// The font families the artwork is drawn in, loaded from their files.
+struct TArtFonts {
+    QString Sans;      // DejaVu Sans, regular and bold
+    QString SerifBold; // DejaVu Serif, bold
+};
+
+// Loads the DejaVu files; raises std::runtime_error naming the file and its package when one is
+// missing or unreadable.
+TArtFonts LoadArtFonts();
+
+// Piece cells of "pieces": 35 by 35, row 0 player 1, row 1 player 2, twelve frames 30 degrees
+// apart clockwise from north, the home marker at column 16 of row 0.
+inline constexpr int PieceCell = 35;
+inline constexpr int PieceFrames = 12;
+inline constexpr int HomeMarkerColumn = 16;
+
+TBX4WriterImage DrawPieces(const TAssetPalette& palette);
+TBX4WriterImage DrawValves(const TAssetPalette& palette);
+TBX4WriterImage DrawCaret(const TAssetPalette& palette);
+TBX4WriterImage DrawTitle(const TAssetPalette& palette, const TArtFonts& fonts);
+TBX4WriterImage DrawFontSheet(const TAssetPalette& palette, const TArtFonts& fonts);
+std::vector<TBX4WriterImage> DrawButtonFaces(const TAssetPalette& palette, const TArtFonts& fonts);
+
+// Every picture the game asks for, in the order they are stored.
+std::vector<TBX4WriterImage> DrawAllArtwork(const TAssetPalette& palette, const TArtFonts& fonts);

@@ -1,0 +1,525 @@
+// The game's library file as the build wrote it: every picture the game asks for, in its size,
+// transparency and cell layout, and a colour table that keeps the indices the board draws with.
+#include "AssetFiles.h"
+
+#include "display/BX4ImageData.h"
+#include "imagelib/BX4Lib.h"
+#include "platform/core/Graphics.h"
+#include "text/FontTables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One picture read back through the library: its size, transparency and pixels, top line first.
+struct TPicture {
+    int Width = 0;
+    int Height = 0;
+    bool Transparent = false;
+    uint8_t TransColour = 0;
+    std::vector<uint8_t> Pixels;
+
+    uint8_t At(int x, int y) const { return Pixels[static_cast<size_t>(y * Width + x)]; }
+    bool Ink(int x, int y) const { return !Transparent || At(x, y) != TransColour; }
+    int InkCount(int x0, int y0, int w, int h) const {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0; x < x0 + w; ++x) {
+                n += Ink(x, y) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    std::vector<uint8_t> Cell(int x0, int y0, int w, int h) const {
+        std::vector<uint8_t> cell;
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0; x < x0 + w; ++x) {
+                cell.push_back(At(x, y));
+            }
+        }
+        return cell;
+    }
+};
+
+const std::vector<std::string> ButtonNames = {"name", "game", "help", "abt", "res", "snd"};
+const std::vector<std::string> FaceSuffixes = {"_up", "_dn", "_dis"};
+
+class LibraryFile : public ::testing::Test {
+protected:
+    // The library opens its file for writing when it may; the tests read a copy so that they never
+    // touch the program directory's file.
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/pelta-assets-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        CopyDir = pattern;
+        fs::copy_file(ProgramDir() / "pelta.bx4", CopyDir / "pelta.bx4");
+        Library = std::make_unique<TBX4Library>();
+        Library->Open((CopyDir / "pelta.bx4").string());
+        Colours = *Library->ColorTable;
+        std::vector<std::string> names = {"pieces", "caret", "valves", "title", "0116brn"};
+        for (const std::string& button : ButtonNames) {
+            for (const std::string& suffix : FaceSuffixes) {
+                names.push_back(button + suffix);
+            }
+        }
+        for (const std::string& name : names) {
+            Pictures[name] = Read(name);
+        }
+    }
+
+    static void TearDownTestSuite() {
+        Library.reset();
+        fs::remove_all(CopyDir);
+    }
+
+    static TPicture Read(const std::string& name) {
+        TImageNode* node = Library->GetImage(name);
+        TBX4ImageData* data = Library->GetImageData(node);
+        TPicture picture;
+        picture.Width = data->Width;
+        picture.Height = data->Height;
+        picture.Transparent = data->Transparent;
+        picture.TransColour = data->TransColour;
+        for (int y = 0; y < picture.Height; ++y) {
+            for (int x = 0; x < picture.Width; ++x) {
+                picture.Pixels.push_back(
+                    data->GetPixel({static_cast<int16_t>(x), static_cast<int16_t>(y)}));
+            }
+        }
+        Library->ReleaseImageData(node);
+        Library->ReleaseImage(node);
+        return picture;
+    }
+
+    static double Luma(uint8_t index) {
+        const TBX4Colour& c = Colours[index];
+        return 0.299 * c.Red + 0.587 * c.Green + 0.114 * c.Blue;
+    }
+
+    // Mean brightness of the ink of a rectangle.
+    static double InkLuma(const TPicture& p, int x0, int y0, int w, int h) {
+        double sum = 0;
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0; x < x0 + w; ++x) {
+                if (p.Ink(x, y)) {
+                    sum += Luma(p.At(x, y));
+                    ++n;
+                }
+            }
+        }
+        return n == 0 ? 0.0 : sum / n;
+    }
+
+    static inline fs::path CopyDir;
+    static inline std::unique_ptr<TBX4Library> Library;
+    static inline TBX4ColourTable Colours;
+    static inline std::map<std::string, TPicture> Pictures;
+};
+
+struct TExpected {
+    const char* Name;
+    int Width;
+    int Height;
+    bool Transparent;
+};
+
+TEST_F(LibraryFile, BoardPicturesHaveTheSizesAndTransparencyTheGameCutsThemBy) {
+    const TExpected expected[] = {
+        {"pieces", 595, 70, true},
+        {"caret", 20, 100, true},
+        {"valves", 44, 160, true},
+        {"title", 201, 74, false},
+    };
+    for (const TExpected& e : expected) {
+        SCOPED_TRACE(e.Name);
+        const TPicture& p = Pictures.at(e.Name);
+        EXPECT_EQ(p.Width, e.Width);
+        EXPECT_EQ(p.Height, e.Height);
+        EXPECT_EQ(p.Transparent, e.Transparent);
+    }
+}
+
+TEST_F(LibraryFile, TransparentIndexIsReservedForTransparency) {
+    const uint8_t trans = Pictures.at("pieces").TransColour;
+    for (const char* name : {"caret", "valves", "0116brn"}) {
+        EXPECT_EQ(Pictures.at(name).TransColour, trans) << name;
+    }
+    // Not a colour the board is drawn with, not a static colour of the display.
+    const std::set<int> drawn = {0, 82, 88, 100, 127, 128, 186, 188, 216, 217, 221};
+    EXPECT_EQ(drawn.count(trans), 0u);
+    EXPECT_TRUE(trans >= 10 && trans <= 245);
+    // Opaque pictures are copied whole; none of them may hold the index either.
+    for (const auto& [name, p] : Pictures) {
+        if (!p.Transparent) {
+            EXPECT_EQ(std::count(p.Pixels.begin(), p.Pixels.end(), trans), 0) << name;
+        }
+    }
+}
+
+TEST_F(LibraryFile, ColourTableKeepsTheStaticColoursAndTheBoardIndicesApart) {
+    platform::TScreenDC screen;
+    std::array<platform::TPaletteEntry, 256> system{};
+    platform::GetSystemPaletteEntries(screen.Get(), 0, 256, system.data());
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255}) {
+        const TBX4Colour& c = Colours[static_cast<size_t>(i)];
+        const platform::TPaletteEntry& s = system[static_cast<size_t>(i)];
+        EXPECT_TRUE(c.Red == s.Red && c.Green == s.Green && c.Blue == s.Blue) << "entry " << i;
+    }
+    EXPECT_EQ(Colours[0], (TBX4Colour{0, 0, 0, 0})) << "outlines and the frame's middle band";
+    // Every fixed index of the board shows a colour of its own.
+    const int fixed[] = {127, 88, 0, 128, 186, 188, 216, 100, 221, 82, 217};
+    for (int a : fixed) {
+        for (int b : fixed) {
+            if (a < b) {
+                EXPECT_FALSE(Colours[static_cast<size_t>(a)] == Colours[static_cast<size_t>(b)])
+                    << a << " and " << b;
+            }
+        }
+    }
+    // The four square colours (and so the valves) differ in brightness, not only in hue.
+    const int squares[] = {186, 188, 216, 100};
+    for (int a : squares) {
+        for (int b : squares) {
+            if (a < b) {
+                EXPECT_GE(std::abs(Luma(static_cast<uint8_t>(a)) - Luma(static_cast<uint8_t>(b))),
+                          25.0)
+                    << a << " and " << b;
+            }
+        }
+    }
+}
+
+TEST_F(LibraryFile, PieceFramesAreDistinctTurnsOfOneShapeInsideTheirCells) {
+    const TPicture& p = Pictures.at("pieces");
+    constexpr int cell = 35;
+    for (int row = 0; row < 2; ++row) {
+        std::set<std::vector<uint8_t>> frames;
+        for (int f = 0; f < 12; ++f) {
+            SCOPED_TRACE("player " + std::to_string(row + 1) + " frame " + std::to_string(f));
+            EXPECT_GT(p.InkCount(f * cell, row * cell, cell, cell), 150);
+            // The outermost ring of the cell stays empty: a piece never reaches its neighbours.
+            EXPECT_EQ(p.InkCount(f * cell, row * cell, cell, 1) +
+                          p.InkCount(f * cell, row * cell + cell - 1, cell, 1) +
+                          p.InkCount(f * cell, row * cell, 1, cell) +
+                          p.InkCount(f * cell + cell - 1, row * cell, 1, cell),
+                      0);
+            frames.insert(p.Cell(f * cell, row * cell, cell, cell));
+        }
+        EXPECT_EQ(frames.size(), 12u);
+        // A quarter turn clockwise of frame f is frame f + 3: its ink mask, up to the shading.
+        for (int f = 0; f < 12; ++f) {
+            const int g = (f + 3) % 12;
+            int differ = 0;
+            int ink = 0;
+            for (int y = 0; y < cell; ++y) {
+                for (int x = 0; x < cell; ++x) {
+                    const bool a = p.Ink(f * cell + x, row * cell + y);
+                    // Turning (x, y) a quarter clockwise about the cell's centre gives
+                    // (cell - 1 - y, x).
+                    const bool b = p.Ink(g * cell + (cell - 1 - y), row * cell + x);
+                    differ += a != b ? 1 : 0;
+                    ink += a ? 1 : 0;
+                }
+            }
+            EXPECT_LT(differ, ink / 12) << "frames " << f << " and " << g;
+        }
+    }
+    // The two players' bodies differ clearly in brightness: the middle of every frame.
+    for (int f = 0; f < 12; ++f) {
+        EXPECT_GT(InkLuma(p, f * cell + 13, 13, 9, 9) - InkLuma(p, f * cell + 13, cell + 13, 9, 9),
+                  100.0)
+            << "frame " << f;
+    }
+    // Column 16 of row 0 holds the home marker; the cells between frames and marker stay empty.
+    EXPECT_GT(p.InkCount(16 * cell, 0, cell, cell), 100);
+    EXPECT_EQ(p.InkCount(12 * cell, 0, 4 * cell, 2 * cell), 0);
+    EXPECT_EQ(p.InkCount(16 * cell, cell, cell, cell), 0);
+}
+
+TEST_F(LibraryFile, FrameZeroFacesNorthAndFrameThreeEast) {
+    // The head contrasts with the body: darker than it on player 1's light piece, lighter on
+    // player 2's dark one. In frame 0 it lies at the top of the cell, in frame 3 at the right, in
+    // frame 6 at the bottom and in frame 9 at the left.
+    const TPicture& p = Pictures.at("pieces");
+    constexpr int c = 35;
+    constexpr int band = 9;
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE("player " + std::to_string(row + 1));
+        const int y = row * c;
+        const double sign = row == 0 ? 1.0 : -1.0;
+        // Brightness of the tail end minus that of the head end, for the head up, right, down,
+        // left.
+        const double contrast[4] = {
+            InkLuma(p, 0, y + c - band, c, band) - InkLuma(p, 0, y, c, band),
+            InkLuma(p, 3 * c, y, band, c) - InkLuma(p, 3 * c + c - band, y, band, c),
+            InkLuma(p, 6 * c, y, c, band) - InkLuma(p, 6 * c, y + c - band, c, band),
+            InkLuma(p, 9 * c + c - band, y, band, c) - InkLuma(p, 9 * c, y, band, c)};
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_GT(sign * contrast[k], 30.0) << "frame " << 3 * k;
+        }
+    }
+}
+
+TEST_F(LibraryFile, ValvesCloseTheDividerAndOpenItInStages) {
+    const TPicture& p = Pictures.at("valves");
+    constexpr int w = 11;
+    constexpr int h = 40;
+    for (int colour = 0; colour < 4; ++colour) {
+        SCOPED_TRACE("colour row " + std::to_string(colour));
+        int previous = w * h + 1;
+        for (int state = 0; state < 4; ++state) {
+            const int ink = p.InkCount(state * w, colour * h, w, h);
+            EXPECT_LT(ink, previous) << "state " << state << " opens further";
+            previous = ink;
+        }
+        // Closed: the valve covers the shared outline (column 5) from top to bottom. Open: the
+        // middle of the divider is free, only stubs are left at its ends.
+        EXPECT_EQ(p.InkCount(5, colour * h, 1, h), h);
+        EXPECT_EQ(p.InkCount(3 * w + 5, colour * h + 8, 1, h - 16), 0);
+        EXPECT_GT(p.InkCount(3 * w + 5, colour * h, 1, 4), 0);
+        EXPECT_GT(p.InkCount(3 * w + 5, colour * h + h - 4, 1, 4), 0);
+    }
+    // The four valve colours stay apart in brightness for players who cannot tell their hues.
+    for (int a = 0; a < 4; ++a) {
+        for (int b = a + 1; b < 4; ++b) {
+            EXPECT_GE(std::abs(InkLuma(p, 0, a * h, w, h) - InkLuma(p, 0, b * h, w, h)), 20.0)
+                << "valve rows " << a << " and " << b;
+        }
+    }
+}
+
+TEST_F(LibraryFile, CaretGrowsAndBrightensFrameByFrame) {
+    const TPicture& p = Pictures.at("caret");
+    int previousInk = 0;
+    double previousLuma = 0;
+    for (int f = 0; f < 5; ++f) {
+        const int ink = p.InkCount(0, 20 * f, 20, 20);
+        const double luma = InkLuma(p, 0, 20 * f, 20, 20);
+        EXPECT_GT(ink, previousInk) << "frame " << f;
+        if (f > 0) {
+            EXPECT_GT(luma, previousLuma - 1.0) << "frame " << f;
+        }
+        previousInk = ink;
+        previousLuma = luma;
+    }
+}
+
+TEST_F(LibraryFile, TitleSitsOnTheScreenBackground) {
+    const TPicture& p = Pictures.at("title");
+    // Its border is the background, so it joins the screen without a seam.
+    int border = 0;
+    int background = 0;
+    for (int x = 0; x < p.Width; ++x) {
+        for (int y : {0, p.Height - 1}) {
+            ++border;
+            background += p.At(x, y) == 127 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(background, border);
+    EXPECT_GT(std::count_if(p.Pixels.begin(), p.Pixels.end(), [](uint8_t v) { return v != 127; }),
+              2000);
+}
+
+// The fixed points of the buttons and the regions of the main window they must stay clear of.
+struct TArea {
+    std::string Name;
+    int Left, Top, Right, Bottom;
+    bool Overlaps(const TArea& o) const {
+        return Left < o.Right && o.Left < Right && Top < o.Bottom && o.Top < Bottom;
+    }
+};
+
+TEST_F(LibraryFile, ButtonFacesFitTheirPlacesWithoutOverlapping) {
+    const std::map<std::string, std::pair<int, int>> origin = {
+        {"name", {5, 211}}, {"game", {5, 308}}, {"help", {37, 98}},
+        {"abt", {37, 135}}, {"res", {37, 172}}, {"snd", {454, 3}}};
+    const std::map<std::string, std::pair<int, int>> limit = {
+        {"name", {90, 96}}, {"game", {90, 100}}, {"help", {60, 34}},
+        {"abt", {60, 34}},  {"res", {60, 34}},   {"snd", {35, 35}}};
+    std::vector<TArea> areas = {{"board frame", 101, 98, 488, 402},
+                                {"title", 14, 6, 215, 80},
+                                {"score panel", 218, 50, 443, 93},
+                                {"status line", 52, 409, 439, 429}};
+    for (const std::string& button : ButtonNames) {
+        SCOPED_TRACE(button);
+        const TPicture& up = Pictures.at(button + "_up");
+        for (const std::string& suffix : FaceSuffixes) {
+            const TPicture& face = Pictures.at(button + suffix);
+            EXPECT_FALSE(face.Transparent) << suffix;
+            EXPECT_EQ(face.Width, up.Width) << suffix;
+            EXPECT_EQ(face.Height, up.Height) << suffix;
+            // Rounded corners show the screen background.
+            EXPECT_EQ(face.At(0, 0), 127) << suffix;
+        }
+        EXPECT_NE(up.Pixels, Pictures.at(button + "_dn").Pixels);
+        EXPECT_NE(up.Pixels, Pictures.at(button + "_dis").Pixels);
+        EXPECT_NE(Pictures.at(button + "_dn").Pixels, Pictures.at(button + "_dis").Pixels);
+        EXPECT_LE(up.Width, limit.at(button).first);
+        EXPECT_LE(up.Height, limit.at(button).second);
+        const auto [x, y] = origin.at(button);
+        EXPECT_LE(x + up.Width, 492);
+        areas.push_back({button, x, y, x + up.Width, y + up.Height});
+    }
+    for (size_t a = 0; a < areas.size(); ++a) {
+        for (size_t b = a + 1; b < areas.size(); ++b) {
+            EXPECT_FALSE(areas[a].Overlaps(areas[b])) << areas[a].Name << " / " << areas[b].Name;
+        }
+    }
+}
+
+// The font sheet and the size-1 glyph table describe the same cells.
+class FontSheet : public LibraryFile {
+protected:
+    const TPicture& Sheet() const { return Pictures.at("0116brn"); }
+    static int RowTop(int index) { return GlyphRow(index) * FontMetrics[1].RowPitch; }
+};
+
+TEST_F(FontSheet, EveryGlyphFillsItsCellAndLeavesTheSpacingColumnsEmpty) {
+    const TPicture& p = Sheet();
+    ASSERT_TRUE(p.Transparent);
+    const int h = FontMetrics[1].GlyphHeight;
+    ASSERT_EQ(p.Height, 2 * FontMetrics[1].RowPitch + h);
+    for (int i = 0; i < GlyphCount; ++i) {
+        const TGlyphEntry& g = GlyphTables[1][static_cast<size_t>(i)];
+        const char ch = GlyphSet[static_cast<size_t>(i)];
+        SCOPED_TRACE(std::string("glyph '") + ch + "'");
+        ASSERT_LE(g.X + g.Width + 2, p.Width);
+        const int top = RowTop(i);
+        EXPECT_EQ(p.InkCount(g.X + g.Width, top, 2, h), 0);
+        if (ch == ' ') {
+            // The space's cell only advances the pen.
+            EXPECT_EQ(p.InkCount(g.X, top, g.Width, h), 0);
+            continue;
+        }
+        EXPECT_GT(p.InkCount(g.X, top, 1, h), 0) << "left edge";
+        EXPECT_GT(p.InkCount(g.X + g.Width - 1, top, 1, h), 0) << "right edge";
+    }
+    // Nothing lies outside the cells: between the rows and beyond the last cell of each row.
+    int cellInk = 0;
+    for (int i = 0; i < GlyphCount; ++i) {
+        const TGlyphEntry& g = GlyphTables[1][static_cast<size_t>(i)];
+        cellInk += p.InkCount(g.X, RowTop(i), g.Width, h);
+    }
+    EXPECT_EQ(p.InkCount(0, 0, p.Width, p.Height), cellInk);
+}
+
+TEST_F(FontSheet, LettersAndDigitsStandOnOneBaseline) {
+    const TPicture& p = Sheet();
+    auto lowestInk = [&](char ch) {
+        const int i = GlyphIndex(ch);
+        const TGlyphEntry& g = GlyphTables[1][static_cast<size_t>(i)];
+        for (int y = FontMetrics[1].GlyphHeight - 1; y >= 0; --y) {
+            if (p.InkCount(g.X, RowTop(i) + y, g.Width, 1) > 0) {
+                return y;
+            }
+        }
+        return -1;
+    };
+    const int baseline = lowestInk('x');
+    EXPECT_GE(baseline, 12);
+    for (char ch : std::string("abcdehikmnorsuvwxzABCDEFHIKLMNPRTUVWXYZ0123456789")) {
+        EXPECT_NEAR(lowestInk(ch), baseline, 1) << ch;
+    }
+    for (char ch : std::string("gjpqy")) {
+        EXPECT_GE(lowestInk(ch), baseline + 3) << ch << " descends below the baseline";
+        EXPECT_LT(lowestInk(ch), FontMetrics[1].GlyphHeight) << ch;
+    }
+}
+
+// Draws text the way the game's font does (each glyph's cell copied at the pen, transparent
+// pixels left out) into a line of the status line's background.
+class TGlyphLine {
+public:
+    TGlyphLine(const TPicture& sheet, int width) : Sheet(sheet), Width(width) {
+        Pixels.assign(static_cast<size_t>(width * FontMetrics[1].GlyphHeight), 127);
+    }
+    int Draw(int penX, const std::string& text) {
+        for (char ch : text) {
+            const int i = GlyphIndex(ch);
+            if (i < 0) {
+                continue;
+            }
+            const TGlyphEntry& g = GlyphTables[1][static_cast<size_t>(i)];
+            for (int y = 0; y < FontMetrics[1].GlyphHeight; ++y) {
+                for (int x = 0; x < g.Width + 2; ++x) {
+                    const int top = GlyphRow(i) * FontMetrics[1].RowPitch;
+                    if (Sheet.Ink(g.X + x, top + y) && penX + x < Width) {
+                        Pixels[static_cast<size_t>(y * Width + penX + x)] =
+                            Sheet.At(g.X + x, top + y);
+                    }
+                }
+            }
+            penX += g.Width + 2;
+        }
+        return penX;
+    }
+    // Columns that hold any ink.
+    std::vector<bool> InkColumns() const {
+        std::vector<bool> ink(static_cast<size_t>(Width), false);
+        for (int y = 0; y < FontMetrics[1].GlyphHeight; ++y) {
+            for (int x = 0; x < Width; ++x) {
+                if (Pixels[static_cast<size_t>(y * Width + x)] != 127) {
+                    ink[static_cast<size_t>(x)] = true;
+                }
+            }
+        }
+        return ink;
+    }
+
+private:
+    const TPicture& Sheet;
+    int Width;
+    std::vector<uint8_t> Pixels;
+};
+
+TEST_F(FontSheet, StatusAndScoreTextsFitTheirAreasWithGapsBetweenGlyphs) {
+    struct TCase {
+        std::string Text;
+        int AreaWidth;
+    };
+    // The status line is 387 wide, the name column of the score panel 160 and its score
+    // column 60.
+    const TCase cases[] = {{"Player 1 to move", 387},
+                           {"Player 2 wins!", 387},
+                           {"Draw (Bonus = 25)", 387},
+                           {"It's a draw!", 387},
+                           {"Player 1", 160},
+                           {"Ann/3", 160},
+                           {"0145", 60},
+                           {"0000", 60}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TGlyphLine line(Sheet(), 400);
+        const int end = line.Draw(0, c.Text);
+        EXPECT_LE(end, c.AreaWidth);
+        // Every character that is not a space leaves ink in its own cell, and the two spacing
+        // columns after it stay clear, so neighbouring glyphs never touch.
+        const std::vector<bool> ink = line.InkColumns();
+        int pen = 0;
+        for (char ch : c.Text) {
+            const TGlyphEntry& g = GlyphTables[1][static_cast<size_t>(GlyphIndex(ch))];
+            if (ch != ' ') {
+                EXPECT_TRUE(std::any_of(ink.begin() + pen, ink.begin() + pen + g.Width, [](bool b) {
+                    return b;
+                })) << ch;
+            }
+            EXPECT_FALSE(ink[static_cast<size_t>(pen + g.Width)]) << ch;
+            EXPECT_FALSE(ink[static_cast<size_t>(pen + g.Width + 1)]) << ch;
+            pen += g.Width + 2;
+        }
+    }
+}
+
+} // namespace
