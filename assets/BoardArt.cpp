@@ -59,7 +59,7 @@ TBX4WriterImage DrawValves(const TAssetPalette& palette) {
     QPainter painter(&canvas);
     PrepareSmooth(painter);
     // Length of each half for states 0 (closed) to 3 (open).
-    constexpr double halfLength[4] = {20.0, 13.5, 8.0, 4.5};
+    constexpr double halfLength[4] = {20.0, 14.5, 10.0, 6.0};
     for (int colour = 0; colour < 4; ++colour) {
         const QColor base = SquareColour(colour);
         for (int state = 0; state < 4; ++state) {
@@ -78,9 +78,10 @@ TBX4WriterImage DrawValves(const TAssetPalette& palette) {
                 // The joint where the two halves meet.
                 painter.drawLine(QPointF(left + 1.0, top + 20.0), QPointF(left + 8.0, top + 20.0));
             } else {
-                painter.drawRoundedRect(QRectF(left + 0.5, top + 0.5, 8.0, len - 0.5), 3.0, 3.0);
-                painter.drawRoundedRect(QRectF(left + 0.5, top + cellHeight - len, 8.0, len - 0.5),
-                                        3.0, 3.0);
+                // Edges on pixel centres, so that the outline never spills a stray pixel.
+                painter.drawRoundedRect(QRectF(left + 0.5, top + 0.5, 8.0, len - 1.0), 3.0, 3.0);
+                painter.drawRoundedRect(
+                    QRectF(left + 0.5, top + cellHeight - len + 0.5, 8.0, len - 1.0), 3.0, 3.0);
             }
         }
     }

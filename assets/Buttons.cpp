@@ -176,9 +176,9 @@ std::vector<TBX4WriterImage> DrawButtonFaces(const TAssetPalette& palette, const
          88,
          60,
          [sans](QPainter& p, QRectF r) {
-             PaintBeetle(p, QPointF(r.center().x() - 13.0, r.top() + 16.0), 90.0, 0.78, 1);
-             PaintBeetle(p, QPointF(r.center().x() + 13.0, r.top() + 16.0), 270.0, 0.78, 2);
-             DrawLabel(p, r, sans, 14, QStringLiteral("Players"),
+             PaintBeetle(p, QPointF(r.center().x() - 15.0, r.top() + 16.0), 90.0, 0.72, 1);
+             PaintBeetle(p, QPointF(r.center().x() + 15.0, r.top() + 16.0), 270.0, 0.72, 2);
+             DrawLabel(p, r, sans, 13, QStringLiteral("Players"),
                        Qt::AlignHCenter | Qt::AlignBottom);
          },
          {}},
@@ -187,7 +187,7 @@ std::vector<TBX4WriterImage> DrawButtonFaces(const TAssetPalette& palette, const
          60,
          [sans](QPainter& p, QRectF r) {
              DrawMiniBoard(p, r);
-             DrawLabel(p, r, sans, 14, QStringLiteral("New game"),
+             DrawLabel(p, r, sans, 13, QStringLiteral("New game"),
                        Qt::AlignHCenter | Qt::AlignBottom);
          },
          {}},

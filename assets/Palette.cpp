@@ -59,9 +59,12 @@ constexpr TRgb White{255, 255, 255};
 // The ramps in the order they take the free entries.
 std::vector<TRgb> RampColours() {
     std::vector<TRgb> ramp;
-    // Neutral greys: piece shading, button faces and bevels.
-    for (int k = 1; k <= 30; ++k) {
-        const int v = (255 * k + 15) / 31;
+    // Neutral greys: piece shading, button faces and bevels. The light half, where the buttons'
+    // gradients run, in finer steps so that they show no bands.
+    for (int v = 8; v < 128; v += 8) {
+        ramp.push_back({v, v, v});
+    }
+    for (int v = 132; v < 255; v += 4) {
         ramp.push_back({v, v, v});
     }
     // Each square and valve colour from near black to near white, for valve shading and the
