@@ -1,7 +1,7 @@
 #include "dialogs/About.h"
 
 #include "dialogs/FormStyle.h"
-#include "dialogs/ModalRun.h"
+#include "platform/qt/Dialogs.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -185,7 +185,7 @@ TDlgAbout::TDlgAbout(QWidget* parent)
 
 int TDlgAbout::ShowModal() {
     cmdOK->setFocus();
-    return RunModal(*this);
+    return platform::ShowModal(*this);
 }
 
 void TDlgAbout::cmdOKClick() {

@@ -39,7 +39,8 @@ class TDlgAbout : public QDialog {
 public:
     explicit TDlgAbout(QWidget* parent = nullptr);
 
-    // Shows the box modally until it is closed with OK or the close box.
+    // Shows the box modally, through the platform's modal seam, until OK or the close box closes
+    // it; returns QDialog::Accepted for OK.
     int ShowModal();
 
     // Event handlers.

@@ -1,8 +1,8 @@
 #include "dialogs/Players.h"
 
 #include "dialogs/FormStyle.h"
-#include "dialogs/ModalRun.h"
 #include "platform/core/Exceptions.h"
+#include "platform/qt/Dialogs.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -174,7 +174,7 @@ bool TDlgPlayers::Execute(std::string& name1, std::string& name2, uint8_t& level
     txtPlayer2->setText(QString::fromStdString(name2));
     LoadPlayer(*chkAuto1, *scrLevel1, level1);
     LoadPlayer(*chkAuto2, *scrLevel2, level2);
-    if (RunModal(*this) != QDialog::Accepted) {
+    if (platform::ShowModal(*this) != QDialog::Accepted) {
         return false;
     }
     name1 = CutName(txtPlayer1->text());

@@ -22,9 +22,10 @@ public:
     // below the minimum of 1 raises platform::EInvalidOperation and changes nothing.
     void SetMaxLevel(uint8_t maxLevel);
 
-    // Shows the dialog modally, filled with these values. True when the player confirmed with OK;
-    // only then are the four variables changed. A level of 0 is a person, 1 and above the computer
-    // at that level. Names come back cut to 255 bytes of UTF-8, never inside a character.
+    // Shows the dialog modally (through the platform's modal seam), filled with these values. True
+    // when the player confirmed with OK; only then are the four variables changed. A level of 0 is
+    // a person, 1 and above the computer at that level. Names come back cut to 255 bytes of UTF-8,
+    // never inside a character.
     bool Execute(std::string& name1, std::string& name2, uint8_t& level1, uint8_t& level2);
 
     // Event handlers of the controls.

@@ -1,5 +1,6 @@
 // Widget tests of the four dialog forms under the offscreen platform. Modal openings are answered
 // from inside their own modal loop, and every answer ends by closing the form, so none can block.
+#include "platform/qt/Dialogs.h"
 #include "dialogs/About.h"
 #include "dialogs/FormStyle.h"
 #include "dialogs/Help.h"
@@ -49,6 +50,21 @@ bool ExecuteOn(TDlgPlayers& dialog, TSetup& setup) {
     return dialog.Execute(setup.Name1, setup.Name2, setup.Level1, setup.Level2);
 }
 
+// Puts a scripted modal handler in place for one test and brings the previous one back after it.
+class TScriptedModals {
+public:
+    TScriptedModals() {
+        auto handler = std::make_unique<platform::TScriptedModalHandler>();
+        Script = handler.get();
+        Previous = platform::SetModalHandler(std::move(handler));
+    }
+    ~TScriptedModals() { platform::SetModalHandler(std::move(Previous)); }
+    platform::TScriptedModalHandler* Script;
+
+private:
+    std::unique_ptr<platform::TModalHandler> Previous;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::function<void(QDialog&)>)
@@ -69,6 +85,7 @@ private slots:
     void PlayersPersonKeepsLastLevel();
     void PlayersNamesCut_data();
     void PlayersNamesCut();
+    void ModalOpeningsGoThroughTheSeam();
 
     void HelpRulesText();
     void HelpModelessAndBroughtForward();
@@ -83,6 +100,8 @@ private slots:
     void NamesOkState();
     void NamesAccelerators();
 
+    void FitTextNarrowsThenShrinks_data();
+    void FitTextNarrowsThenShrinks();
     void FormsCaptionsSizesAndTexts_data();
     void FormsCaptionsSizesAndTexts();
 };
@@ -279,6 +298,36 @@ void TDialogsTest::PlayersNamesCut() {
     QVERIFY(setup.Name1.size() <= 255);
 }
 
+void TDialogsTest::ModalOpeningsGoThroughTheSeam() {
+    TScriptedModals modals;
+    int answer = QDialog::Accepted;
+    modals.Script->OnShowModal = [&answer](QDialog& form) {
+        if (auto* players = dynamic_cast<TDlgPlayers*>(&form)) {
+            players->chkAuto1->setChecked(true);
+            players->scrLevel1->setValue(4);
+            players->txtPlayer2->setText(QStringLiteral("Cy"));
+        }
+        return answer;
+    };
+    TDlgPlayers players;
+    TSetup setup{"Ann", "Bob", 0, 2};
+    QVERIFY(ExecuteOn(players, setup));
+    QCOMPARE(setup, (TSetup{"Ann", "Cy", 4, 2}));
+
+    answer = QDialog::Rejected;
+    setup = TSetup{"Ann", "Bob", 0, 0};
+    QVERIFY(!ExecuteOn(players, setup));
+    QCOMPARE(setup, (TSetup{"Ann", "Bob", 0, 0}));
+
+    TDlgAbout about;
+    QCOMPARE(about.ShowModal(), int(QDialog::Rejected));
+    answer = QDialog::Accepted;
+    QCOMPARE(about.ShowModal(), int(QDialog::Accepted));
+    const std::vector<std::string> titles{"Set Player Names", "Set Player Names", "About Pelta",
+                                          "About Pelta"};
+    QCOMPARE(modals.Script->Dialogs, titles);
+}
+
 void TDialogsTest::HelpRulesText() {
     const QStringList& lines = TDlgHelp::RulesText();
     QCOMPARE(lines.size(), 32);
@@ -440,6 +489,40 @@ void TDialogsTest::NamesAccelerators() {
     QCOMPARE(form.exec(), int(QDialog::Accepted));
     AnswerModal(form, [&] { QTest::keyClick(&form, Qt::Key_Escape); });
     QCOMPARE(form.exec(), int(QDialog::Rejected));
+}
+
+void TDialogsTest::FitTextNarrowsThenShrinks_data() {
+    QTest::addColumn<std::shared_ptr<QWidget>>("control");
+    const QString text = QStringLiteral("Computer-controlled");
+    auto label = std::make_shared<QLabel>(text);
+    auto wrapped = std::make_shared<QLabel>(QStringLiteral("Come by for a visit!"));
+    wrapped->setWordWrap(true);
+    auto check = std::make_shared<QCheckBox>(text);
+    QTest::newRow("label") << std::shared_ptr<QWidget>(label);
+    QTest::newRow("wrapped label") << std::shared_ptr<QWidget>(wrapped);
+    QTest::newRow("check box") << std::shared_ptr<QWidget>(check);
+}
+
+void TDialogsTest::FitTextNarrowsThenShrinks() {
+    QFETCH(std::shared_ptr<QWidget>, control);
+    control->setFont(SansFont(12));
+    const QSize natural = control->sizeHint();
+    // Wide enough at its size: nothing changes.
+    control->resize(natural.width() + 40, natural.height() * 3);
+    QVERIFY(TextFits(*control));
+    FitText(*control);
+    QCOMPARE(control->font().pixelSize(), 12);
+    // Much too narrow for any size: reported as not fitting.
+    control->resize(12, natural.height());
+    QVERIFY(!TextFits(*control));
+    // A little too narrow: the font gives way, the box stays.
+    const QSize box(natural.width() * 4 / 5, natural.height() * 3 / 2);
+    control->resize(box);
+    QVERIFY(!TextFits(*control));
+    FitText(*control);
+    QVERIFY(TextFits(*control));
+    QCOMPARE(control->size(), box);
+    QVERIFY(control->font().pixelSize() < 12 || control->font().stretch() < 100);
 }
 
 void TDialogsTest::FormsCaptionsSizesAndTexts_data() {
