@@ -1,0 +1,131 @@
+// The main window without its toolkit: the images taken from the library, the board, status line
+// and score panel drawn into the off-screen drawing area and refreshed to the paint box, the
+// settings file and the sound effects. The toolkit is reached only through the hooks at the end.
+#pragma once
+
+#include "game/PeltaGame.h"
+#include "platform/core/Graphics.h"
+#include "platform/core/Types.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TBX4Library;
+class TBX4ImageData;
+class TImageNode;
+
+// The full path of the settings file, set by CreateDisplay.
+extern std::string IniFileName;
+
+inline constexpr const char* LibraryFileName = "pelta.bx4";
+inline constexpr const char* SettingsSection = "Options";
+
+// The paint box fills the client area; the drawing area mirrors it pixel for pixel.
+inline constexpr uint16_t PaintBoxWidth = 492;
+inline constexpr uint16_t PaintBoxHeight = 433;
+
+// Palette indices of the screen.
+inline constexpr uint8_t BackgroundIndex = 127;
+inline constexpr uint8_t FrameOuterIndex = 88;
+inline constexpr uint8_t FrameMiddleIndex = 0;
+inline constexpr uint8_t FrameInnerIndex = 128;
+inline constexpr uint8_t OutlineIndex = 0;
+// Interior of a square by its colour code 0..6.
+inline constexpr std::array<uint8_t, 7> SquareIndex{186, 188, 216, 100, 221, 82, 217};
+
+// Where the text areas sit on the screen and how large they are.
+inline constexpr uint16_t StatusWidth = 387;
+inline constexpr uint16_t StatusHeight = 20;
+inline constexpr int16_t StatusTop = 409;
+inline constexpr uint16_t ScorePanelWidth = 225;
+inline constexpr uint16_t ScorePanelHeight = 43;
+inline constexpr platform::TPoint ScorePanelPoint{218, 50};
+inline constexpr platform::TPoint TitlePoint{14, 6};
+// The markers of the two pieces beside the score panel, by player.
+inline constexpr std::array<platform::TPoint, 3> MarkerPoint{{{0, 0}, {453, 40}, {453, 64}}};
+inline constexpr const char* TextFontName = "0116brn";
+
+class TPeltaScreen : public TPeltaGame {
+public:
+    TPeltaScreen();
+    ~TPeltaScreen() override;
+
+    // The display part of the window's set-up, in order: the settings file's path, the library
+    // opened on "pelta.bx4" in the current directory, the drawing area, then the images "pieces",
+    // "caret", "valves" and "title" with their pixel views. An error stops it at that step and is
+    // passed on; what was made before stays, and the drawing then skips what is missing.
+    void CreateDisplay();
+
+    // Board rendering into DrawingArea.
+    void DrawScreen();
+    // A band of thickness pixels along the inside of r.
+    void DrawFrame(const platform::TRect& r, int16_t thickness, uint8_t index);
+    // One square with its valves, dividers and home marker. An error clears Animating, so the
+    // move animation stops where it stood, and is passed on.
+    void DrawSquare(int x, int y);
+    void DrawPiece(uint8_t k);
+    // Redraws the Dirty squares (with the carets on them) and then the dirty pieces.
+    void DrawChanges();
+    // DrawChanges, then paints the damaged rectangles to the paint box through the palette.
+    void UpdateScreen() override;
+    void MarkAllSquares();
+    // The paint box's paint handler: the clip rectangle is served from the drawing area.
+    void pbxPeltaPaint(const platform::TRect& clipRect);
+
+    // The status line and the score panel, each built afresh in a temporary image and copied into
+    // DrawingArea.
+    void DrawStatusLine(const std::string& text) override;
+    void DrawScorePanel() override;
+
+    // The settings file: read once after the buttons exist, written once at the end.
+    void LoadSettings();
+    // Writes nothing unless LoadSettings has run to its end, so that a set-up that stopped early
+    // never replaces stored settings with values that were never read.
+    void SaveSettings();
+    bool SettingsLoaded() const { return Loaded; }
+    // The value of key, at most 254 characters; the default when the file, section or key is
+    // missing, and the empty string when reading fails.
+    static std::string ReadProfileString(const std::string& section, const std::string& key,
+                                         const std::string& defaultValue,
+                                         const std::string& fileName);
+    // Writes the value; a failure is not reported.
+    static void WriteProfileString(const std::string& section, const std::string& key,
+                                   const std::string& fileName, const std::string& value);
+
+    // Starts name.wav from the current directory in place of the sound that plays, if sound is on.
+    void PlaySoundEffect(const std::string& name) override;
+    // The game's diagnostics of positions off the board, in a message box with an OK button.
+    void ShowDiagnostic(const std::string& text) override;
+
+    // The display objects. The library is this window's; the images and their pixel views are the
+    // library's and go when it is closed.
+    std::unique_ptr<TBX4Library> Library;
+    TImageNode* PiecesImage = nullptr;
+    TImageNode* ValvesImage = nullptr;
+    TImageNode* TitleImage = nullptr;
+    TImageNode* CaretImage = nullptr;
+    TImageNode* AreaImage = nullptr;
+    TBX4ImageData* PiecesData = nullptr;
+    TBX4ImageData* ValvesData = nullptr;
+    TBX4ImageData* TitleData = nullptr;
+    TBX4ImageData* CaretData = nullptr;
+    TBX4ImageData* DrawingArea = nullptr;
+
+protected:
+    // The toolkit's part. The paint box's device context for one refresh (null when there is
+    // none to draw to), given back by ReleasePaintBoxDC.
+    virtual platform::HDC GetPaintBoxDC() = 0;
+    virtual void ReleasePaintBoxDC(platform::HDC dc) = 0;
+    // A message box; returns the answer (IDOK, IDYES, ...).
+    virtual int ShowMessageBox(const std::string& text, const std::string& caption,
+                               uint32_t flags) = 0;
+    // Shows the sound state on the sound button: up while sound is off.
+    virtual void SetSoundButtonUpState(bool up) = 0;
+
+private:
+    // Whether the pixel views that squares and pieces are drawn from exist.
+    bool BoardImagesReady() const;
+    bool Loaded = false;
+};

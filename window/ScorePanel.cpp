@@ -1,0 +1,106 @@
+// The status line and the score panel: each redraw lays its text out in a temporary library image
+// in the game's bitmap font and copies that image into the drawing area.
+#include "window/PeltaScreen.h"
+
+#include "display/BX4ImageData.h"
+#include "imagelib/BX4Lib.h"
+#include "platform/core/SysUtils.h"
+#include "text/TextMgr.h"
+
+using namespace platform;
+
+namespace {
+
+// The height of one line of the text font, which the names must keep to.
+constexpr int16_t OneLineHeight = 20;
+
+// A blank library image for one redraw, released in every case.
+class TTemporaryImage {
+public:
+    TTemporaryImage(TBX4Library& library, uint16_t width, uint16_t height)
+        : Library(library), Node(library.CreateImage("", width, height)) {}
+    ~TTemporaryImage() { Library.ReleaseImage(Node); }
+    TTemporaryImage(const TTemporaryImage&) = delete;
+    TTemporaryImage& operator=(const TTemporaryImage&) = delete;
+
+    // The image's pixel view, filled with the background colour.
+    TBX4ImageData& BlankData() {
+        TBX4ImageData& data = *Library.GetImageData(Node);
+        data.FillRect(data.GetBounds(), BackgroundIndex);
+        return data;
+    }
+
+private:
+    TBX4Library& Library;
+    TImageNode* Node;
+};
+
+void SetSolidBackground(TTextBlock& block) {
+    block.Background->FillColour = BackgroundIndex;
+    block.Background->SetFillKind(FillSolid);
+}
+
+} // namespace
+
+void TPeltaScreen::DrawStatusLine(const std::string& text) {
+    // Nothing to draw with or into before the set-up got that far.
+    if (Library == nullptr || DrawingArea == nullptr) {
+        return;
+    }
+    TTemporaryImage image(*Library, StatusWidth, StatusHeight);
+    TBX4ImageData& data = image.BlankData();
+    auto font = std::make_unique<TBX4Font>(Library.get(), TextFontName);
+    TTextBlock block(*font, "r");
+    block.Alignment = AlignCentre;
+    block.Leading = 0;
+    SetSolidBackground(block);
+    block.SetMargins(0, 0, 0, 0);
+    block.DrawText(data, data.GetBounds(), text.c_str());
+
+    const int left = (DrawingArea->Width - StatusWidth) / 2;
+    DrawingArea->Blit(Point(left, StatusTop), data, data.GetBounds());
+    UpdateScreen();
+}
+
+void TPeltaScreen::DrawScorePanel() {
+    if (Library == nullptr || DrawingArea == nullptr) {
+        return;
+    }
+    TTemporaryImage image(*Library, ScorePanelWidth, ScorePanelHeight);
+    TBX4ImageData& data = image.BlankData();
+    auto font = std::make_unique<TBX4Font>(Library.get(), TextFontName);
+    TTextBlock block(*font, "r");
+    block.FillWholeRect = false;
+    block.Alignment = AlignRight;
+    block.Leading = 3;
+    SetSolidBackground(block);
+    block.SetMargins(0, 0, 65, 0);
+
+    const TRect bounds = data.GetBounds();
+    std::array<std::string, 3> names;
+    for (int k = 1; k <= 2; ++k) {
+        std::string name = PlayerName[k];
+        if (AutoLevel[k] > 0) {
+            name += "/" + IntToStr(AutoLevel[k]);
+        }
+        // One line of the name column: cut at the first space, else shorten from the end. An
+        // empty name needs no line at all, so the cutting always ends.
+        int16_t width = 0;
+        while (!name.empty() && block.MeasureText(bounds, name.c_str(), width) > OneLineHeight) {
+            const size_t space = name.find(' ');
+            if (space != std::string::npos) {
+                name.resize(space);
+            } else {
+                name.pop_back();
+            }
+        }
+        names[k] = name;
+    }
+    block.DrawText(data, bounds, (names[1] + "\\n" + names[2]).c_str());
+
+    block.SetMargins(165, 0, 0, 0);
+    block.DrawText(data, bounds, Format("%.4d\\n%.4d", Score[1], Score[2]).c_str());
+
+    DrawingArea->Blit(ScorePanelPoint, data, bounds);
+    UpdateScreen();
+}
