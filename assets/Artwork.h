@@ -10,8 +10,8 @@
 
 // The font families the artwork is drawn in, loaded from their files.
 struct TArtFonts {
-    QString Sans;      // DejaVu Sans, regular and bold
-    QString SerifBold; // DejaVu Serif, bold
+    QString SansBold;  // DejaVu Sans Bold: the bitmap font's glyphs and the button labels
+    QString SerifBold; // DejaVu Serif Bold: the title
 };
 
 // Loads the DejaVu files; raises std::runtime_error naming the file and its package when one is

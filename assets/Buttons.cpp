@@ -165,7 +165,7 @@ struct TButtonDesign {
 } // namespace
 
 std::vector<TBX4WriterImage> DrawButtonFaces(const TAssetPalette& palette, const TArtFonts& fonts) {
-    const QString sans = fonts.Sans;
+    const QString sans = fonts.SansBold;
     auto label = [sans](const QString& text) {
         return [sans, text](QPainter& p, QRectF r) { DrawLabel(p, r, sans, 14, text); };
     };

@@ -59,7 +59,7 @@ TBX4WriterImage DrawFontSheet(const TAssetPalette& palette, const TArtFonts& fon
     }
     QImage sheet = MakeCanvas(width, 2 * metrics.RowPitch + metrics.GlyphHeight);
 
-    QFont font(fonts.Sans);
+    QFont font(fonts.SansBold);
     font.setPixelSize(GlyphPixelSize);
     font.setBold(true);
     font.setHintingPreference(QFont::PreferNoHinting);

@@ -33,8 +33,7 @@ QString LoadFamily(const char* fileName) {
 
 TArtFonts LoadArtFonts() {
     TArtFonts fonts;
-    fonts.Sans = LoadFamily("DejaVuSans.ttf");
-    LoadFamily("DejaVuSans-Bold.ttf");
+    fonts.SansBold = LoadFamily("DejaVuSans-Bold.ttf");
     fonts.SerifBold = LoadFamily("DejaVuSerif-Bold.ttf");
     return fonts;
 }

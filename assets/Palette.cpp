@@ -114,6 +114,13 @@ std::vector<TRgb> RampColours() {
     for (double t : {0.25, 0.5, 0.75}) {
         ramp.push_back(Mix(gold, brown, t));
     }
+    // The title's gradient from pale gold through gold to a dark amber, in even steps.
+    const TRgb titleLight = FromQColor(ArtColours::TitleLight);
+    const TRgb titleDark = FromQColor(ArtColours::TitleDark);
+    for (int k = 1; k < 8; ++k) {
+        ramp.push_back(Mix(titleLight, gold, k / 8.0));
+        ramp.push_back(Mix(gold, titleDark, k / 8.0));
+    }
     for (double t : {0.5, 0.25}) {
         ramp.push_back(Mix(wood, Black, t));
     }

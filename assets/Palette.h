@@ -38,6 +38,8 @@ inline const QColor Corner{178, 172, 158};
 inline const QColor Home1{150, 186, 122};
 inline const QColor Home2{104, 164, 166};
 inline const QColor FontBrown{104, 58, 28};
+inline const QColor TitleLight{252, 232, 160};
+inline const QColor TitleDark{160, 100, 40};
 inline const QColor Ivory{250, 244, 226};
 inline const QColor Ebony{44, 42, 48};
 inline const QColor CaretGlow{164, 244, 72};

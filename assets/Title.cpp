@@ -14,6 +14,7 @@ TBX4WriterImage DrawTitle(const TAssetPalette& palette, const TArtFonts& fonts) 
 
     QFont font(fonts.SerifBold);
     font.setPixelSize(54);
+    font.setBold(true);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::NoFontMerging);
     QPainterPath text;
@@ -33,9 +34,9 @@ TBX4WriterImage DrawTitle(const TAssetPalette& palette, const TArtFonts& fonts) 
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(text);
     QLinearGradient gold(0, placed.top(), 0, placed.bottom());
-    gold.setColorAt(0.0, QColor(252, 232, 160));
+    gold.setColorAt(0.0, ArtColours::TitleLight);
     gold.setColorAt(0.45, ArtColours::FrameGold);
-    gold.setColorAt(1.0, QColor(160, 100, 40));
+    gold.setColorAt(1.0, ArtColours::TitleDark);
     painter.setPen(Qt::NoPen);
     painter.setBrush(gold);
     painter.drawPath(text);

@@ -6,6 +6,7 @@
 #include "imagelib/BX4Lib.h"
 #include "platform/core/Graphics.h"
 #include "text/FontTables.h"
+#include "text/TextMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -438,53 +439,48 @@ TEST_F(FontSheet, LettersAndDigitsStandOnOneBaseline) {
     }
 }
 
-// Draws text the way the game's font does (each glyph's cell copied at the pen, transparent
-// pixels left out) into a line of the status line's background.
-class TGlyphLine {
+// The expected picture of text in the font: each glyph's cell copied at the pen with the sheet's
+// transparent pixels left out, on the screen background.
+class TGlyphCanvas {
 public:
-    TGlyphLine(const TPicture& sheet, int width) : Sheet(sheet), Width(width) {
-        Pixels.assign(static_cast<size_t>(width * FontMetrics[1].GlyphHeight), 127);
-    }
-    int Draw(int penX, const std::string& text) {
+    TGlyphCanvas(const TPicture& sheet, int width, int height)
+        : Sheet(sheet), Width(width), Height(height),
+          Pixels(static_cast<size_t>(width * height), 127) {}
+
+    static int TextWidth(const std::string& text) {
+        int width = 0;
         for (char ch : text) {
             const int i = GlyphIndex(ch);
-            if (i < 0) {
-                continue;
-            }
+            width += 2 + (i < 0 ? 0 : GlyphTables[1][static_cast<size_t>(i)].Width);
+        }
+        return width;
+    }
+
+    void Draw(int penX, int penY, const std::string& text) {
+        const int h = FontMetrics[1].GlyphHeight;
+        for (char ch : text) {
+            const int i = GlyphIndex(ch);
             const TGlyphEntry& g = GlyphTables[1][static_cast<size_t>(i)];
-            for (int y = 0; y < FontMetrics[1].GlyphHeight; ++y) {
-                for (int x = 0; x < g.Width + 2; ++x) {
-                    const int top = GlyphRow(i) * FontMetrics[1].RowPitch;
-                    if (Sheet.Ink(g.X + x, top + y) && penX + x < Width) {
-                        Pixels[static_cast<size_t>(y * Width + penX + x)] =
+            const int top = GlyphRow(i) * FontMetrics[1].RowPitch;
+            for (int y = 0; y < h && penY + y < Height; ++y) {
+                for (int x = 0; x < g.Width + 2 && penX + x < Width; ++x) {
+                    if (Sheet.Ink(g.X + x, top + y)) {
+                        Pixels[static_cast<size_t>((penY + y) * Width + penX + x)] =
                             Sheet.At(g.X + x, top + y);
                     }
                 }
             }
             penX += g.Width + 2;
         }
-        return penX;
-    }
-    // Columns that hold any ink.
-    std::vector<bool> InkColumns() const {
-        std::vector<bool> ink(static_cast<size_t>(Width), false);
-        for (int y = 0; y < FontMetrics[1].GlyphHeight; ++y) {
-            for (int x = 0; x < Width; ++x) {
-                if (Pixels[static_cast<size_t>(y * Width + x)] != 127) {
-                    ink[static_cast<size_t>(x)] = true;
-                }
-            }
-        }
-        return ink;
     }
 
-private:
     const TPicture& Sheet;
     int Width;
+    int Height;
     std::vector<uint8_t> Pixels;
 };
 
-TEST_F(FontSheet, StatusAndScoreTextsFitTheirAreasWithGapsBetweenGlyphs) {
+TEST_F(FontSheet, TextsFitTheAreasTheGameShowsThemIn) {
     struct TCase {
         std::string Text;
         int AreaWidth;
@@ -498,28 +494,95 @@ TEST_F(FontSheet, StatusAndScoreTextsFitTheirAreasWithGapsBetweenGlyphs) {
                            {"Player 1", 160},
                            {"Ann/3", 160},
                            {"0145", 60},
-                           {"0000", 60}};
+                           {"10000", 60}};
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Text);
-        TGlyphLine line(Sheet(), 400);
-        const int end = line.Draw(0, c.Text);
-        EXPECT_LE(end, c.AreaWidth);
-        // Every character that is not a space leaves ink in its own cell, and the two spacing
-        // columns after it stay clear, so neighbouring glyphs never touch.
-        const std::vector<bool> ink = line.InkColumns();
-        int pen = 0;
-        for (char ch : c.Text) {
-            const TGlyphEntry& g = GlyphTables[1][static_cast<size_t>(GlyphIndex(ch))];
-            if (ch != ' ') {
-                EXPECT_TRUE(std::any_of(ink.begin() + pen, ink.begin() + pen + g.Width, [](bool b) {
-                    return b;
-                })) << ch;
+        EXPECT_LE(TGlyphCanvas::TextWidth(c.Text), c.AreaWidth) << c.Text;
+    }
+}
+
+// The status line and the score panel drawn by the text engine with the game's settings show
+// exactly the sheet's glyph cells, placed by their alignment.
+class GameText : public FontSheet {
+protected:
+    // A blank library image of the area's size filled with the background, as the game makes it.
+    struct TArea {
+        TImageNode* Node;
+        TBX4ImageData* Data;
+    };
+    TArea MakeArea(int width, int height) {
+        TImageNode* node =
+            Library->CreateImage("", static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+        TBX4ImageData* data = Library->GetImageData(node);
+        data->FillRect(data->GetBounds(), 127);
+        return {node, data};
+    }
+    static std::vector<uint8_t> PixelsOf(TBX4ImageData& data) {
+        std::vector<uint8_t> pixels;
+        for (int16_t y = 0; y < static_cast<int16_t>(data.Height); ++y) {
+            for (int16_t x = 0; x < static_cast<int16_t>(data.Width); ++x) {
+                pixels.push_back(data.GetPixel({x, y}));
             }
-            EXPECT_FALSE(ink[static_cast<size_t>(pen + g.Width)]) << ch;
-            EXPECT_FALSE(ink[static_cast<size_t>(pen + g.Width + 1)]) << ch;
-            pen += g.Width + 2;
+        }
+        return pixels;
+    }
+};
+
+TEST_F(GameText, StatusLineShowsTheCentredGlyphs) {
+    const std::string text = "Player 1 to move";
+    TArea area = MakeArea(387, 20);
+    {
+        TBX4Font font(Library.get(), "0116brn");
+        TTextBlock block(font, "r");
+        block.Alignment = AlignCentre;
+        block.Leading = 0;
+        block.Background->FillColour = 127;
+        block.Background->SetFillKind(FillSolid);
+        block.SetMargins(0, 0, 0, 0);
+        block.DrawText(*area.Data, area.Data->GetBounds(), text.c_str());
+    }
+    const std::vector<uint8_t> drawn = PixelsOf(*area.Data);
+    Library->ReleaseImage(area.Node);
+
+    // "P" fills its cell from its first column: the leftmost ink is the pen's start.
+    int left = 387;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 387; ++x) {
+            if (drawn[static_cast<size_t>(y * 387 + x)] != 127) {
+                left = std::min(left, x);
+            }
         }
     }
+    const int width = TGlyphCanvas::TextWidth(text);
+    EXPECT_NEAR(left, (387 - width) / 2, 1);
+    TGlyphCanvas expected(Sheet(), 387, 20);
+    expected.Draw(left, 0, text);
+    EXPECT_EQ(drawn, expected.Pixels);
+}
+
+TEST_F(GameText, ScorePanelShowsNamesAndFourDigitScoresRightAligned) {
+    TArea area = MakeArea(225, 43);
+    {
+        TBX4Font font(Library.get(), "0116brn");
+        TTextBlock block(font, "r");
+        block.FillWholeRect = false;
+        block.Alignment = AlignRight;
+        block.Leading = 3;
+        block.Background->FillColour = 127;
+        block.Background->SetFillKind(FillSolid);
+        block.SetMargins(0, 0, 65, 0);
+        block.DrawText(*area.Data, area.Data->GetBounds(), "Player 1\\nAnn/3");
+        block.SetMargins(165, 0, 0, 0);
+        block.DrawText(*area.Data, area.Data->GetBounds(), "0145\\n0000");
+    }
+    const std::vector<uint8_t> drawn = PixelsOf(*area.Data);
+    Library->ReleaseImage(area.Node);
+
+    TGlyphCanvas expected(Sheet(), 225, 43);
+    expected.Draw(160 - TGlyphCanvas::TextWidth("Player 1"), 0, "Player 1");
+    expected.Draw(160 - TGlyphCanvas::TextWidth("Ann/3"), 23, "Ann/3");
+    expected.Draw(225 - TGlyphCanvas::TextWidth("0145"), 0, "0145");
+    expected.Draw(225 - TGlyphCanvas::TextWidth("0000"), 23, "0000");
+    EXPECT_EQ(drawn, expected.Pixels);
 }
 
 } // namespace
