@@ -1,0 +1,356 @@
+// pelta-cli bx4: inspects, extracts and packs library files with the library's own reader, decoder
+// and writer. PNG goes through QtGui's QImage; this file is the only Qt user among the library's
+// tools.
+//
+//   bx4 list FILE                              every record: size, segments, state, transparency,
+//                                              each segment's stored form and bytes; all decoded
+//   bx4 extract FILE NAME OUT.png              one image as an indexed PNG with the colour table
+//   bx4 extract FILE --all DIR                 every image, as DIR/<name>.png
+//   bx4 pack OUT.bx4 --palette FILE [--transparent N] IMAGE.png...
+//                                              images named after their files; the colour table
+//                                              from a library file or an indexed PNG
+//
+// Errors of the library (and of reading or writing files) print its message and exit with 2, as
+// do usage errors.
+#include "display/BX4ImageData.h"
+#include "imagelib/BX4Image.h"
+#include "imagelib/BX4Lib.h"
+#include "imagelib/BX4Writer.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Streams.h"
+#include "platform/core/SysUtils.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+constexpr int ExitBad = 2;
+
+int UsageError(const std::string& message) {
+    std::cerr
+        << "pelta-cli bx4: " << message << "\n"
+        << "usage: pelta-cli bx4 list FILE\n"
+        << "       pelta-cli bx4 extract FILE NAME OUT.png | extract FILE --all DIR\n"
+        << "       pelta-cli bx4 pack OUT.bx4 --palette FILE [--transparent N] IMAGE.png...\n";
+    return ExitBad;
+}
+
+const char* FormName(uint8_t flags) {
+    if (!(flags & BX4Encoded)) {
+        return "plain lines";
+    }
+    if (flags & BX4RunsOnly) {
+        return "runs only";
+    }
+    if (flags & BX4NoLineCodes) {
+        return "raw lines";
+    }
+    return "line-coded";
+}
+
+// Locks every segment once, which reads and decodes it; the decoder's own error passes out.
+void DecodeEverySegment(TBX4Image& image) {
+    for (const auto& segment : image.Segments) {
+        if (segment->Lock() == nullptr) {
+            throw BX4Exception("Segment Lock: segment " + std::to_string(segment->Index) +
+                               " cannot be locked");
+        }
+        segment->Unlock();
+    }
+}
+
+int List(const std::string& fileName) {
+    TBX4Library library;
+    library.Open(fileName);
+    // Every record in file order, duplicates included, as the directory scan walks them.
+    TFileStream& stream = *library.Stream;
+    int records = 0;
+    for (int32_t p = BX4FirstRecordOffset; p < library.OpenSize; ++records) {
+        stream.SetPosition(p);
+        int32_t length = TBX4Image::ReadRecordSize(stream);
+        stream.SetPosition(p);
+        TBX4Image image;
+        image.LoadFromLibrary(stream);
+        const TBX4ImageHeader& h = image.Header;
+        std::cout << '"' << h.NameString() << "\" at " << p << ": " << h.Width << " x " << h.Height
+                  << ", " << int(h.SegCount) << (h.SegCount == 1 ? " segment" : " segments")
+                  << ", state " << int(h.State) << ", "
+                  << (h.Transparent ? "transparent colour " + std::to_string(h.TransColour)
+                                    : std::string("opaque"))
+                  << ", " << length << " bytes\n";
+        for (const auto& segment : image.Segments) {
+            const uint16_t lines =
+                TBX4ImageSegment::LinesInSegment(h.Width, h.Height, segment->Index);
+            std::cout << "  segment " << segment->Index << ": " << lines
+                      << (lines == 1 ? " line, " : " lines, ") << FormName(segment->Flags) << ", "
+                      << segment->Size << " bytes, escapes " << int(segment->RunEscape) << " "
+                      << int(segment->TripleEscape) << "\n";
+        }
+        p += length;
+    }
+    // Only the last of several records with one name can be used; decoding those checks the data.
+    for (const auto& [name, offset] : library.Directory) {
+        TImageNode* node = library.GetImage(name);
+        DecodeEverySegment(*node->Image);
+        library.ReleaseImage(node);
+    }
+    std::cout << records << (records == 1 ? " record, " : " records, ") << library.Directory.size()
+              << " names, " << library.OpenSize << " bytes, all segments decode\n";
+    return 0;
+}
+
+QImage ToPng(TBX4Library& library, TImageNode* node) {
+    TBX4ImageData& data = *library.GetImageData(node);
+    QImage image(data.Width, data.Height, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 256; ++i) {
+        const TBX4Colour& c = (*library.ColorTable)[size_t(i)];
+        bool clear = data.Transparent && i == data.TransColour;
+        table.push_back(qRgba(c.Red, c.Green, c.Blue, clear ? 0 : 255));
+    }
+    image.setColorTable(table);
+    for (int y = 0; y < data.Height; ++y) {
+        uchar* line = image.scanLine(y);
+        const uint8_t* pixels = data.StartLine(0, static_cast<int16_t>(y));
+        std::copy(pixels, pixels + data.Width, line);
+        data.UnlockSegment(0, static_cast<int16_t>(y));
+    }
+    library.ReleaseImageData(node);
+    return image;
+}
+
+void Save(const QImage& image, const std::string& fileName) {
+    if (!image.save(QString::fromStdString(fileName), "PNG")) {
+        throw EFCreateError(fileName);
+    }
+}
+
+// A file name made of the record's name alone: a name from a file never reaches outside DIR.
+std::string SafeFileName(const std::string& name, std::set<std::string>& used) {
+    std::string safe;
+    for (char c : name) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '_' || c == '-';
+        safe += plain ? c : '_';
+    }
+    if (safe.empty()) {
+        safe = "_";
+    }
+    std::string candidate = safe;
+    for (int n = 2; !used.insert(BX4LowerName(candidate)).second; ++n) {
+        candidate = safe + "-" + std::to_string(n);
+    }
+    return candidate + ".png";
+}
+
+int Extract(const std::vector<std::string>& args) {
+    if (args.size() != 3) {
+        return UsageError("extract needs FILE NAME OUT.png or FILE --all DIR");
+    }
+    TBX4Library library;
+    library.Open(args[0]);
+    if (args[1] == "--all") {
+        std::filesystem::path dir = args[2];
+        std::error_code error;
+        std::filesystem::create_directories(dir, error);
+        std::set<std::string> used;
+        for (const auto& [name, offset] : library.Directory) {
+            TImageNode* node = library.GetImage(name);
+            std::string file =
+                (dir / SafeFileName(node->Image->Header.NameString(), used)).string();
+            Save(ToPng(library, node), file);
+            library.ReleaseImage(node);
+            std::cout << file << "\n";
+        }
+        return 0;
+    }
+    TImageNode* node = library.GetImage(args[1]);
+    Save(ToPng(library, node), args[2]);
+    library.ReleaseImage(node);
+    return 0;
+}
+
+TBX4ColourTable LoadPalette(const std::string& fileName) {
+    TFileStream probe(fileName, TFileMode::OpenRead);
+    char magic[2] = {};
+    probe.Read(magic, 2);
+    if (magic[0] == 'B' && magic[1] == 'X') {
+        TBX4Library library;
+        library.Open(fileName);
+        return *library.ColorTable;
+    }
+    QImage image(QString::fromStdString(fileName));
+    if (image.isNull()) {
+        throw EFOpenError(fileName);
+    }
+    const QList<QRgb> colours = image.colorTable();
+    if (colours.isEmpty()) {
+        throw Exception("pack: palette " + fileName +
+                        " is neither a library file nor an indexed image");
+    }
+    TBX4ColourTable table{};
+    for (int i = 0; i < colours.size() && i < 256; ++i) {
+        table[size_t(i)] = TBX4Colour{uint8_t(qBlue(colours[i])), uint8_t(qGreen(colours[i])),
+                                      uint8_t(qRed(colours[i])), 0};
+    }
+    return table;
+}
+
+// The table entry nearest to a colour (an exact one when there is one; the lowest index on a tie),
+// leaving out the transparent index.
+uint8_t Nearest(const TBX4ColourTable& table, QRgb colour, std::optional<uint8_t> skip) {
+    int best = -1;
+    long bestDistance = 0;
+    for (int i = 0; i < 256; ++i) {
+        if (skip && *skip == i) {
+            continue;
+        }
+        const TBX4Colour& c = table[size_t(i)];
+        long dr = long(c.Red) - qRed(colour), dg = long(c.Green) - qGreen(colour),
+             db = long(c.Blue) - qBlue(colour);
+        long distance = dr * dr + dg * dg + db * db;
+        if (best < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return static_cast<uint8_t>(best);
+}
+
+TBX4WriterImage FromPng(const std::string& fileName, const TBX4ColourTable& table,
+                        std::optional<uint8_t> transparent) {
+    QImage image(QString::fromStdString(fileName));
+    if (image.isNull()) {
+        throw EFOpenError(fileName);
+    }
+    if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB) {
+        image = image.convertToFormat(QImage::Format_Indexed8);
+    }
+    TBX4WriterImage out;
+    out.Name = std::filesystem::path(fileName).stem().string();
+    if (image.width() > 0xFFFF || image.height() > 0xFFFF) {
+        throw Exception("pack: " + fileName + " is too large");
+    }
+    out.Width = static_cast<uint16_t>(image.width());
+    out.Height = static_cast<uint16_t>(image.height());
+    const bool indexed = image.format() == QImage::Format_Indexed8;
+    const QList<QRgb> colours = image.colorTable();
+    // An indexed image whose palette is the library's keeps its indices; the first clear entry of
+    // its palette is its transparent colour unless one was given.
+    bool sameTable = indexed;
+    bool clearEntry = false;
+    for (int i = 0; indexed && i < colours.size() && i < 256; ++i) {
+        const TBX4Colour& c = table[size_t(i)];
+        if (qAlpha(colours[i]) >= 128 &&
+            (qRed(colours[i]) != c.Red || qGreen(colours[i]) != c.Green ||
+             qBlue(colours[i]) != c.Blue)) {
+            sameTable = false;
+        }
+        if (qAlpha(colours[i]) < 128) {
+            clearEntry = true;
+            if (!transparent) {
+                transparent = static_cast<uint8_t>(i);
+            }
+        }
+    }
+    if (!image.hasAlphaChannel() && !indexed) {
+        transparent.reset();
+    }
+    out.Pixels.reserve(size_t(out.Width) * out.Height);
+    bool anyClear = false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            QRgb colour = image.pixel(x, y);
+            if (qAlpha(colour) < 128) {
+                if (!transparent) {
+                    throw Exception("pack: " + fileName +
+                                    " has transparent pixels; give --transparent N");
+                }
+                out.Pixels.push_back(*transparent);
+                anyClear = true;
+            } else if (sameTable) {
+                out.Pixels.push_back(static_cast<uint8_t>(image.pixelIndex(x, y)));
+            } else {
+                out.Pixels.push_back(Nearest(table, colour, transparent));
+            }
+        }
+    }
+    // Transparent: a picture with clear pixels, or an indexed one whose palette has a clear entry.
+    out.Transparent = transparent.has_value() && (anyClear || clearEntry);
+    out.TransColour = transparent.value_or(0);
+    return out;
+}
+
+int Pack(const std::vector<std::string>& args) {
+    std::string output;
+    std::string palette;
+    std::optional<uint8_t> transparent;
+    std::vector<std::string> images;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--palette" && i + 1 < args.size()) {
+            palette = args[++i];
+        } else if (args[i] == "--transparent" && i + 1 < args.size()) {
+            int32_t value = StrToInt(args[++i]);
+            if (value < 0 || value > 255) {
+                return UsageError("--transparent takes a palette index 0 to 255");
+            }
+            transparent = static_cast<uint8_t>(value);
+        } else if (args[i].starts_with("--")) {
+            return UsageError("unknown option " + args[i]);
+        } else if (output.empty()) {
+            output = args[i];
+        } else {
+            images.push_back(args[i]);
+        }
+    }
+    if (output.empty() || palette.empty()) {
+        return UsageError("pack needs OUT.bx4 and --palette FILE");
+    }
+    TBX4ColourTable table = LoadPalette(palette);
+    std::vector<TBX4WriterImage> pictures;
+    for (const std::string& file : images) {
+        pictures.push_back(FromPng(file, table, transparent));
+    }
+    WriteBX4Library(output, table, pictures);
+    std::cout << output << ": " << pictures.size()
+              << (pictures.size() == 1 ? " image\n" : " images\n");
+    return 0;
+}
+
+} // namespace
+
+int RunBx4Command(int argc, char** argv) {
+    if (argc < 2) {
+        return UsageError("a subcommand is needed");
+    }
+    const std::string command = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    try {
+        if (command == "list") {
+            if (args.size() != 1) {
+                return UsageError("list needs FILE");
+            }
+            return List(args[0]);
+        }
+        if (command == "extract") {
+            return Extract(args);
+        }
+        if (command == "pack") {
+            return Pack(args);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return ExitBad;
+    }
+    return UsageError("unknown subcommand " + command);
+}
