@@ -1,6 +1,7 @@
-// The replay program that stands in for libFuzzer in ordinary builds: every file named on the command
-// line, and every file of every folder named there, is fed once to LLVMFuzzerTestOneInput, in name
-// order. A crash or a sanitizer report fails the run; otherwise it prints how many inputs ran.
+// The replay program that stands in for libFuzzer in ordinary builds: every file named on the
+// command line, and every file of every folder named there, is fed once to LLVMFuzzerTestOneInput,
+// in name order. A crash or a sanitizer report fails the run; otherwise it prints how many inputs
+// ran.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
