@@ -5,10 +5,9 @@
 #include "assets/Raster.h"
 
 #include <QLinearGradient>
-#include <QPainterPath>
-#include <QRadialGradient>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -25,7 +24,7 @@ void PaintHomeMarker(QPainter& painter, QPointF centre) {
     painter.setPen(QPen(dark, 1.0));
     painter.setBrush(gold.lighter(115));
     for (int k = 0; k < 8; ++k) {
-        const double a = k * M_PI / 4.0;
+        const double a = k * std::numbers::pi / 4.0;
         painter.drawEllipse(centre + QPointF(std::sin(a), -std::cos(a)) * 14.0, 2.3, 2.3);
     }
     painter.restore();

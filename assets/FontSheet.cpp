@@ -1,5 +1,5 @@
 // The sheet of the game's bitmap font "0116brn": every glyph of the size-1 table drawn from DejaVu
-// Sans into exactly its cell, stretched to fill the cell's width, on one baseline, brown.
+// Sans Bold into exactly its cell, stretched to fill the cell's width, on one baseline, brown.
 #include "assets/Artwork.h"
 #include "assets/Raster.h"
 #include "text/FontTables.h"
@@ -78,5 +78,7 @@ TBX4WriterImage DrawFontSheet(const TAssetPalette& palette, const TArtFonts& fon
         painter.drawImage(g.X, GlyphRow(index) * metrics.RowPitch, cell);
     }
     painter.end();
+    // The game draws this font only on the screen background (the status line and the score
+    // panel), so the glyphs' soft edges are blended with that colour rather than cut hard.
     return ToLibraryImage(sheet, palette, "0116brn", true, ArtColours::Background);
 }
