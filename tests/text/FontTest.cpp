@@ -229,3 +229,58 @@ TEST(FontList, AForeignNodeIsAnInvalidCast) {
     ids.Add(std::make_unique<TIDNode>("a"));
     EXPECT_THROW(ids.Find("a"), platform::EInvalidCast);
 }
+
+TEST(GlyphTables, KeepTheGivenCellsAndLayEachRowOutWithoutOverlap) {
+    // The cells of "a", "b", "A", "0" and the space, as (X, Width), for every size.
+    using TCells = std::array<std::pair<int, int>, 5>;
+    const std::array<TCells, FontSizeCount> given{{
+        {{{0, 11}, {18, 12}, {1, 13}, {0, 13}, {533, 5}}},
+        {{{0, 9}, {18, 10}, {0, 14}, {1, 10}, {559, 5}}},
+        {{{1, 7}, {14, 9}, {0, 11}, {1, 8}, {395, 5}}},
+        {{{1, 4}, {10, 6}, {1, 7}, {1, 5}, {311, 1}}},
+        {{{1, 5}, {11, 6}, {1, 7}, {1, 6}, {316, 1}}},
+        {{{1, 2}, {6, 3}, {1, 3}, {1, 2}, {192, 0}}},
+        {{{1, 4}, {9, 4}, {1, 5}, {1, 4}, {261, 1}}},
+    }};
+    for (int size = 0; size < FontSizeCount; ++size) {
+        SCOPED_TRACE(size);
+        const TGlyphTable& table = GlyphTables[size];
+        const std::array<int, 5> indices{0, 1, 26, 52, 84};
+        for (size_t k = 0; k < indices.size(); ++k) {
+            const TGlyphEntry& g = table[indices[k]];
+            EXPECT_EQ(std::make_pair(int(g.X), int(g.Width)), given[size][k]) << indices[k];
+        }
+        for (int index = 1; index < GlyphCount; ++index) {
+            if (GlyphRow(index) == GlyphRow(index - 1)) {
+                const TGlyphEntry& prev = table[index - 1];
+                EXPECT_LE(prev.X + prev.Width + 2, table[index].X) << index;
+            }
+        }
+    }
+    // A few more cells of size 1, the game's font.
+    EXPECT_EQ(GlyphTables[1][GlyphIndex('m')].X, 185);
+    EXPECT_EQ(GlyphTables[1][GlyphIndex('W')].Width, 22);
+    EXPECT_EQ(GlyphTables[1][GlyphIndex('~')].X, 358);
+    EXPECT_EQ(GlyphTables[1][GlyphIndex('/')].X, 542);
+}
+
+TEST(GlyphTables, GlyphSetAndRows) {
+    struct Case {
+        char ch;
+        int index;
+    };
+    const std::array cases{
+        Case{'a', 0},     Case{'z', 25},    Case{'A', 26},  Case{'Z', 51}, Case{'0', 52},
+        Case{'9', 61},    Case{',', 62},    Case{'"', 67},  Case{'-', 70}, Case{'@', 76},
+        Case{'/', 83},    Case{' ', 84},    Case{'\\', -1}, Case{'`', -1}, Case{'[', -1},
+        Case{'}', -1},    Case{'_', -1},    Case{'|', -1},  Case{'<', -1}, Case{'\0', -1},
+        Case{'\x01', -1}, Case{'\xC9', -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GlyphIndex(c.ch), c.index) << int(static_cast<unsigned char>(c.ch));
+    }
+    EXPECT_EQ(GlyphRow(25), 0);
+    EXPECT_EQ(GlyphRow(26), 1);
+    EXPECT_EQ(GlyphRow(51), 1);
+    EXPECT_EQ(GlyphRow(52), 2);
+}
