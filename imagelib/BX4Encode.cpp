@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 using namespace platform;
@@ -14,6 +15,14 @@ using namespace platform;
 namespace {
 
 using TBytes = std::vector<uint8_t>;
+
+// Appends a few code bytes. (One push_back each: g++ 12 misreads the range insert of a short list
+// into a just-cleared vector as an overflow.)
+void Emit(TBytes& out, std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes) {
+        out.push_back(b);
+    }
+}
 
 // The run of equal bytes starting at p, at most 255 long and not past end.
 uint32_t RunLength(const uint8_t* bytes, uint32_t p, uint32_t end) {
@@ -41,14 +50,14 @@ public:
     void EscapedRun(TBytes& out, uint8_t v, uint32_t n) const {
         if (n >= 3) {
             if (n == 3 && v != RE && v != TE) {
-                out.insert(out.end(), {TE, v});
+                Emit(out, {TE, v});
             } else {
-                out.insert(out.end(), {RE, static_cast<uint8_t>(n), v});
+                Emit(out, {RE, static_cast<uint8_t>(n), v});
             }
         } else if (v == RE) {
-            out.insert(out.end(), {RE, static_cast<uint8_t>(n - 1)});
+            Emit(out, {RE, static_cast<uint8_t>(n - 1)});
         } else if (v == TE) {
-            out.insert(out.end(), {TE, n == 1 ? RE : TE});
+            Emit(out, {TE, n == 1 ? RE : TE});
         } else {
             out.insert(out.end(), n, v);
         }
@@ -58,14 +67,14 @@ public:
     void PlainRun(TBytes& out, uint8_t v, uint32_t n) const {
         if (v == RE) {
             if (n <= 2) {
-                out.insert(out.end(), {RE, static_cast<uint8_t>(n - 1)});
+                Emit(out, {RE, static_cast<uint8_t>(n - 1)});
             } else {
-                out.insert(out.end(), {RE, static_cast<uint8_t>(n), RE});
+                Emit(out, {RE, static_cast<uint8_t>(n), RE});
             }
         } else if (n <= 3) {
             out.insert(out.end(), n, v);
         } else {
-            out.insert(out.end(), {RE, static_cast<uint8_t>(n), v});
+            Emit(out, {RE, static_cast<uint8_t>(n), v});
         }
     }
 
@@ -79,7 +88,7 @@ public:
             if (prev != nullptr) {
                 uint32_t copy = CopyLength(bytes, prev, p, to);
                 if (copy > 3 && copy > run) {
-                    out.insert(out.end(), {RE, 2, static_cast<uint8_t>(copy)});
+                    Emit(out, {RE, 2, static_cast<uint8_t>(copy)});
                     p += copy;
                     continue;
                 }
@@ -96,8 +105,8 @@ public:
             out.push_back(7);
             return;
         }
-        if (RunLength(line, 0, Width) == Width || AllEqual(line)) {
-            out.insert(out.end(), {6, line[0]});
+        if (AllEqual(line)) {
+            Emit(out, {6, line[0]});
             return;
         }
         uint32_t leading = 0;
@@ -119,12 +128,12 @@ public:
             out.push_back(static_cast<uint8_t>(leading));
         }
         if (trailing == 0 && leading > 0 && AllEqual(line + leading, Width - leading)) {
-            out.insert(out.end(), {6, line[leading]});
+            Emit(out, {6, line[leading]});
         } else {
             out.push_back(1);
             Escaped(out, line, prev, leading, Width - trailing);
             if (trailing > 0) {
-                out.insert(out.end(), {RE, 2, 0});
+                Emit(out, {RE, 2, 0});
             }
         }
         if (prev != nullptr) {

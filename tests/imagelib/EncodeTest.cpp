@@ -1,5 +1,6 @@
 // The encoder: every picture it codes decodes to the same lines in every segment, and it picks the
 // line-coded form where that pays, the runs-only form or raw lines where it does not.
+#include "display/BX4ImageData.h"
 #include "imagelib/BX4Format.h"
 #include "imagelib/BX4Image.h"
 #include "imagelib/BX4Segment.h"
@@ -224,4 +225,33 @@ TEST(Encode, AnEncodedSegmentIsLeftAsItIs) {
     segment.Encode(source, 4, 2);
     EXPECT_EQ(segment.Handle, handle);
     EXPECT_EQ(segment.Size, size);
+}
+
+TEST(Encode, CreateImageDataDecodesFirstAndPassesItsErrorOn) {
+    TBytes lines = StoredLines(20, 10, [](uint32_t x, uint32_t y) { return uint8_t(x * y % 5); });
+    TMemoryStream source(lines);
+    TBX4Image image;
+    image.Initialize("coded", &source, 20, 10);
+    ASSERT_EQ(image.Header.State, BX4StateDecode);
+    std::unique_ptr<TBX4ImageData> data = image.CreateImageData(BitmapInfoTemplate);
+    EXPECT_EQ(image.Header.State, BX4StateReady);
+    EXPECT_FALSE(image.Segments[0]->IsEncoded());
+    EXPECT_EQ(data->GetPixel(Point(3, 4)), 3 * 4 % 5);
+    image.FreeImageData(std::move(data));
+
+    // A segment whose stored bytes cannot be decoded: the error reaches the caller, the image is
+    // left without segments and draws nothing.
+    TMemoryStream again(lines);
+    image.Initialize("coded", &again, 20, 10);
+    *image.Segments[0]->Lock() = 7; // the first line's code, invalid there
+    image.Segments[0]->Unlock();
+    try {
+        image.CreateImageData(BitmapInfoTemplate);
+        ADD_FAILURE() << "a view over undecodable segments";
+    } catch (const BX4Exception& e) {
+        EXPECT_STREQ(e.what(), "Decode: invalid line code");
+    }
+    EXPECT_TRUE(image.Segments.empty());
+    EXPECT_EQ(image.Header.State, BX4StateEmpty);
+    EXPECT_THROW(image.CreateImageData(BitmapInfoTemplate), BX4Exception);
 }
