@@ -89,16 +89,17 @@ template <int Player> inline int Combine(int steps, int v1, int v2, int v3) {
 } // namespace
 
 TPeltaSearch::TPeltaSearch(const TBoard& board, TPeltaGame& host) : Host(host) {
+    // Only the colour of the first valve on a side can open a run there, so one run per side
+    // holds the unblocked diversions for every colour under the other piece.
     for (int i = 0; i < PathLength; ++i) {
         TPoint p = Path.Square[i];
-        Colour[i] = board[p.X][p.Y].Colour;
-        for (uint8_t player = 1; player <= 2; ++player) {
-            for (uint8_t c = 0; c < 4; ++c) {
-                TRuns& runs = Runs[player - 1][i][c];
-                auto open = static_cast<uint8_t>(c + 1);
-                runs.Back = ValveRun(board, p, BackDx(player), open);
-                runs.Forward = ValveRun(board, p, ForwardDx(player), open);
-            }
+        const TSquare& square = board[p.X][p.Y];
+        Colour[i] = square.Colour;
+        if (square.LeftValve != 0) {
+            Left[i] = {square.LeftValve, ValveRun(board, p, -1, square.LeftValve)};
+        }
+        if (square.RightValve != 0) {
+            Right[i] = {square.RightValve, ValveRun(board, p, 1, square.RightValve)};
         }
     }
 }
@@ -108,12 +109,16 @@ template <int Player> int TPeltaSearch::Land(int mover, int other) const {
     if (under > 3) {
         return mover;
     }
-    const TRuns& runs = Runs[Player - 1][mover][under];
-    if ((runs.Back | runs.Forward) == 0) {
+    int open = under + 1;
+    const TSide& back = Player == 1 ? Left[mover] : Right[mover];
+    const TSide& forward = Player == 1 ? Right[mover] : Left[mover];
+    uint8_t backRun = back.Valve == open ? back.Run : 0;
+    uint8_t forwardRun = forward.Valve == open ? forward.Run : 0;
+    if ((backRun | forwardRun) == 0) {
         return mover;
     }
     TPoint p = Path.Square[mover];
-    TDiversion d = ResolveDiversion(p, Path.Square[other], Player, runs.Back, runs.Forward);
+    TDiversion d = ResolveDiversion(p, Path.Square[other], Player, backRun, forwardRun);
     if (d.Kind == TDiversionKind::None) {
         return mover;
     }

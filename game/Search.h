@@ -53,13 +53,14 @@ private:
     template <int Player> int Eval(int i1, int i2, int depth);
     template <int Player> int Land(int mover, int other) const;
 
-    struct TRuns {
-        uint8_t Back = 0;
-        uint8_t Forward = 0;
+    // The valve on one side of a square and how many valves of its colour follow in a row.
+    struct TSide {
+        uint8_t Valve = 0;
+        uint8_t Run = 0;
     };
 
     TPeltaGame& Host;
     uint8_t Colour[PathLength] = {};
-    // Unblocked runs of open valves by mover, landing square and the colour under the other piece.
-    TRuns Runs[2][PathLength][4] = {};
+    TSide Left[PathLength] = {};
+    TSide Right[PathLength] = {};
 };

@@ -33,6 +33,10 @@ TGameRecord THeadlessGame::PlayGame(int number) {
     NewGame();
     record.Board = Board; // colours and valve colours stay as set up for the whole game
     while (Turn != 0 || Animating) {
+        if (record.Moves.size() >= MoveLimit && !Animating) {
+            record.Unfinished = true;
+            break;
+        }
         Clock += TickInterval;
         SetFakeTickCount(Clock);
         tmrTickTimer();

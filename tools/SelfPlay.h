@@ -22,12 +22,17 @@ struct TMoveRecord {
     uint16_t Score[2] = {};          // both totals after the move
 };
 
+// The rules allow two computers to go round in a circle for ever: when every position of a cycle
+// leaves only one choice, or both offered pairs lead to the same one. Such a game is given up.
+constexpr std::size_t MoveLimit = 1000;
+
 struct TGameRecord {
     int Number = 0;
     uint8_t Starter = 0;
     TBoard Board{};
     std::vector<TMoveRecord> Moves;
     bool Won = false;
+    bool Unfinished = false; // given up after MoveLimit moves
     uint8_t Winner = 0;      // 0 for a draw
     uint16_t Bonus = 0;      // a win's points beyond 100, or a draw's bonus
     uint16_t Score[2] = {};  // both totals at the end
@@ -41,7 +46,7 @@ public:
     THeadlessGame(uint8_t level1, uint8_t level2, std::string name1, std::string name2);
     ~THeadlessGame() override;
 
-    // Starts a new game and plays it to its end.
+    // Starts a new game and plays it to its end, or until MoveLimit moves have been played out.
     TGameRecord PlayGame(int number);
 
     // Every sound asked for and every diagnostic shown, in order, over all games.

@@ -133,7 +133,10 @@ void WriteTrace(std::ostream& out, const TGameRecord& game) {
         }
         std::string script;
         for (const std::string& step : move.Script) {
-            script += (script.empty() ? "" : ",") + JsonString(step);
+            if (!script.empty()) {
+                script += ',';
+            }
+            script += JsonString(step);
         }
         out << Format(R"({"type":"move","player":%d,"from":[%s,%s],"frames":[%d,%d],)", move.Player,
                       JsonPoint(move.From[0]), JsonPoint(move.From[1]), move.Frames[0],
@@ -145,7 +148,10 @@ void WriteTrace(std::ostream& out, const TGameRecord& game) {
             << '\n';
     }
     out << Format(R"({"type":"end","result":"%s","winner":%d,"bonus":%d,"score":[%d,%d],)",
-                  game.Won ? "win" : "draw", game.Winner, game.Bonus, game.Score[0], game.Score[1])
+                  game.Won          ? "win"
+                  : game.Unfinished ? "unfinished"
+                                    : "draw",
+                  game.Winner, game.Bonus, game.Score[0], game.Score[1])
         << R"("status":)" << JsonString(game.Status) << "}\n";
 }
 
@@ -196,6 +202,7 @@ int RunSelfPlay(const std::vector<std::string>& args, bool trace, std::ostream& 
 
     int wins[2] = {0, 0};
     int draws = 0;
+    int unfinished = 0;
     uint64_t moves = 0;
     uint32_t points[2] = {0, 0}; // the game's own totals are 16-bit and wrap; these do not
     for (int g = 1; g <= options.Games; ++g) {
@@ -207,11 +214,15 @@ int RunSelfPlay(const std::vector<std::string>& args, bool trace, std::ostream& 
         if (options.Moves) {
             WriteMoves(out, record, options);
         }
-        out << Format("Game %d: %s  (%d moves, points %d : %d)", g, record.Status,
+        std::string result =
+            record.Unfinished ? "unfinished, the pieces go round in a circle" : record.Status;
+        out << Format("Game %d: %s  (%d moves, points %d : %d)", g, result,
                       static_cast<int>(record.Moves.size()), record.Points[0], record.Points[1])
             << '\n';
         if (record.Won) {
             ++wins[record.Winner - 1];
+        } else if (record.Unfinished) {
+            ++unfinished;
         } else {
             ++draws;
         }
@@ -227,7 +238,7 @@ int RunSelfPlay(const std::vector<std::string>& args, bool trace, std::ostream& 
                       options.Games, who(0), wins[0], who(1), wins[1], draws,
                       static_cast<int64_t>(moves / options.Games),
                       static_cast<int64_t>(moves * 10 / options.Games % 10))
-            << '\n';
+            << (unfinished > 0 ? Format("; %d unfinished", unfinished) : std::string()) << '\n';
         out << Format("Points: %s %u, %s %u", who(0), points[0], who(1), points[1]) << '\n';
     }
     return 0;
