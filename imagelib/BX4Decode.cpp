@@ -180,6 +180,8 @@ void DecodeLineCoded(TSourceReader& in, uint8_t* dest, uint32_t width, uint32_t 
 
 void TBX4ImageSegment::DecodeRuns(uint16_t width, uint16_t lines, uint32_t sourceSize,
                                   uint8_t* dest, const uint8_t* source) const {
+    // Only RE is an escape in this form; TE is a plain byte, so segments whose two escapes are
+    // equal read the same as any other.
     TSourceReader in(source, sourceSize);
     uint32_t stride = LineBytes(width);
     uint32_t count = 0; // repeats still pending; they carry over from one line to the next

@@ -159,6 +159,9 @@ void TBX4Image::ReadStoredBytes(uint16_t k) {
     int32_t start = BlockStart(SegmentEnds, Header.SegCount, k) + int32_t(BX4SegmentHeaderSize);
     int32_t count = SegmentEnds[k] - start;
     Source->SetPosition(int64_t(RecordStart) + start);
+    // The directory scan made sure the record lies inside the file; a read that still comes up
+    // short (the file shrank while open) is reported instead of leaving part of the block
+    // undefined.
     segment.Allocate(static_cast<uint32_t>(count), GMEM_MOVEABLE);
     uint8_t* bytes = segment.Lock();
     bool complete = bytes != nullptr && Source->Read(bytes, count) == count;
@@ -204,6 +207,8 @@ void TBX4Image::GetSize(uint16_t& width, uint16_t& height) const {
     height = Header.Height;
 }
 
+// Like every other creating operation of the library, this passes its error on: its callers and the
+// drawing code behind them have no use for a missing view.
 std::unique_ptr<TBX4ImageData> TBX4Image::CreateImageData(TBitmapInfo& info) {
     DecodeAll();
     if (Segments.empty() || Header.State != BX4StateReady) {

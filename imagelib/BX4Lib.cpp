@@ -67,6 +67,8 @@ void TBX4Library::Open(const std::string& fileName) {
     Stream = std::make_unique<TFileStream>(fileName, TFileMode::OpenReadWriteOrRead);
     Writable = Stream->IsWritable();
 
+    // A file that ends inside the file header or the colour table is refused with the header's
+    // message rather than read into half-filled buffers.
     uint8_t header[BX4FileHeaderSize];
     if (Stream->Read(header, sizeof header) != int32_t(sizeof header)) {
         FileHeaderInvalid();
