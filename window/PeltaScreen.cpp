@@ -176,10 +176,12 @@ void TPeltaScreen::DrawChanges() {
     for (int x = 1; x <= LaneCount; ++x) {
         for (int y = 1; y <= RowCount; ++y) {
             TSquare& square = Board[x][y];
-            if (square.Dirty) {
-                DrawSquare(x, y);
-                square.Dirty = false;
+            if (!square.Dirty) {
+                continue;
             }
+            DrawSquare(x, y);
+            square.Dirty = false;
+            // A caret is drawn with its square only, so an unchanged square costs nothing.
             const TPoint p = Point(x, y);
             if (p == Caret[1]) {
                 DrawingArea->Blit(CaretPoint(Caret[1]), *CaretData, caretCell);
