@@ -109,9 +109,9 @@ TBX4WriterImage DrawCaret(const TAssetPalette& palette) {
         painter.drawEllipse(centre, radius, radius);
         painter.setPen(QPen(ring, 2.4));
         painter.drawEllipse(centre, radius, radius);
-        painter.setPen(QPen(QColor(0, 0, 0), 1.0));
+        painter.setPen(Qt::NoPen);
         painter.setBrush(ring.lighter(100 + 10 * frame));
-        painter.drawEllipse(centre, 1.6, 1.6);
+        painter.drawEllipse(centre, 1.8, 1.8);
     }
     painter.end();
     return ToLibraryImage(canvas, palette, "caret", true);
