@@ -8,7 +8,9 @@
 namespace platform {
 
 int32_t StrToInt(std::string_view text) {
-    auto fail = [&]() { return EConvertError("'" + std::string(text) + "' is not a valid integer value"); };
+    auto fail = [&]() {
+        return EConvertError(Format("'%s' is not a valid integer value", std::string(text)));
+    };
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -32,13 +34,16 @@ int32_t StrToInt(std::string_view text) {
     if (negative) {
         value = -value;
     }
-    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) {
+    if (value > std::numeric_limits<int32_t>::max() ||
+        value < std::numeric_limits<int32_t>::min()) {
         throw fail();
     }
     return static_cast<int32_t>(value);
 }
 
-std::string IntToStr(int64_t value) { return std::to_string(value); }
+std::string IntToStr(int64_t value) {
+    return std::to_string(value);
+}
 
 std::string FormatArgs(std::string_view format, const std::vector<TFormatArg>& args) {
     std::string out;
@@ -71,15 +76,24 @@ std::string FormatArgs(std::string_view format, const std::vector<TFormatArg>& a
             continue;
         }
         const TFormatArg& arg = args[next++];
-        char buffer[512];
         if (conv == 's') {
             std::string text = std::holds_alternative<std::string>(arg)
                                    ? std::get<std::string>(arg)
                                    : std::to_string(std::get<int64_t>(arg));
-            spec += 's';
-            std::snprintf(buffer, sizeof buffer, spec.c_str(), text.c_str());
-            out += (text.size() < 400) ? std::string(buffer) : text;
+            // Width and the '-' flag pad a string; a precision cuts it.
+            bool left = spec.find('-') != std::string::npos;
+            size_t dot = spec.find('.');
+            size_t widthStart = spec.find_first_of("123456789");
+            size_t width = (widthStart != std::string::npos && widthStart < dot)
+                               ? std::stoul(spec.substr(widthStart, dot - widthStart))
+                               : 0;
+            if (dot != std::string::npos) {
+                text = text.substr(0, std::stoul("0" + spec.substr(dot + 1)));
+            }
+            std::string pad(text.size() < width ? width - text.size() : 0, ' ');
+            out += left ? text + pad : pad + text;
         } else {
+            char buffer[64];
             long long value = std::holds_alternative<int64_t>(arg) ? std::get<int64_t>(arg) : 0;
             spec += (conv == 'd') ? "lld" : (conv == 'u') ? "llu" : "llx";
             std::snprintf(buffer, sizeof buffer, spec.c_str(), value);

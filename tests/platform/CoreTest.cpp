@@ -35,12 +35,20 @@ TEST(StrToInt, AcceptsOnlyStrictDecimal) {
         int32_t value;
     };
     const std::array cases{
-        Case{"0", true, 0},           Case{"12", true, 12},        Case{"-1", true, -1},
-        Case{"+7", true, 7},          Case{"2147483647", true, 2147483647},
+        Case{"0", true, 0},
+        Case{"12", true, 12},
+        Case{"-1", true, -1},
+        Case{"+7", true, 7},
+        Case{"2147483647", true, 2147483647},
         Case{"-2147483648", true, INT32_MIN},
-        Case{"2147483648", false, 0}, Case{"", false, 0},          Case{"-", false, 0},
-        Case{" 1", false, 0},         Case{"1 ", false, 0},        Case{"0x10", false, 0},
-        Case{"1.5", false, 0},        Case{"99999999999999999999", false, 0},
+        Case{"2147483648", false, 0},
+        Case{"", false, 0},
+        Case{"-", false, 0},
+        Case{" 1", false, 0},
+        Case{"1 ", false, 0},
+        Case{"0x10", false, 0},
+        Case{"1.5", false, 0},
+        Case{"99999999999999999999", false, 0},
     };
     for (const Case& c : cases) {
         if (c.ok) {
@@ -50,7 +58,8 @@ TEST(StrToInt, AcceptsOnlyStrictDecimal) {
                 StrToInt(c.text);
                 ADD_FAILURE() << "accepted '" << c.text << "'";
             } catch (const EConvertError& e) {
-                EXPECT_EQ(std::string(e.what()), "'" + std::string(c.text) + "' is not a valid integer value");
+                EXPECT_EQ(std::string(e.what()),
+                          "'" + std::string(c.text) + "' is not a valid integer value");
             }
         }
     }
@@ -64,6 +73,9 @@ TEST(Format, FormatsNumbersAndStrings) {
     EXPECT_EQ(Format("Cannot open file %s", std::string("a.bx4")), "Cannot open file a.bx4");
     EXPECT_EQ(Format("100%% %d", 3), "100% 3");
     EXPECT_EQ(Format("%d %d", 1), "1 %d");
+    EXPECT_EQ(Format("[%5s|%-4s|%.2s]", std::string("ab"), std::string("c"), std::string("xyz")),
+              "[   ab|c   |xy]");
+    EXPECT_EQ(Format("'%s'", std::string(600, 'q')).size(), 602u);
 }
 
 TEST(Random, SeedRepeatsAndStaysInRange) {
