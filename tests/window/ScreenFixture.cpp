@@ -58,7 +58,7 @@ TBX4WriterImage FontSheet() {
 
 } // namespace
 
-void WriteTestLibrary(const std::string& fileName) {
+void WriteTestLibrary(const std::string& fileName, const std::string& leaveOut) {
     std::vector<TBX4WriterImage> images;
     TBX4WriterImage pieces = BlankImage("pieces", 595, 70);
     for (int row = 0; row < 2; ++row) {
@@ -84,6 +84,7 @@ void WriteTestLibrary(const std::string& fileName) {
     PaintCell(title, 0, 0, 201, 74, 0, TitleIndex);
     images.push_back(std::move(title));
     images.push_back(FontSheet());
+    std::erase_if(images, [&](const TBX4WriterImage& image) { return image.Name == leaveOut; });
 
     // Every index its own colour, so that a painted pixel names its index.
     TBX4ColourTable colours{};

@@ -30,8 +30,8 @@ inline constexpr uint8_t TitleIndex = 75;
 inline constexpr uint8_t FirstGlyphIndex = 130;
 
 // Writes the test library to fileName: "pieces", "caret", "valves", "title" and the font
-// "0116brn", the font's glyph cells painted solid.
-void WriteTestLibrary(const std::string& fileName);
+// "0116brn", the font's glyph cells painted solid; leaveOut names an image to leave out.
+void WriteTestLibrary(const std::string& fileName, const std::string& leaveOut = "");
 
 // The text drawn on row y of the view in the test font, read glyph by glyph from x0 to x1; a
 // gap of background wider than a glyph spacing reads as one blank.

@@ -1,0 +1,192 @@
+// The status line and the score panel as they appear in the drawing area: messages, centring and
+// truncation, four-digit scores, names with levels and their cutting to one line.
+#include "tests/window/ScreenTestBase.h"
+
+#include "display/BX4ImageData.h"
+#include "imagelib/BX4Lib.h"
+#include "text/TextMgr.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int StatusLeft = 52;
+constexpr int NameRight = 218 + 160;
+constexpr int ScoreLeft = 218 + 165;
+constexpr int PanelRight = 218 + 225;
+constexpr int Line1 = 50;
+constexpr int Line2 = 50 + 23;
+
+class TextAreasTest : public ScreenTest {
+protected:
+    std::string StatusText() {
+        return TextOnRow(*Screen.DrawingArea, StatusTop, StatusLeft, StatusLeft + 387);
+    }
+    std::string Name(int line) { return TextOnRow(*Screen.DrawingArea, line, 218, NameRight); }
+    std::string ScoreText(int line) {
+        return TextOnRow(*Screen.DrawingArea, line, ScoreLeft, PanelRight);
+    }
+    // The first and one past the last column of row y in [x0, x1) that is not background.
+    std::pair<int, int> InkSpan(int y, int x0, int x1) {
+        int first = x1;
+        int last = x0;
+        for (int x = x0; x < x1; ++x) {
+            if (Screen.IndexAt(x, y) != BackgroundIndex) {
+                first = std::min(first, x);
+                last = x + 1;
+            }
+        }
+        return {first, last};
+    }
+    int TextWidth(const std::string& s) {
+        auto font = std::make_unique<TBX4Font>(Screen.Library.get(), TextFontName);
+        return font->TextWidth(s);
+    }
+};
+
+TEST_F(TextAreasTest, FirstScreenShowsBlankStatusAndDefaultPanel) {
+    EXPECT_EQ(StatusText(), "");
+    EXPECT_EQ(InkSpan(StatusTop + 10, 0, 492).first, 492);
+    EXPECT_EQ(Name(Line1), "Player 1");
+    EXPECT_EQ(Name(Line2), "Player 2");
+    EXPECT_EQ(ScoreText(Line1), "0000");
+    EXPECT_EQ(ScoreText(Line2), "0000");
+    // Names and scores are right-aligned in their columns; the last glyph's two spacing columns
+    // are background.
+    EXPECT_EQ(InkSpan(Line1 + 5, 218, NameRight).second, NameRight - 2);
+    EXPECT_EQ(InkSpan(Line1 + 5, ScoreLeft, PanelRight).second, PanelRight - 2);
+    // The panel reaches the window through the paint box.
+    const TPoint glyph = Point(InkSpan(Line1 + 5, ScoreLeft, PanelRight).first, Line1 + 5);
+    EXPECT_EQ(Screen.Surface.Pixel(glyph.X, glyph.Y),
+              Screen.ColourOf(Screen.IndexAt(glyph.X, glyph.Y)));
+}
+
+TEST_F(TextAreasTest, StatusMessagesAreCentred) {
+    Screen.PlayerName = {"", "Ann", "Bob"};
+    struct TCase {
+        uint8_t Kind;
+        uint8_t Player;
+        uint16_t Value;
+        std::string Text;
+    };
+    const TCase cases[] = {{0, 1, 0, "Ann to move"},
+                           {3, 2, 0, "Bob wins!"},
+                           {1, 0, 12, "Draw (Bonus = 12)"},
+                           {2, 0, 0, "It's a draw!"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Screen.ShowStatus(c.Kind, c.Player, c.Value);
+        EXPECT_EQ(StatusText(), c.Text);
+        // As much room on either side, the last glyph's spacing columns counted as text.
+        const auto [first, last] = InkSpan(StatusTop + 10, 0, 492);
+        EXPECT_NEAR(first - StatusLeft, StatusLeft + 387 - (last + 2), 2);
+    }
+}
+
+TEST_F(TextAreasTest, StatusWiderThanTheLineIsCutAtTheLastSpaceThatFits) {
+    const std::string name = "Wolfgang Amadeus Theophilus Mozart of Salzburg and Vienna";
+    Screen.PlayerName[1] = name;
+    Screen.ShowStatus(0, 1, 0);
+    const std::string full = name + " to move";
+    ASSERT_GT(TextWidth(full), 387);
+    std::string expected;
+    for (size_t space = full.find(' '); space != std::string::npos;
+         space = full.find(' ', space + 1)) {
+        if (TextWidth(full.substr(0, space)) <= 387) {
+            expected = full.substr(0, space);
+        }
+    }
+    EXPECT_EQ(StatusText(), expected);
+    // The second line does not fit the 20-pixel height: nothing below and no stray ink.
+    EXPECT_EQ(InkSpan(StatusTop + 21, 0, 492).first, 492);
+}
+
+TEST_F(TextAreasTest, ScoresShowAtLeastFourDigits) {
+    struct TCase {
+        uint16_t Score1;
+        uint16_t Score2;
+        std::string Text1;
+        std::string Text2;
+    };
+    const TCase cases[] = {
+        {145, 0, "0145", "0000"}, {10000, 9999, "10000", "9999"}, {7, 65535, "0007", "65535"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text1);
+        Screen.Score = {0, c.Score1, c.Score2};
+        Screen.DrawScorePanel();
+        EXPECT_EQ(ScoreText(Line1), c.Text1);
+        EXPECT_EQ(ScoreText(Line2), c.Text2);
+        EXPECT_EQ(Name(Line1), "Player 1");
+    }
+}
+
+TEST_F(TextAreasTest, NamesCarryTheComputerLevelAndAreCutToOneLine) {
+    struct TCase {
+        std::string Name;
+        uint8_t Level;
+        std::string Shown;
+    };
+    const TCase cases[] = {
+        {"Ann", 3, "Ann/3"},
+        {"Player 2", 2, "Player 2/2"},
+        {"Player 2", 0, "Player 2"},
+        {"Maximilian Alexander Habsburg", 0, "Maximilian"},
+        {"Maximilian Alexander", 4, "Maximilian"}, // the level goes with the rest of the name
+        {"", 0, ""},
+        {"", 5, "/5"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Screen.PlayerName[2] = c.Name;
+        Screen.AutoLevel[2] = c.Level;
+        Screen.DrawScorePanel();
+        EXPECT_EQ(Name(Line2), c.Shown);
+        EXPECT_EQ(Name(Line1), "Player 1");
+    }
+}
+
+TEST_F(TextAreasTest, NameWithoutSpacesLosesCharactersFromItsEnd) {
+    const std::string name = "Supercalifragilisticexpialidocious";
+    ASSERT_GT(TextWidth(name), 160);
+    Screen.PlayerName[1] = name;
+    Screen.DrawScorePanel();
+    const std::string shown = Name(Line1);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(name.substr(0, shown.size()), shown);
+    EXPECT_LE(TextWidth(shown), 160);
+    EXPECT_GT(TextWidth(name.substr(0, shown.size() + 1)), 160);
+    EXPECT_GE(InkSpan(Line1 + 5, 216, 492).first, 218); // left of 216 is the title
+    EXPECT_EQ(Name(Line2), "Player 2");
+}
+
+TEST_F(TextAreasTest, ResettingTheScoresLeavesTheStatusLineAlone) {
+    Screen.PlayerName[1] = "Ann";
+    Screen.ShowStatus(0, 1, 0);
+    Screen.Score = {0, 340, 125};
+    Screen.DrawScorePanel();
+    ASSERT_EQ(ScoreText(Line1), "0340");
+    Screen.Score = {0, 0, 0};
+    Screen.DrawScorePanel();
+    EXPECT_EQ(ScoreText(Line1), "0000");
+    EXPECT_EQ(ScoreText(Line2), "0000");
+    EXPECT_EQ(StatusText(), "Ann to move");
+}
+
+TEST_F(TextAreasTest, RedrawsKeepNoImageOrFontBehind) {
+    const auto nodes = [&] {
+        std::vector<std::string> names;
+        for (TOxuNode* n = Screen.Library->Images.GetNext(nullptr); n != nullptr;
+             n = Screen.Library->Images.GetNext(n)) {
+            names.push_back(static_cast<TImageNode*>(n)->Name);
+        }
+        return names;
+    };
+    const std::vector<std::string> before = nodes();
+    Screen.ShowStatus(0, 2, 0);
+    Screen.DrawScorePanel();
+    EXPECT_EQ(nodes(), before);
+    EXPECT_EQ(Screen.Library->ComponentCount(), 0u);
+    EXPECT_EQ(before, (std::vector<std::string>{"", "pieces", "caret", "valves", "title"}));
+}
+
+} // namespace
