@@ -1,0 +1,209 @@
+// The settings file: defaults and the file a first run leaves, the limits on the levels, the
+// sound values, 8-bit wrap-around, the length of a value read back, the conversion error, and a
+// set-up that never read the settings writing none.
+#include "tests/window/ScreenFixture.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace platform;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MaxPly = 6;
+        IniFileName = (Dir.Path / "pelta.ini").string();
+    }
+    void WriteIni(const std::string& text) { std::ofstream(IniFileName) << text; }
+    std::string ReadIni() {
+        std::ifstream in(IniFileName);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // The file's non-empty lines.
+    std::vector<std::string> IniLines() {
+        std::vector<std::string> lines;
+        std::istringstream in(ReadIni());
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            if (!line.empty()) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
+    TScratchDir Dir;
+    TTestScreen Screen;
+};
+
+TEST_F(SettingsTest, FirstRunStartsWithDefaultsAndLeavesTheFiveWrittenKeys) {
+    Screen.LoadSettings();
+    EXPECT_EQ(Screen.PlayerName[1], "Player 1");
+    EXPECT_EQ(Screen.PlayerName[2], "Player 2");
+    EXPECT_EQ(Screen.AutoLevel[1], 0);
+    EXPECT_EQ(Screen.AutoLevel[2], 0);
+    EXPECT_EQ(MaxPly, 6);
+    EXPECT_TRUE(Screen.SoundOn);
+    EXPECT_EQ(Screen.SoundButtonUpStates, std::vector<bool>{false}); // down while sound is on
+    EXPECT_TRUE(Screen.SettingsLoaded());
+    EXPECT_FALSE(std::filesystem::exists(IniFileName)); // reading writes nothing
+
+    Screen.SaveSettings();
+    EXPECT_EQ(IniLines(), (std::vector<std::string>{"[Options]", "PlayerName 1=Player 1",
+                                                    "PlayerName 2=Player 2", "Sound On=1",
+                                                    "Autolevel 1=0", "Autolevel 2=0"}));
+}
+
+TEST_F(SettingsTest, StoredValuesAreReadWithTheirLimits) {
+    struct TCase {
+        std::string Lines;
+        uint8_t MaxPly;
+        uint8_t Level1;
+        uint8_t Level2;
+        bool SoundOn;
+    };
+    const TCase cases[] = {
+        {"MaxPly=12\n", 10, 0, 0, true},
+        {"MaxPly=4\nAutolevel 1=6\nAutolevel 2=3\n", 4, 4, 3, true},
+        {"MaxPly=-1\n", 10, 0, 0, true},
+        {"Autolevel 1=-1\n", 6, 6, 0, true},
+        {"MaxPly=-1\nAutolevel 1=-1\n", 10, 10, 0, true},
+        {"Autolevel 2=256\nMaxPly=262\n", 6, 0, 0, true},
+        {"MaxPly=0\nAutolevel 1=3\nAutolevel 2=1\n", 0, 0, 0, true},
+        {"Autolevel 1=+3\nAutolevel 2= 5 \n", 6, 3, 5, true},
+        {"Sound On=1\n", 6, 0, 0, true},
+        {"Sound On= 1 \n", 6, 0, 0, true},
+        {"Sound On=0\n", 6, 0, 0, false},
+        {"Sound On=yes\n", 6, 0, 0, false},
+        {"Sound On=\n", 6, 0, 0, false},
+        {"Sound On=11\n", 6, 0, 0, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Lines);
+        WriteIni("[options]\n" + c.Lines);
+        MaxPly = 6;
+        TTestScreen screen;
+        screen.LoadSettings();
+        EXPECT_EQ(MaxPly, c.MaxPly);
+        EXPECT_EQ(screen.AutoLevel[1], c.Level1);
+        EXPECT_EQ(screen.AutoLevel[2], c.Level2);
+        EXPECT_EQ(screen.SoundOn, c.SoundOn);
+        EXPECT_EQ(screen.SoundButtonUpStates, std::vector<bool>{!c.SoundOn});
+    }
+}
+
+TEST_F(SettingsTest, MaxPlyIsNeverWritten) {
+    WriteIni("[Options]\nMaxPly=4\nPlayerName 1=Ann\n");
+    Screen.LoadSettings();
+    Screen.SaveSettings();
+    EXPECT_EQ(IniLines(), (std::vector<std::string>{"[Options]", "MaxPly=4", "PlayerName 1=Ann",
+                                                    "PlayerName 2=Player 2", "Sound On=1",
+                                                    "Autolevel 1=0", "Autolevel 2=0"}));
+}
+
+TEST_F(SettingsTest, ChangesReachTheNextRun) {
+    Screen.LoadSettings();
+    Screen.PlayerName = {"", "Ann Lee", "Deep Thought"};
+    Screen.AutoLevel = {0, 0, 5};
+    Screen.SoundOn = false;
+    Screen.SaveSettings();
+
+    TTestScreen next;
+    next.LoadSettings();
+    EXPECT_EQ(next.PlayerName[1], "Ann Lee");
+    EXPECT_EQ(next.PlayerName[2], "Deep Thought");
+    EXPECT_EQ(next.AutoLevel[2], 5);
+    EXPECT_FALSE(next.SoundOn);
+    EXPECT_EQ(next.SoundButtonUpStates, std::vector<bool>{true});
+}
+
+TEST_F(SettingsTest, LongNameIsWrittenWholeAndReadBackAs254Characters) {
+    std::string name;
+    for (int i = 0; i < 255; ++i) {
+        name += static_cast<char>('a' + i % 26);
+    }
+    Screen.LoadSettings();
+    Screen.PlayerName[1] = name;
+    Screen.SaveSettings();
+    EXPECT_NE(ReadIni().find("PlayerName 1=" + name + "\n"), std::string::npos);
+
+    TTestScreen next;
+    next.LoadSettings();
+    EXPECT_EQ(next.PlayerName[1], name.substr(0, 254));
+}
+
+TEST_F(SettingsTest, ValueThatIsNoNumberStopsTheReadingAndNothingIsWrittenOverIt) {
+    struct TCase {
+        std::string Line;
+        std::string Message;
+    };
+    const TCase cases[] = {{"Autolevel 1=abc", "'abc' is not a valid integer value"},
+                           {"Autolevel 2=", "'' is not a valid integer value"},
+                           {"MaxPly=6x", "'6x' is not a valid integer value"},
+                           {"MaxPly=99999999999", "'99999999999' is not a valid integer value"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Line);
+        const std::string stored = "[Options]\nPlayerName 1=Ann\n" + c.Line + "\n";
+        WriteIni(stored);
+        TTestScreen screen;
+        try {
+            screen.LoadSettings();
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()), c.Message);
+        }
+        EXPECT_FALSE(screen.SettingsLoaded());
+        EXPECT_TRUE(screen.SoundButtonUpStates.empty());
+        screen.SaveSettings();
+        EXPECT_EQ(ReadIni(), stored);
+    }
+}
+
+TEST_F(SettingsTest, SetUpThatNeverReadTheSettingsWritesNone) {
+    WriteIni("[Options]\nPlayerName 1=Ann\nAutolevel 2=4\n");
+    Screen.SaveSettings();
+    EXPECT_EQ(ReadIni(), "[Options]\nPlayerName 1=Ann\nAutolevel 2=4\n");
+    std::filesystem::remove(IniFileName);
+    Screen.SaveSettings();
+    EXPECT_FALSE(std::filesystem::exists(IniFileName));
+}
+
+TEST_F(SettingsTest, FailuresToReadOrWriteAreNotReported) {
+    IniFileName = (Dir.Path / "missing" / "pelta.ini").string();
+    Screen.LoadSettings();
+    EXPECT_EQ(Screen.PlayerName[1], "Player 1");
+    EXPECT_NO_THROW(Screen.SaveSettings());
+    EXPECT_FALSE(std::filesystem::exists(IniFileName));
+    // A directory in place of the file reads as missing.
+    std::filesystem::create_directories(Dir.Path / "dir.ini");
+    EXPECT_EQ(
+        TPeltaScreen::ReadProfileString("Options", "MaxPly", "6", (Dir.Path / "dir.ini").string()),
+        "6");
+}
+
+TEST_F(SettingsTest, SettingsFileIsFoundThroughALongProgramDirectory) {
+    // A path longer than a short string still names the settings file itself.
+    std::filesystem::path deep = Dir.Path;
+    while (deep.string().size() < 300) {
+        deep /= "a-rather-long-directory-name";
+    }
+    std::filesystem::create_directories(deep);
+    IniFileName = (deep / "pelta.ini").string();
+    Screen.LoadSettings();
+    Screen.PlayerName[1] = "Ann";
+    Screen.SaveSettings();
+    EXPECT_EQ(TPeltaScreen::ReadProfileString("Options", "PlayerName 1", "", IniFileName), "Ann");
+}
+
+} // namespace
