@@ -26,18 +26,6 @@ bool IsEmpty(const TRect& r) {
     return r.Left >= r.Right || r.Top >= r.Bottom;
 }
 
-// Releases a segment lock taken for a device transfer, also when the transfer fails.
-class TSegmentLock {
-public:
-    explicit TSegmentLock(TBX4ImageSegment& segment) : Segment(segment) {}
-    ~TSegmentLock() { Segment.Unlock(); }
-    TSegmentLock(const TSegmentLock&) = delete;
-    TSegmentLock& operator=(const TSegmentLock&) = delete;
-
-private:
-    TBX4ImageSegment& Segment;
-};
-
 } // namespace
 
 TBX4ImageData::TBX4ImageData() = default;
@@ -257,7 +245,7 @@ void TBX4ImageData::PaintRect(TDC* dc, const TPoint& dest, const TRect& rect) {
         const int x = dest.X + (part.Left - rect.Left);
         const int y = dest.Y + (part.Top - rect.Top);
         TBX4ImageSegment& segment = *Segments[k];
-        TSegmentLock unlock(segment);
+        TSegmentUnlock unlock(segment);
         const uint8_t* bits = segment.Lock();
         if (bits == nullptr) {
             throw BX4Exception("PaintRect: Lock failed");

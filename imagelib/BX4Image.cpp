@@ -40,18 +40,6 @@ int32_t BlockStart(const std::vector<int32_t>& ends, uint32_t segCount, uint32_t
     return k == 0 ? int32_t(BX4ImageHeaderSize + 4 * segCount) : ends[k - 1];
 }
 
-// Releases a segment lock taken for a device transfer, also when the transfer fails.
-class TSegmentLock {
-public:
-    explicit TSegmentLock(TBX4ImageSegment& segment) : Segment(segment) {}
-    ~TSegmentLock() { Segment.Unlock(); }
-    TSegmentLock(const TSegmentLock&) = delete;
-    TSegmentLock& operator=(const TSegmentLock&) = delete;
-
-private:
-    TBX4ImageSegment& Segment;
-};
-
 } // namespace
 
 TBitmapInfo BitmapInfoTemplate = MakeBitmapInfoTemplate();
@@ -251,7 +239,7 @@ void TBX4Image::DrawAt(TDC* dc, TBitmapInfo& info, int16_t x, int16_t y) {
         info.Header.SizeImage = LineBytes(width) * lines;
         bottom -= lines;
         TBX4ImageSegment& segment = *Segments[k];
-        TSegmentLock unlock(segment);
+        TSegmentUnlock unlock(segment);
         const uint8_t* bits = segment.Lock();
         if (bits == nullptr) {
             throw BX4Exception("Draw: Lock failed");

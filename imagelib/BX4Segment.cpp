@@ -83,6 +83,10 @@ uint32_t TBX4ImageSegment::SegmentCount(uint16_t width, uint16_t height) {
     return (ImageBytes(width, height) + b0 - 1) / b0;
 }
 
+TSegmentUnlock::~TSegmentUnlock() {
+    Segment.Unlock();
+}
+
 TBX4ImageSegment::TBX4ImageSegment(TBX4Image* owner, uint16_t index) : Index(index), Owner(owner) {}
 
 TBX4ImageSegment::~TBX4ImageSegment() {

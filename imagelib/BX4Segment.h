@@ -18,6 +18,21 @@ inline constexpr uint32_t MaxSegmentBytes = 0xFF00;
 // The most segments an image header can count.
 inline constexpr uint32_t MaxSegmentCount = 255;
 
+class TBX4ImageSegment;
+
+// Unlocks a segment when it goes out of scope: a lock taken for one transfer is released also when
+// the transfer fails.
+class TSegmentUnlock {
+public:
+    explicit TSegmentUnlock(TBX4ImageSegment& segment) : Segment(segment) {}
+    ~TSegmentUnlock();
+    TSegmentUnlock(const TSegmentUnlock&) = delete;
+    TSegmentUnlock& operator=(const TSegmentUnlock&) = delete;
+
+private:
+    TBX4ImageSegment& Segment;
+};
+
 class TBX4ImageSegment {
 public:
     TBX4ImageSegment(TBX4Image* owner, uint16_t index);
