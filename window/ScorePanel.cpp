@@ -81,7 +81,8 @@ void TPeltaScreen::DrawScorePanel() {
     for (int k = 1; k <= 2; ++k) {
         std::string name = PlayerName[k];
         if (AutoLevel[k] > 0) {
-            name += "/" + IntToStr(AutoLevel[k]);
+            name += '/';
+            name += IntToStr(AutoLevel[k]);
         }
         // One line of the name column: cut at the first space, else shorten from the end. An
         // empty name needs no line at all, so the cutting always ends.

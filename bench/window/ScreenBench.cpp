@@ -1,0 +1,176 @@
+// What the game screen costs per tick and per redraw, with the artwork the build writes: a tick
+// with nothing to do, a tick of a sliding piece, the whole board after a new game, the status
+// line, the score panel and the set-up up to the first screen. The counters say how often the
+// paint box was asked for and how many pixels reached it.
+#include "tests/window/ScreenFixture.h"
+
+#include "display/BX4ImageData.h"
+#include "imagelib/BX4Lib.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Random.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+using namespace platform;
+
+namespace {
+
+std::filesystem::path DataDir() {
+    const char* dir = std::getenv("PELTA_BIN_DIR");
+    return dir != nullptr ? std::filesystem::path(dir) : std::filesystem::path(PELTA_DATA_DIR);
+}
+
+// A scratch directory holding the built library, with the screen's settings file in it.
+class TBenchScreen {
+public:
+    TBenchScreen() {
+        std::filesystem::copy_file(DataDir() / LibraryFileName, LibraryFileName);
+        IniFileName = (Dir.Path / "pelta.ini").string();
+    }
+    // The window's set-up up to the first screen with the first turn on offer.
+    void FirstScreen() {
+        Screen.CreateDisplay();
+        IniFileName = (Dir.Path / "pelta.ini").string();
+        Screen.LoadSettings();
+        Screen.NextStarter = 1;
+        Screen.DrawScreen();
+        Screen.NewGame();
+    }
+
+    TScratchDir Dir;
+    TTestScreen Screen;
+};
+
+// The area of the bounds of what reached the paint box since the last call.
+int64_t PaintedPixels(TTestScreen& screen) {
+    const TRect r = screen.Surface.TakeChanged();
+    return int64_t(r.Width()) * r.Height();
+}
+
+void Report(benchmark::State& state, int requests, int64_t pixels) {
+    state.counters["paints/op"] = benchmark::Counter(requests, benchmark::Counter::kAvgIterations);
+    state.counters["pixels/op"] =
+        benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
+}
+
+void IdleTick(benchmark::State& state) {
+    TBenchScreen bench;
+    SetRandSeed(1);
+    bench.FirstScreen();
+    bench.Screen.Turn = 0;
+    bench.Screen.Caret[1].X = 0;
+    bench.Screen.Caret[2].X = 0;
+    bench.Screen.UpdateScreen();
+    PaintedPixels(bench.Screen);
+    const int requests = bench.Screen.DCRequests;
+    uint32_t now = 100000;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        bench.Screen.TickAt(now += 55);
+        pixels += PaintedPixels(bench.Screen);
+    }
+    Report(state, bench.Screen.DCRequests - requests, pixels);
+    SetFakeTickCount(std::nullopt);
+}
+BENCHMARK(IdleTick);
+
+void SlideTick(benchmark::State& state) {
+    TBenchScreen bench;
+    SetRandSeed(1);
+    SetFakeTickCount(100000);
+    bench.FirstScreen();
+    bench.Screen.MovePiece(3);
+    PaintedPixels(bench.Screen);
+    const int requests = bench.Screen.DCRequests;
+    uint32_t now = 100000;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        // Each tick finds the piece halfway through its first slide, which never ends.
+        bench.Screen.StepStart = static_cast<int32_t>(now - 300);
+        bench.Screen.TickAt(now += 55);
+        pixels += PaintedPixels(bench.Screen);
+    }
+    Report(state, bench.Screen.DCRequests - requests, pixels);
+    SetFakeTickCount(std::nullopt);
+}
+BENCHMARK(SlideTick);
+
+void WholeBoard(benchmark::State& state) {
+    TBenchScreen bench;
+    SetRandSeed(1);
+    bench.FirstScreen();
+    PaintedPixels(bench.Screen);
+    const int requests = bench.Screen.DCRequests;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        bench.Screen.MarkAllSquares();
+        bench.Screen.PieceDirty = {false, true, true};
+        bench.Screen.UpdateScreen();
+        pixels += PaintedPixels(bench.Screen);
+    }
+    Report(state, bench.Screen.DCRequests - requests, pixels);
+}
+BENCHMARK(WholeBoard);
+
+void NewGame(benchmark::State& state) {
+    TBenchScreen bench;
+    SetRandSeed(1);
+    bench.FirstScreen();
+    PaintedPixels(bench.Screen);
+    const int requests = bench.Screen.DCRequests;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        bench.Screen.NewGame(); // the board, the pieces and the first turn's status line
+        pixels += PaintedPixels(bench.Screen);
+    }
+    Report(state, bench.Screen.DCRequests - requests, pixels);
+}
+BENCHMARK(NewGame);
+
+void StatusLine(benchmark::State& state) {
+    TBenchScreen bench;
+    bench.FirstScreen();
+    PaintedPixels(bench.Screen);
+    const int requests = bench.Screen.DCRequests;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        bench.Screen.DrawStatusLine("Player 1 to move");
+        pixels += PaintedPixels(bench.Screen);
+    }
+    Report(state, bench.Screen.DCRequests - requests, pixels);
+}
+BENCHMARK(StatusLine);
+
+void ScorePanel(benchmark::State& state) {
+    TBenchScreen bench;
+    bench.FirstScreen();
+    bench.Screen.PlayerName[2] = "Maximilian Alexander Habsburg"; // cut to one line each time
+    bench.Screen.AutoLevel[2] = 4;
+    PaintedPixels(bench.Screen);
+    const int requests = bench.Screen.DCRequests;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        bench.Screen.DrawScorePanel();
+        pixels += PaintedPixels(bench.Screen);
+    }
+    Report(state, bench.Screen.DCRequests - requests, pixels);
+}
+BENCHMARK(ScorePanel);
+
+// From opening the library to the first screen painted, as the window starts.
+void FirstScreen(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<TBenchScreen>();
+        state.ResumeTiming();
+        bench->FirstScreen();
+        state.PauseTiming();
+        bench.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FirstScreen)->Unit(benchmark::kMillisecond);
+
+} // namespace
