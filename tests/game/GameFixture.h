@@ -1,0 +1,88 @@
+// Fixtures of the game tests: boards drawn row by row with chosen colours and valves, and a game
+// that records what it asks of the window.
+#pragma once
+
+#include "game/PeltaGame.h"
+#include "tools/SelfPlay.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// colours[y - 1] gives lanes 1..8 of row y as digits; valves[y - 1] gives the seven dividers
+// 1|2 .. 7|8 of row y, '.' for none or a valve colour '1'..'4'.
+inline TBoard MakeBoard(const std::array<std::string_view, 7>& colours,
+                        const std::array<std::string_view, 7>& valves) {
+    TBoard board{};
+    for (int y = 1; y <= 7; ++y) {
+        for (int x = 1; x <= 8; ++x) {
+            board[x][y].Colour = static_cast<uint8_t>(colours[y - 1][x - 1] - '0');
+        }
+        for (int x = 1; x <= 7; ++x) {
+            char v = valves[y - 1][x - 1];
+            auto colour = static_cast<uint8_t>(v == '.' ? 0 : v - '0');
+            board[x][y].RightValve = colour;
+            board[x + 1][y].LeftValve = colour;
+        }
+    }
+    return board;
+}
+
+// Colour 0 everywhere but the homes and corners, and no valves.
+inline TBoard PlainBoard() {
+    return MakeBoard(
+        {"50000006", "00000000", "00000000", "00000000", "00000000", "00000000", "40000004"},
+        {".......", ".......", ".......", ".......", ".......", ".......", "......."});
+}
+
+// The square at a place of player 1's path.
+inline platform::TPoint PathSquare(int index) {
+    for (int16_t x = 1; x <= 8; ++x) {
+        for (int16_t y = 1; y <= 7; ++y) {
+            if (PathIndex({x, y}) == index) {
+                return {x, y};
+            }
+        }
+    }
+    return {};
+}
+
+class TRecordingGame : public TPeltaGame {
+public:
+    TRecordingGame() {
+        PlayerName[1] = "Ann";
+        PlayerName[2] = "Bob";
+    }
+    std::vector<std::string> StatusTexts;
+    std::vector<std::string> Sounds;
+    std::vector<std::string> Diagnostics;
+    int ScorePanelDraws = 0;
+    int ScreenUpdates = 0;
+
+    void DrawStatusLine(const std::string& text) override { StatusTexts.push_back(text); }
+    void PlaySoundEffect(const std::string& name) override { Sounds.push_back(name); }
+    void ShowDiagnostic(const std::string& text) override { Diagnostics.push_back(text); }
+    void DrawScorePanel() override { ++ScorePanelDraws; }
+    void UpdateScreen() override { ++ScreenUpdates; }
+
+    // Places the pieces on a chosen board with player to move, nothing on offer.
+    void SetUp(const TBoard& board, platform::TPoint p1, platform::TPoint p2, uint8_t player) {
+        Board = board;
+        PiecePos[1] = p1;
+        PiecePos[2] = p2;
+        Turn = player;
+    }
+
+    // The script as the game record names its steps.
+    std::string Script() const {
+        std::string text;
+        for (int i = 0; i < StepCount; ++i) {
+            if (i > 0) {
+                text += ',';
+            }
+            text += StepName(Steps[i]);
+        }
+        return text;
+    }
+};

@@ -1,0 +1,240 @@
+// Whole games computer against computer through the real tick, the game record they leave, and
+// the selfplay and trace commands of pelta-cli.
+#include "GameFixture.h"
+
+#include "platform/core/Random.h"
+#include "tools/SelfPlay.h"
+#include "tools/SelfPlayCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace platform;
+
+namespace {
+
+// The way a piece at rest faces: along its lane, or across at the lane ends it turns at.
+uint8_t FacingAtRest(TPoint p, uint8_t player) {
+    bool odd = p.X % 2 == 1;
+    if (player == 1) {
+        return odd ? (p.Y == 7 ? 3 : 6) : (p.Y == 1 ? 3 : 0);
+    }
+    return odd ? (p.Y == 1 ? 9 : 0) : (p.Y == 7 ? 9 : 6);
+}
+
+struct TRun {
+    int Code;
+    std::string Out;
+    std::string Err;
+};
+
+TRun RunCommand(const std::vector<std::string>& args, bool trace) {
+    std::ostringstream out;
+    std::ostringstream err;
+    int code = RunSelfPlay(args, trace, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+// Every level plays games to their end; the record is consistent from move to move, and after
+// each script has played the pieces face the way they go.
+TEST(SelfPlay, GamesAtEveryLevelPlayToTheirEnd) {
+    for (uint8_t level = 1; level <= 10; ++level) {
+        SetRandSeed(level);
+        THeadlessGame game(level, static_cast<uint8_t>(11 - level), "Ann", "Bob");
+        game.NextStarter = static_cast<uint8_t>(level % 2 + 1);
+        for (int g = 1; g <= 2; ++g) {
+            TGameRecord record = game.PlayGame(g);
+            ASSERT_FALSE(record.Unfinished) << "level " << int(level);
+            ASSERT_FALSE(record.Moves.empty());
+            EXPECT_EQ(record.Moves.front().Player, record.Starter);
+            TPoint pos[2] = {{1, 1}, {8, 1}};
+            uint8_t mover = record.Starter;
+            for (const TMoveRecord& move : record.Moves) {
+                ASSERT_EQ(move.Player, mover);
+                EXPECT_EQ(move.From[0], pos[0]);
+                EXPECT_EQ(move.From[1], pos[1]);
+                for (int k = 0; k < 2; ++k) {
+                    EXPECT_EQ(move.Frames[k], FacingAtRest(pos[k], static_cast<uint8_t>(k + 1)))
+                        << "level " << int(level) << " piece " << k + 1 << " at " << pos[k].X << ","
+                        << pos[k].Y;
+                }
+                ASSERT_FALSE(move.Offered.empty());
+                EXPECT_NE(std::find(move.Offered.begin(), move.Offered.end(), move.Chosen),
+                          move.Offered.end());
+                EXPECT_EQ(PathDistance(move.From[mover - 1], move.Landed),
+                          mover == 1 ? move.Chosen : -move.Chosen);
+                EXPECT_EQ(move.Diversion == TDiversionKind::None, move.Landed == move.Rest);
+                pos[mover - 1] = move.Rest;
+                mover = static_cast<uint8_t>(3 - mover);
+            }
+            if (record.Won) {
+                EXPECT_EQ(pos[record.Winner - 1], GoalSquare(record.Winner));
+                EXPECT_EQ(record.Points[record.Winner - 1], 100 + record.Bonus);
+                EXPECT_EQ(record.Status,
+                          (record.Winner == 1 ? "Ann" : "Bob") + std::string(" wins!"));
+            } else {
+                EXPECT_EQ(std::abs(PathDistance(pos[0], pos[1])), 1) << "a draw is a block";
+                EXPECT_EQ(record.Points[0] + record.Points[1], record.Bonus);
+            }
+            EXPECT_FALSE(game.Animating);
+            EXPECT_EQ(game.Turn, 0);
+        }
+        EXPECT_TRUE(game.Diagnostics.empty());
+    }
+}
+
+TEST(SelfPlay, PointsOfAGameAreCountedAcrossTheWrapOfTheScore) {
+    SetRandSeed(4);
+    THeadlessGame game(6, 1, "Player 1", "Player 2");
+    game.Score = {0, 65530, 65530};
+    TGameRecord record;
+    for (int g = 1; g <= 20 && !record.Won; ++g) {
+        record = game.PlayGame(g);
+    }
+    ASSERT_TRUE(record.Won);
+    int w = record.Winner - 1;
+    EXPECT_EQ(record.Points[w], 100 + record.Bonus);
+    EXPECT_LT(record.Score[w], 65530) << "the game's own total wrapped";
+}
+
+// Two computers can circle for ever when each position of the cycle leaves one choice.
+TEST(SelfPlay, AnEndlessGameIsGivenUp) {
+    SetRandSeed(286);
+    THeadlessGame game(5, 5, "Player 1", "Player 2");
+    game.NextStarter = static_cast<uint8_t>(Random(100) / 50 + 1);
+    TGameRecord record;
+    for (int g = 1; g <= 10 && !record.Unfinished; ++g) {
+        record = game.PlayGame(g);
+    }
+    ASSERT_TRUE(record.Unfinished);
+    EXPECT_EQ(record.Moves.size(), MoveLimit);
+    EXPECT_FALSE(record.Won);
+    EXPECT_EQ(record.Points[0] + record.Points[1], 0);
+    // The last moves repeat.
+    const TMoveRecord& last = record.Moves.back();
+    bool repeated = false;
+    for (std::size_t i = record.Moves.size() - 2; i > record.Moves.size() - 50; --i) {
+        repeated = repeated || (record.Moves[i].From[0] == last.From[0] &&
+                                record.Moves[i].From[1] == last.From[1]);
+    }
+    EXPECT_TRUE(repeated);
+}
+
+TEST(SelfPlayCommand, SummaryWithNamesAndRepeatableSeed) {
+    TRun a = RunCommand({"--level1", "6", "--level2", "1", "--games", "20", "--seed", "1",
+                         "--name1", "Ann", "--name2", "Bob Smith"},
+                        false);
+    ASSERT_EQ(a.Code, 0) << a.Err;
+    EXPECT_TRUE(a.Err.empty());
+    std::vector<std::string> lines = Lines(a.Out);
+    ASSERT_EQ(lines.size(), 22u);
+    EXPECT_EQ(lines[0].rfind("Game 1: ", 0), 0u);
+    EXPECT_NE(lines[20].find("20 games: Ann (level 6) "), std::string::npos) << lines[20];
+    EXPECT_NE(lines[20].find("Bob Smith (level 1) "), std::string::npos);
+    EXPECT_EQ(lines[21].rfind("Points: Ann (level 6) ", 0), 0u) << lines[21];
+    EXPECT_EQ(RunCommand({"--seed", "1", "--games", "20", "--level1", "6", "--level2", "1",
+                          "--name1", "Ann", "--name2", "Bob Smith"},
+                         false)
+                  .Out,
+              a.Out);
+}
+
+TEST(SelfPlayCommand, MoveListBeforeEachGameLine) {
+    TRun r = RunCommand({"--level1", "3", "--level2", "3", "--seed", "2", "--moves"}, false);
+    ASSERT_EQ(r.Code, 0);
+    std::vector<std::string> lines = Lines(r.Out);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("    1. Player ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" of "), std::string::npos);
+    EXPECT_EQ(lines[lines.size() - 3].rfind("Game 1: ", 0), 0u);
+}
+
+TEST(TraceCommand, BoardMovesAndEndAsJsonLines) {
+    TRun r = RunCommand({"--level1", "4", "--level2", "2", "--games", "2", "--seed", "5"}, true);
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    std::vector<std::string> lines = Lines(r.Out);
+    int boards = 0;
+    int ends = 0;
+    int moves = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.rfind(R"({"type":"board","game":)", 0) == 0) {
+            ++boards;
+            EXPECT_TRUE(i == 0 || lines[i - 1].rfind(R"({"type":"end")", 0) == 0);
+            // Lane 1 starts with player 1's home (5) and ends with a corner (4).
+            EXPECT_NE(line.find(R"("colour":[[5,)"), std::string::npos) << line;
+            EXPECT_NE(line.find(R"(,4]],"right_valve":[[)"), std::string::npos) << line;
+            EXPECT_NE(line.find(R"(,[6,)"), std::string::npos) << "lane 8 starts with home 2";
+            EXPECT_EQ(line.back(), '}');
+        } else if (line.rfind(R"({"type":"move","player":)", 0) == 0) {
+            ++moves;
+            for (const char* key :
+                 {R"(,"from":[[)", R"(],"frames":[)", R"(],"offered":[)", R"(],"chosen":)",
+                  R"(,"landed":[)", R"(],"rest":[)", R"(],"diversion":")", R"(","script":["move")",
+                  R"("],"score":[)"}) {
+                EXPECT_NE(line.find(key), std::string::npos) << key << " in " << line;
+            }
+        } else {
+            ASSERT_EQ(line.rfind(R"({"type":"end","result":")", 0), 0u) << line;
+            ++ends;
+            EXPECT_NE(line.find(R"(,"status":")"), std::string::npos);
+            EXPECT_EQ(line.substr(line.size() - 2), "\"}");
+        }
+    }
+    EXPECT_EQ(boards, 2);
+    EXPECT_EQ(ends, 2);
+    EXPECT_GT(moves, 4);
+    EXPECT_EQ(
+        RunCommand({"--level1", "4", "--level2", "2", "--games", "2", "--seed", "5"}, true).Out,
+        r.Out);
+}
+
+TEST(TraceCommand, NamesAreEscapedInTheStatus) {
+    TRun r = RunCommand({"--level1", "1", "--level2", "1", "--seed", "3", "--name1", "A\"n\\n",
+                         "--name2", "A\"n\\n"},
+                        true);
+    ASSERT_EQ(r.Code, 0);
+    std::string end = Lines(r.Out).back();
+    EXPECT_TRUE(end.find(R"("status":"A\"n\\n wins!"})") != std::string::npos ||
+                end.find(R"("status":"Draw)") != std::string::npos ||
+                end.find(R"("status":"It's a draw!"})") != std::string::npos)
+        << end;
+}
+
+TEST(SelfPlayCommand, UsageErrorsExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--level1", "6"},
+        {"--level1", "0", "--level2", "1"},
+        {"--level1", "11", "--level2", "1"},
+        {"--level1", "six", "--level2", "1"},
+        {"--level1", "6", "--level2", "1", "--games", "0"},
+        {"--level1", "6", "--level2", "1", "--games"},
+        {"--level1", "6", "--level2", "1", "--seed", "1x"},
+        {"--level1", "6", "--level2", "1", "--colour", "red"},
+        {"--level1", "6", "--level2", "1", "--name1", std::string(256, 'n')},
+        {"--level1", "6", "--level2", "1", "stray"},
+    };
+    for (const auto& args : cases) {
+        for (bool trace : {false, true}) {
+            TRun r = RunCommand(args, trace);
+            EXPECT_EQ(r.Code, 2) << args.back();
+            EXPECT_TRUE(r.Out.empty());
+            EXPECT_EQ(Lines(r.Err).size(), 1u) << r.Err;
+            EXPECT_EQ(r.Err.rfind(trace ? "pelta-cli trace: " : "pelta-cli selfplay: ", 0), 0u);
+        }
+    }
+    EXPECT_EQ(RunCommand({"--level1", "1", "--level2", "1", "--moves"}, true).Code, 2)
+        << "the trace has no move list";
+}
