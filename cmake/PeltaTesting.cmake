@@ -22,3 +22,16 @@ function(pelta_qttest name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
         "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;PELTA_BIN_DIR=${PELTA_BIN_DIR}")
 endfunction()
+
+# pelta_benchmark(NAME SOURCES... LIBS...): a Google Benchmark program in bench/bin, built by the
+# target pelta_benchmarks.
+if(NOT TARGET pelta_benchmarks)
+    add_custom_target(pelta_benchmarks)
+endif()
+function(pelta_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/bin)
+    add_dependencies(pelta_benchmarks ${name})
+endfunction()
