@@ -29,6 +29,8 @@ struct TStep {
     std::string SoundName; // skSound: without extension
 };
 
+// Room of the script. The longest move, ten debug steps with their lane-end turns and a diversion
+// across seven lanes, takes 34 steps.
 constexpr int MaxSteps = 101;
 
 // Timing of the playback, in milliseconds of the tick count and in ticks.
@@ -113,14 +115,18 @@ public:
     void StartTurn();
     void ComputerMove();
     // Moves the piece of Turn by steps and scripts the move; the caller has checked the count.
+    // Virtual so that a recorder of games can see every move on its way in and out.
     virtual void MovePiece(uint8_t steps);
     void ShowStatus(uint8_t kind, uint8_t player, uint16_t value);
     // A mouse press on the board at client coordinates (x, y).
     void pbxPeltaMouseDown(int x, int y);
-    // The hidden debug buttons: moves the player's piece 1..10 steps whatever the options are.
+    // The hidden debug buttons: moves the player's piece 1..10 steps whatever the options are,
+    // then gives the turn back to the player who had it, unless the move won. Ignored while a
+    // move is shown, while the computer searches and once the game is over.
     void DebugMove(uint8_t player, uint8_t steps);
 
-    // The computer opponent.
+    // The computer opponent. ChooseComputerMove picks one of the offered counts for a player
+    // whose AutoLevel is 1..10; the positions given to the other two must be on the board.
     uint8_t ChooseComputerMove(uint8_t player);
     int16_t EvaluatePosition(TSearchPos pos, uint8_t player, uint8_t depth);
     void ApplyMove(TSearchPos& pos, uint8_t player, uint8_t n);
