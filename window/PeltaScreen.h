@@ -58,7 +58,8 @@ public:
     // passed on; what was made before stays, and the drawing then skips what is missing.
     void CreateDisplay();
 
-    // Board rendering into DrawingArea.
+    // Board rendering into DrawingArea. DrawScreen draws the static screen (background, frame,
+    // title, score panel, empty status line) once CreateDisplay has run to its end.
     void DrawScreen();
     // A band of thickness pixels along the inside of r.
     void DrawFrame(const platform::TRect& r, int16_t thickness, uint8_t index);
@@ -115,7 +116,7 @@ public:
 
 protected:
     // The toolkit's part. The paint box's device context for one refresh (null when there is
-    // none to draw to), given back by ReleasePaintBoxDC.
+    // none to draw to), given back by ReleasePaintBoxDC, which has the window show what it drew.
     virtual platform::HDC GetPaintBoxDC() = 0;
     virtual void ReleasePaintBoxDC(platform::HDC dc) = 0;
     // A message box; returns the answer (IDOK, IDYES, ...).
