@@ -52,7 +52,11 @@ void TPeltaScreen::CreateDisplay() {
         // current one, so the settings go there rather than to the root.
         dir = GetCurrentDir();
     }
-    IniFileName = ExcludeTrailingPathDelimiter(dir) + PathDelim + "pelta.ini";
+    dir = ExcludeTrailingPathDelimiter(dir);
+    if (!dir.empty() && dir.back() != PathDelim) {
+        dir += PathDelim; // the root keeps its one delimiter
+    }
+    IniFileName = dir + "pelta.ini";
 
     Library = std::make_unique<TBX4Library>();
     Library->Open(LibraryFileName);
