@@ -234,9 +234,9 @@ int RunSelfPlay(const std::vector<std::string>& args, bool trace, std::ostream& 
         auto who = [&](int k) {
             return Format("%s (level %d)", options.Name[k], options.Level[k]);
         };
-        out << Format("%d games: %s %d wins, %s %d wins, %d draws; %d.%d moves a game on average",
-                      options.Games, who(0), wins[0], who(1), wins[1], draws,
-                      static_cast<int64_t>(moves / options.Games),
+        out << Format("%d %s: %s won %d, %s won %d, %d drawn; %d.%d moves a game on average",
+                      options.Games, options.Games == 1 ? "game" : "games", who(0), wins[0], who(1),
+                      wins[1], draws, static_cast<int64_t>(moves / options.Games),
                       static_cast<int64_t>(moves * 10 / options.Games % 10))
             << (unfinished > 0 ? Format("; %d unfinished", unfinished) : std::string()) << '\n';
         out << Format("Points: %s %u, %s %u", who(0), points[0], who(1), points[1]) << '\n';
