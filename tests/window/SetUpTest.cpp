@@ -78,6 +78,7 @@ TEST(SetUpTest, FirstScreenComesFromTheBuiltLibrary) {
         }
     }
     EXPECT_EQ(screen.DCRequests, screen.DCReleases);
+    EXPECT_EQ(screen.Surface.SelectedPalette(), DEFAULT_PALETTE); // selected back after painting
     EXPECT_FALSE(screen.DrawingArea->IsDamaged());
 }
 
