@@ -1,0 +1,631 @@
+// The main window under the offscreen platform with the game's own library file: its geometry and
+// controls, the first screen and the image buttons on it, clicks on the board, the commands, the
+// keyboard reaching the hidden debug panel, whole games by clicks and by computers, the player
+// setup, rules and About commands, commands given during a deep search, a damaged library file,
+// and the picture on a high-density screen.
+#include "UiFixtures.h"
+
+#include "display/BX4Btn.h"
+#include "imagelib/BX4Lib.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Graphics.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/SurfaceWidget.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <cmath>
+#include <functional>
+
+using namespace platform;
+using namespace uitest;
+
+namespace {
+
+// Runs the clock by hand: every tick moves it on by a slide's time, so that each tick completes a
+// slide or a pause while turns and delays still take their number of ticks.
+class TFakeClock {
+public:
+    TFakeClock() { SetFakeTickCount(Now); }
+    ~TFakeClock() { SetFakeTickCount(std::nullopt); }
+    TFakeClock(const TFakeClock&) = delete;
+    TFakeClock& operator=(const TFakeClock&) = delete;
+    void Advance(uint32_t ms) {
+        Now += ms;
+        SetFakeTickCount(Now);
+    }
+    uint32_t Now = 1000000;
+};
+
+// Ticks the window by hand (its timer stopped) until done() or the tick limit; true when done.
+bool TickUntil(TFormPelta2& form, TFakeClock& clock, const std::function<bool()>& done,
+               int limit = 5000) {
+    form.tmrTick->stop();
+    for (int i = 0; i < limit; ++i) {
+        if (done()) {
+            return true;
+        }
+        clock.Advance(SlideTime);
+        form.tmrTickTimer();
+        QCoreApplication::processEvents();
+    }
+    return done();
+}
+
+// A person may click: options are on offer and nothing moves.
+bool WaitingForClick(const TFormPelta2& form) {
+    return form.Turn != 0 && form.Caret[1].X != 0 && !form.Animating && !form.Searching;
+}
+
+bool GameOver(const TFormPelta2& form) {
+    return form.Turn == 0 && !form.Animating;
+}
+
+// The widget position of the middle of a square's piece box.
+QPoint SquareCentre(TPoint square) {
+    const TPoint p = PiecePoint(square);
+    return QPoint(p.X + 17, p.Y + 17);
+}
+
+void ClickBoard(TFormPelta2& form, QPoint at) {
+    QTest::mouseClick(form.pbxPelta, Qt::LeftButton, {}, at);
+}
+
+void ClickButton(TBX4Button& button) {
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(3, 3));
+}
+
+// The colour of a palette index of the open library.
+QRgb PaletteColour(TBX4Library& library, uint8_t index) {
+    TPaletteEntry entry;
+    GetPaletteEntries(library.GetHPal(), index, 1, &entry);
+    return qRgb(entry.Red, entry.Green, entry.Blue);
+}
+
+// The picture of a library image as the window shows it.
+QImage ImageOf(TBX4Library& library, const std::string& name) {
+    TImageNode* node = library.GetImage(name);
+    uint16_t w = 0;
+    uint16_t h = 0;
+    library.GetImageSize(node, w, h);
+    TDC dc(w, h);
+    SelectPalette(&dc, library.GetHPal(), false);
+    library.DrawImage(&dc, node);
+    library.ReleaseImage(node);
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            image.setPixel(x, y, dc.Pixel(x, y));
+        }
+    }
+    return image;
+}
+
+QImage Region(const QImage& image, const QRect& r) {
+    return image.copy(r);
+}
+
+// A window that records the texts of its status line and the moves it scripts.
+class TRecordingForm : public TFormPelta2 {
+public:
+    void DrawStatusLine(const std::string& text) override {
+        StatusTexts.push_back(text);
+        TFormPelta2::DrawStatusLine(text);
+    }
+    void MovePiece(uint8_t steps) override {
+        Log.push_back("move " + std::to_string(Turn));
+        TFormPelta2::MovePiece(steps);
+    }
+    std::vector<std::string> StatusTexts;
+    std::vector<std::string> Log;
+};
+
+// Fills in the player setup dialog: the names and levels given (0: a person).
+std::function<int(QDialog&)> SetPlayers(const QString& name1, int level1, const QString& name2,
+                                        int level2) {
+    return [=](QDialog& dialog) {
+        auto* players = dynamic_cast<TDlgPlayers*>(&dialog);
+        if (players == nullptr) {
+            return int(QDialog::Rejected);
+        }
+        players->txtPlayer1->setText(name1);
+        players->txtPlayer2->setText(name2);
+        players->chkAuto1->setChecked(level1 > 0);
+        players->chkAuto2->setChecked(level2 > 0);
+        if (level1 > 0) {
+            players->scrLevel1->setValue(level1);
+        }
+        if (level2 > 0) {
+            players->scrLevel2->setValue(level2);
+        }
+        return int(QDialog::Accepted);
+    };
+}
+
+const QRect StatusRect(52, 409, 387, 20);
+const QRect ScorePanelRect(218, 50, 225, 43);
+
+} // namespace
+
+class TFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowControlsAndFirstScreen() {
+        TGameDir dir;
+        TScriptedSeam seam;
+        TGameWindow window;
+        TFormPelta2& form = *window;
+
+        QCOMPARE(form.windowTitle(), QStringLiteral("Pelta 1.0"));
+        QCOMPARE(form.minimumSize(), QSize(492, 433));
+        QCOMPARE(form.maximumSize(), QSize(492, 433));
+        QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+        const QPoint centre = form.screen()->availableGeometry().center();
+        QVERIFY(std::abs(form.geometry().center().x() - centre.x()) <= 1);
+        QVERIFY(std::abs(form.geometry().center().y() - centre.y()) <= 1);
+        QCOMPARE(form.pbxPelta->geometry(), QRect(0, 0, 492, 433));
+        QCOMPARE(form.tmrTick->interval(), 55);
+        QVERIFY(form.tmrTick->isActive());
+        QCOMPARE(form.Panel1->geometry(), QRect(4, 464, 485, 37));
+        QVERIFY(form.optPlayer1->isChecked());
+        QCOMPARE(form.optPlayer2->pos(), QPoint(76, 11));
+        QCOMPARE(form.cmdD10->geometry(), QRect(156 + 28 * 9, 8, 25, 21));
+        QCOMPARE(form.cmdD10->text(), QStringLiteral("10"));
+        QCOMPARE(form.DebugPlayer, uint8_t(1));
+        QVERIFY(seam.Script->Boxes.empty());
+        QCOMPARE(seam.Script->Dialogs, std::vector<std::string>{"About Pelta"});
+
+        // The buttons at their points, sized by their faces, clear of the board and each other.
+        struct TCase {
+            TBX4Button* Button;
+            QPoint At;
+            const char* Hint;
+            const char* Face; // shown now: sound is on, so its button is down
+        };
+        const TCase buttons[] = {
+            {form.NamesButton.get(), {5, 211}, "Set player names and auto-play mode", "name_up"},
+            {form.NewGameButton.get(), {5, 308}, "Abandon this game, start a new one", "game_up"},
+            {form.RulesButton.get(), {37, 98}, "Explain the rules", "help_up"},
+            {form.AboutButton.get(), {37, 135}, "Display the About dialog", "abt_up"},
+            {form.ResetButton.get(), {37, 172}, "Reset scores to 0", "res_up"},
+            {form.SoundButton.get(), {454, 3}, "Toggle sound effects", "snd_dn"},
+        };
+        const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const TCase& c : buttons) {
+            QCOMPARE(c.Button->pos(), c.At);
+            QCOMPARE(c.Button->toolTip(), QString::fromLatin1(c.Hint));
+            const QImage face = ImageOf(*form.Library, c.Face);
+            QCOMPARE(c.Button->size(), face.size());
+            QVERIFY2(c.Button->geometry().right() < 101 || c.Button->x() >= 450, c.Face);
+            QCOMPARE(Region(shown, c.Button->geometry()), face);
+        }
+
+        // The first screen: the frame around the board and the background beside it.
+        QCOMPARE(shown.pixel(102, 99) & 0xFFFFFF, PaletteColour(*form.Library, 88) & 0xFFFFFF);
+        QCOMPARE(shown.pixel(490, 200) & 0xFFFFFF, PaletteColour(*form.Library, 127) & 0xFFFFFF);
+    }
+
+    void boardClicks() {
+        TGameDir dir;
+        TScriptedSeam seam;
+        TGameWindow window;
+        TFormPelta2& form = *window;
+        QVERIFY(WaitingForClick(form));
+        const uint8_t p = form.Turn;
+        const TPoint before = form.PiecePos[p];
+
+        // The title, a square not on offer, the frame: nothing happens.
+        for (QPoint at : {QPoint(250, 30), SquareCentre(Point(4, 4)), QPoint(103, 100)}) {
+            if (form.Caret[1] == Point(4, 4) || form.Caret[2] == Point(4, 4)) {
+                continue;
+            }
+            ClickBoard(form, at);
+            QVERIFY(!form.Animating);
+            QCOMPARE(form.PiecePos[p], before);
+            QCOMPARE(form.Turn, p);
+        }
+
+        // The first option's square: the piece moves and the turn passes.
+        const TPoint target = form.Caret[1];
+        ClickBoard(form, SquareCentre(target));
+        QVERIFY(form.Animating);
+        QVERIFY(form.PiecePos[p] != before);
+        QCOMPARE(form.Turn, uint8_t(3 - p));
+        QCOMPARE(form.Caret[1].X, int16_t(0)); // nothing more on offer while it moves
+    }
+
+    void resetAndSoundButtons() {
+        TGameDir dir;
+        TScriptedSeam seam;
+        TGameWindow window;
+        TFormPelta2& form = *window;
+        const QImage zero = Region(form.pbxPelta->Surface(), ScorePanelRect);
+
+        form.Score[1] = 145;
+        form.Score[2] = 10000;
+        form.DrawScorePanel();
+        QVERIFY(Region(form.pbxPelta->Surface(), ScorePanelRect) != zero);
+        const QImage status = Region(form.pbxPelta->Surface(), StatusRect);
+        ClickButton(*form.ResetButton);
+        QCOMPARE(form.Score[1], uint16_t(0));
+        QCOMPARE(form.Score[2], uint16_t(0));
+        QCoreApplication::processEvents();
+        QCOMPARE(Region(form.pbxPelta->Surface(), ScorePanelRect), zero);
+        QCOMPARE(Region(form.pbxPelta->Surface(), StatusRect), status);
+
+        // Sound is on at first (no settings file): its button is down. One press turns it off.
+        TRecordingSound* sound = static_cast<TRecordingSound*>(SoundBackend());
+        QVERIFY(form.SoundOn);
+        QVERIFY(!form.SoundButton->IsUp);
+        ClickButton(*form.SoundButton);
+        QVERIFY(!form.SoundOn);
+        QVERIFY(form.SoundButton->IsUp);
+        sound->Played.clear();
+        form.PlaySoundEffect("chord");
+        QVERIFY(sound->Played.empty());
+        ClickButton(*form.SoundButton);
+        QVERIFY(form.SoundOn);
+        form.PlaySoundEffect("chord");
+        QCOMPARE(sound->Played, std::vector<std::string>{"chord.wav"});
+        ClickButton(*form.SoundButton);
+
+        // The new state reaches the settings file when the window goes.
+        QVERIFY(!std::filesystem::exists(SettingsFile()));
+        window.Close();
+        QVERIFY(ReadSettings().find("Sound On=0") != std::string::npos);
+    }
+
+    void tabThenSpaceMovesTheDebugPlayersPiece() {
+        TGameDir dir;
+        TScriptedSeam seam;
+        TGameWindow window;
+        TFormPelta2& form = *window;
+        QVERIFY(WaitingForClick(form));
+        const uint8_t turn = form.Turn;
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.optPlayer1));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.cmdD01));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        // Player 1 moved one step, whoever was to move.
+        QCOMPARE(form.PiecePos[1], NextSquare(HomeSquare(1), 1));
+        QCOMPARE(form.PiecePos[2], Point(8, 1));
+        QVERIFY(form.Animating);
+        QCOMPARE(form.Turn, turn);
+
+        // Back to the radio button, on to player 2, and its piece moves three steps.
+        TFakeClock clock;
+        QVERIFY(TickUntil(form, clock, [&] { return !form.Animating; }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.optPlayer1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QVERIFY(form.optPlayer2->isChecked());
+        QCOMPARE(form.DebugPlayer, uint8_t(2));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.optPlayer2));
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.cmdD03));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        // Player 2 moved, where the valves that player 1 opened may have diverted it.
+        QVERIFY(form.Animating);
+        QVERIFY(form.PiecePos[2] != HomeSquare(2));
+        QCOMPARE(form.PiecePos[1], NextSquare(HomeSquare(1), 1));
+        QCOMPARE(form.Turn, turn);
+    }
+
+    void aPersonAgainstALevel3ComputerToTheEnd() {
+        TGameDir dir;
+        WriteSettings("[Options]\nAutolevel 2=3\n");
+        TScriptedSeam seam;
+        TGameWindow window;
+        TFormPelta2& form = *window;
+        TFakeClock clock;
+        int clicks = 0;
+        while (!GameOver(form)) {
+            QVERIFY(TickUntil(form, clock, [&] {
+                return GameOver(form) || (WaitingForClick(form) && form.Turn == 1);
+            }));
+            if (GameOver(form)) {
+                break;
+            }
+            // Either option, now and then the farther one.
+            const bool second = clicks % 3 == 2 && form.Caret[2].X != 0;
+            ClickBoard(form, SquareCentre(second ? form.Caret[2] : form.Caret[1]));
+            QVERIFY(form.Animating);
+            QVERIFY(++clicks < 300);
+        }
+        QVERIFY(clicks > 0);
+        QVERIFY(form.PiecePos[2] != HomeSquare(2)); // the computer moved by itself
+        QVERIFY(form.LastStatusKind >= 1 && form.LastStatusKind <= 3);
+        if (form.LastStatusKind == 3) {
+            QVERIFY(form.Score[form.LastStatusPlayer] >= 100);
+            QCOMPARE(form.PiecePos[form.LastStatusPlayer], GoalSquare(form.LastStatusPlayer));
+        }
+        QVERIFY(seam.Script->Boxes.empty());
+    }
+
+    void twoComputersPlayASeries() {
+        TGameDir dir;
+        WriteSettings("[Options]\nAutolevel 1=2\nAutolevel 2=1\n");
+        TScriptedSeam seam;
+        TGameWindow window;
+        TFormPelta2& form = *window;
+        TFakeClock clock;
+        int total = 0;
+        for (int game = 0; game < 3; ++game) {
+            QVERIFY(TickUntil(form, clock, [&] { return GameOver(form); }));
+            const int now = form.Score[1] + form.Score[2];
+            QVERIFY(now >= total);
+            QVERIFY(now > total || form.LastStatusKind != 3); // a win scores
+            total = now;
+            // Nothing more happens until a new game is started.
+            QVERIFY(!TickUntil(
+                form, clock, [&] { return !GameOver(form); }, 30));
+            const uint8_t starter = form.NextStarter;
+            ClickButton(*form.NewGameButton);
+            QCOMPARE(form.NextStarter, uint8_t(3 - starter));
+        }
+        QVERIFY(total > 0);
+        QVERIFY(seam.Script->Boxes.empty());
+    }
+
+    void aDamagedLibraryGivesTheErrorBoxAndTheWindowStillCloses() {
+        TGameDir dir(TGameDir::TLibrary::Damaged);
+        WriteSettings("[Options]\nPlayerName 1=Ann\n");
+        TScriptedSeam seam;
+        TGameWindow window;
+        TFormPelta2& form = *window;
+        QCOMPARE(seam.Script->Boxes.size(), size_t(1));
+        QCOMPARE(seam.Script->Boxes[0].Caption, std::string("Pelta"));
+        QVERIFY(!seam.Script->Boxes[0].Text.empty());
+        QCOMPARE(seam.Script->Boxes[0].Flags, MB_OK | MB_ICONERROR);
+        // The set-up stopped there: no buttons, no game, no timer; the window runs all the same.
+        QVERIFY(!form.NamesButton && !form.SoundButton);
+        QVERIFY(!form.tmrTick->isActive());
+        QCOMPARE(seam.Script->Dialogs, std::vector<std::string>{"About Pelta"});
+        form.repaint();
+        form.activateWindow();
+        QTest::qWait(50);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        ClickBoard(form, QPoint(200, 200));
+        QCOMPARE(seam.Script->Boxes.size(), size_t(1));
+
+        window.Close();
+        QCOMPARE(seam.CountDialogs("About Pelta"), size_t(2));
+        QCOMPARE(seam.Script->Boxes.size(), size_t(1));
+        // The stored settings are not replaced by ones that were never read.
+        QCOMPARE(ReadSettings(), std::string("[Options]\nPlayerName 1=Ann\n"));
+    }
+
+    void switchingThePlayerToMoveToTheComputerMovesAtOnce() {
+        TGameDir dir;
+        TScriptedSeam seam;
+        TGameWindow window;
+        TFormPelta2& form = *window;
+        QVERIFY(WaitingForClick(form));
+        const uint8_t p = form.Turn;
+        seam.Script->OnShowModal =
+            SetPlayers("Player 1", p == 1 ? 2 : 0, "Player 2", p == 2 ? 2 : 0);
+        ClickButton(*form.NamesButton);
+        QCOMPARE(seam.CountDialogs("Set Player Names"), size_t(1));
+        QCOMPARE(form.AutoLevel[p], uint8_t(2));
+        QVERIFY(form.Animating);
+        QCOMPARE(form.Turn, uint8_t(3 - p));
+        QVERIFY(form.PiecePos[p] != HomeSquare(p));
+    }
+
+    void switchingTheOtherPlayerWaitsForItsTurn() {
+        TGameDir dir;
+        TScriptedSeam seam;
+        TGameWindow window;
+        TFormPelta2& form = *window;
+        QVERIFY(WaitingForClick(form));
+        const uint8_t p = form.Turn;
+        const uint8_t other = uint8_t(3 - p);
+        seam.Script->OnShowModal =
+            SetPlayers("Player 1", other == 1 ? 3 : 0, "Player 2", other == 2 ? 3 : 0);
+        ClickButton(*form.NamesButton);
+        QCOMPARE(form.AutoLevel[other], uint8_t(3));
+        QVERIFY(WaitingForClick(form));
+        QCOMPARE(form.Turn, p);
+        QCOMPARE(form.PiecePos[other], HomeSquare(other));
+
+        // The person moves; then the computer moves by itself, and the person is to move again.
+        ClickBoard(form, SquareCentre(form.Caret[1]));
+        TFakeClock clock;
+        QVERIFY(TickUntil(form, clock, [&] {
+            return GameOver(form) || (WaitingForClick(form) && form.Turn == p);
+        }));
+        QVERIFY(form.PiecePos[other] != HomeSquare(other));
+    }
+
+    void aChangedNameShowsInTheStatusLineAndScorePanel() {
+        TGameDir dir;
+        TScriptedSeam seam;
+        TGameWindow<TRecordingForm> window;
+        TRecordingForm& form = *window;
+        const uint8_t p = form.Turn;
+        const QImage panel = Region(form.pbxPelta->Surface(), ScorePanelRect);
+        const QImage status = Region(form.pbxPelta->Surface(), StatusRect);
+        TFakeClock clock;
+
+        // Cancel changes nothing, but the step in progress is timed afresh.
+        form.StepStart = 5;
+        ClickButton(*form.NamesButton);
+        QCOMPARE(form.StepStart, int32_t(clock.Now));
+        QVERIFY(form.StatusTexts.empty());
+
+        seam.Script->OnShowModal =
+            SetPlayers(p == 1 ? "Zed" : "Player 1", 0, p == 2 ? "Zed" : "Player 2", 0);
+        clock.Advance(1000);
+        ClickButton(*form.NamesButton);
+        QCOMPARE(form.PlayerName[p], std::string("Zed"));
+        QCOMPARE(form.StatusTexts, std::vector<std::string>{"Zed to move"});
+        QCOMPARE(form.StepStart, int32_t(clock.Now));
+        QCoreApplication::processEvents();
+        QVERIFY(Region(form.pbxPelta->Surface(), ScorePanelRect) != panel);
+        QVERIFY(Region(form.pbxPelta->Surface(), StatusRect) != status);
+
+        // Confirming the same values again redraws nothing.
+        ClickButton(*form.NamesButton);
+        QCOMPARE(form.StatusTexts.size(), size_t(1));
+    }
+
+    void aMaxPlyOfZeroGivesTheErrorBoxAndNoDialog() {
+        TGameDir dir;
+        WriteSettings("[Options]\nMaxPly=0\n");
+        TScriptedSeam seam;
+        TGameWindow window;
+        ClickButton(*window->NamesButton);
+        QCOMPARE(seam.CountDialogs("Set Player Names"), size_t(0));
+        QCOMPARE(seam.Script->Boxes.size(), size_t(1));
+        QCOMPARE(seam.Script->Boxes[0].Text, std::string("Scrollbar property out of range"));
+        QCOMPARE(seam.Script->Boxes[0].Caption, std::string("Pelta"));
+        QVERIFY(window->NamesButton->IsUp);
+    }
+
+    void theRulesWindowIsBroughtForwardInsteadOfOpenedTwice() {
+        TGameDir dir;
+        TScriptedSeam seam;
+        TGameWindow window;
+        TFormPelta2& form = *window;
+        ClickButton(*form.RulesButton);
+        QVERIFY(QTest::qWaitForWindowActive(DlgHelp));
+        QVERIFY(seam.Script->Dialogs.size() == 1); // modeless: not through the modal seam
+
+        // The game goes on beside it.
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(DlgHelp->isVisible());
+        ClickBoard(form, SquareCentre(form.Caret[1]));
+        QVERIFY(form.Animating);
+
+        ClickButton(*form.RulesButton);
+        QVERIFY(QTest::qWaitForWindowActive(DlgHelp));
+        int rulesWindows = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            rulesWindows += dynamic_cast<TDlgHelp*>(w) != nullptr && w->isVisible() ? 1 : 0;
+        }
+        QCOMPARE(rulesWindows, 1);
+    }
+
+    void theAboutBoxAtStartOnItsCommandAndAtClose() {
+        TGameDir dir;
+        TScriptedSeam seam;
+        TGameWindow window;
+        QCOMPARE(seam.CountDialogs("About Pelta"), size_t(1));
+        TFakeClock clock;
+        window->StepStart = 5;
+        ClickButton(*window->AboutButton);
+        QCOMPARE(seam.CountDialogs("About Pelta"), size_t(2));
+        QCOMPARE(window->StepStart, int32_t(clock.Now));
+        window.Close();
+        QCOMPARE(seam.CountDialogs("About Pelta"), size_t(3));
+        QCOMPARE(seam.Script->Dialogs.size(), size_t(3));
+    }
+
+    void commandsDuringADeepSearchWaitForTheComputersMove() {
+        TGameDir dir;
+        WriteSettings("[Options]\nMaxPly=10\n");
+        TScriptedSeam seam;
+        TGameWindow<TRecordingForm> window;
+        TRecordingForm& form = *window;
+        QVERIFY(WaitingForClick(form));
+        const uint8_t p = form.Turn;
+        std::vector<std::string>& log = form.Log;
+
+        int setups = 0;
+        seam.Script->OnShowModal = [&](QDialog& dialog) {
+            if (++setups == 1) {
+                log.push_back("setup");
+                return SetPlayers("Player 1", p == 1 ? 9 : 0, "Player 2", p == 2 ? 9 : 0)(dialog);
+            }
+            // The deferred commands: a new game first (the person starts it), then this dialog.
+            log.push_back(
+                std::string("setup again") + (form.Searching ? " searching" : "") +
+                (form.PiecePos[p] == HomeSquare(p) && form.Turn == 3 - p ? " new game" : ""));
+            return int(QDialog::Rejected);
+        };
+        // While the level-9 search lets the window handle its messages: a click on the computer's
+        // own offered square, the new-game and the player-setup commands.
+        QTimer::singleShot(0, &form, [&] {
+            std::string what = form.Searching ? "during search:" : "not searching:";
+            const TPoint before = form.PiecePos[p];
+            ClickBoard(form, SquareCentre(form.Caret[1]));
+            if (form.PiecePos[p] == before && !form.Animating) {
+                what += " click ignored";
+            }
+            ClickButton(*form.NewGameButton);
+            ClickButton(*form.NamesButton);
+            if (form.NewGamePending && form.NamesPending && setups == 1) {
+                what += ", commands deferred";
+            }
+            log.push_back(what);
+        });
+        ClickButton(*form.NamesButton);
+        QTRY_COMPARE(setups, 2);
+        const std::vector<std::string> expected{
+            "setup", "during search: click ignored, commands deferred", "move " + std::to_string(p),
+            "setup again new game"};
+        QCOMPARE(log, expected);
+        QVERIFY(!form.NewGamePending && !form.NamesPending);
+        QVERIFY(!form.Animating);
+    }
+
+    // Run with QT_SCALE_FACTOR=2 as well: every surface pixel shows as a block of whole device
+    // pixels of exactly its colour, the image buttons' faces too.
+    void sharpOnHighDensityScreens() {
+        TGameDir dir;
+        TScriptedSeam seam;
+        TGameWindow window;
+        TFormPelta2& form = *window;
+        const int f = std::max(1, int(std::floor(form.devicePixelRatioF())));
+        QCOMPARE(form.size(), form.pbxPelta->LogicalSize(492, 433));
+        QCoreApplication::processEvents();
+        const QImage surface = form.pbxPelta->Surface();
+        QCOMPARE(surface.size(), QSize(492, 433));
+        const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), QSize(492 * f, 433 * f));
+        for (int y = 0; y < 433; y += 7) {
+            for (int x = 100; x < 492; x += 5) {
+                if (form.SoundButton->geometry().contains(x, y)) {
+                    continue;
+                }
+                for (int d = 0; d < f * f; ++d) {
+                    QCOMPARE(shown.pixel(x * f + d % f, y * f + d / f) & 0xFFFFFF,
+                             surface.pixel(x, y) & 0xFFFFFF);
+                }
+            }
+        }
+        const QImage face = ImageOf(*form.Library, "name_up");
+        const QPoint at = form.NamesButton->pos() * f;
+        for (int y = 0; y < face.height(); ++y) {
+            for (int x = 0; x < face.width(); ++x) {
+                QCOMPARE(shown.pixel(at.x() + x * f + f - 1, at.y() + y * f + f - 1),
+                         face.pixel(x, y));
+            }
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    auto sound = std::make_unique<TRecordingSound>();
+    SetSoundBackend(std::move(sound));
+    TApplication app(argc, argv);
+    app.SetTitle("Pelta");
+    TFormTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "FormTest.moc"

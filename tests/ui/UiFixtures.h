@@ -1,0 +1,149 @@
+// Scaffolding of the window tests: a scripted modal seam, a scratch directory that is the current
+// one and holds the game's library file (or a damaged one), the settings file where the window
+// looks for it, a sound player that records, and a main window with the dialogs it opens.
+#pragma once
+
+#include "dialogs/About.h"
+#include "dialogs/Help.h"
+#include "dialogs/Names.h"
+#include "dialogs/Players.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Sound.h"
+#include "platform/qt/Dialogs.h"
+#include "window/Main2.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace uitest {
+
+// The program directory the build wrote the data files into.
+inline QString ProgramDataDir() {
+    return qEnvironmentVariable("PELTA_BIN_DIR");
+}
+
+// The settings file of a window created by this process: beside the running program.
+inline std::string SettingsFile() {
+    return platform::ExtractFileDir(platform::ProgramFileName()) + "/pelta.ini";
+}
+
+inline void WriteSettings(const std::string& text) {
+    std::ofstream(SettingsFile(), std::ios::trunc) << text;
+}
+
+inline std::string ReadSettings() {
+    std::ifstream in(SettingsFile());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Installs a scripted modal handler for the lifetime of the object.
+struct TScriptedSeam {
+    TScriptedSeam() {
+        auto handler = std::make_unique<platform::TScriptedModalHandler>();
+        Script = handler.get();
+        Previous = platform::SetModalHandler(std::move(handler));
+    }
+    ~TScriptedSeam() { platform::SetModalHandler(std::move(Previous)); }
+    TScriptedSeam(const TScriptedSeam&) = delete;
+    TScriptedSeam& operator=(const TScriptedSeam&) = delete;
+
+    size_t CountDialogs(const std::string& title) const {
+        return size_t(std::count(Script->Dialogs.begin(), Script->Dialogs.end(), title));
+    }
+    platform::TScriptedModalHandler* Script;
+    std::unique_ptr<platform::TModalHandler> Previous;
+};
+
+class TRecordingSound : public platform::TSoundBackend {
+public:
+    bool Play(const std::string& fileName) override {
+        Played.push_back(std::filesystem::path(fileName).filename().string());
+        return true;
+    }
+    void Stop() override {}
+    std::vector<std::string> Played;
+};
+
+// A scratch directory that is the current one while the object lives, with the game's library
+// file and sounds copied in, and no settings file where the window looks for one.
+class TGameDir {
+public:
+    enum class TLibrary { Real, Damaged, Missing };
+    explicit TGameDir(TLibrary library = TLibrary::Real) : Previous(QDir::currentPath()) {
+        const QDir data(ProgramDataDir());
+        if (library == TLibrary::Real) {
+            for (const char* name :
+                 {"pelta.bx4", "chord.wav", "ouch.wav", "bugle.wav", "gong.wav"}) {
+                QFile::copy(data.filePath(QLatin1String(name)), Dir.filePath(QLatin1String(name)));
+            }
+        } else if (library == TLibrary::Damaged) {
+            // The real file cut off inside its colour table.
+            QFile real(data.filePath(QStringLiteral("pelta.bx4")));
+            real.open(QIODevice::ReadOnly);
+            QFile cut(Dir.filePath(QStringLiteral("pelta.bx4")));
+            cut.open(QIODevice::WriteOnly);
+            cut.write(real.read(500));
+        }
+        QDir::setCurrent(Dir.path());
+        std::filesystem::remove(SettingsFile());
+    }
+    ~TGameDir() {
+        QDir::setCurrent(Previous);
+        std::filesystem::remove(SettingsFile());
+    }
+    TGameDir(const TGameDir&) = delete;
+    TGameDir& operator=(const TGameDir&) = delete;
+
+    QTemporaryDir Dir;
+
+private:
+    QString Previous;
+};
+
+// The main window of a test with its dialogs, shown and active. The form references point at it
+// while it lives.
+template <class TForm = TFormPelta2> class TGameWindow {
+public:
+    TGameWindow() : Form(std::make_unique<TForm>()) {
+        FormPelta2 = Form.get();
+        FormNames = new TFormNames(Form.get());
+        DlgAbout = new TDlgAbout(Form.get());
+        DlgPlayers = new TDlgPlayers(Form.get());
+        DlgHelp = new TDlgHelp(Form.get());
+        Form->show();
+        if (!QTest::qWaitForWindowActive(Form.get())) {
+            qFatal("the main window did not become active");
+        }
+        QCoreApplication::processEvents(); // the opening screen
+    }
+    ~TGameWindow() { Close(); }
+    TGameWindow(const TGameWindow&) = delete;
+    TGameWindow& operator=(const TGameWindow&) = delete;
+
+    // Closes and destroys the window, which saves the settings.
+    void Close() {
+        if (Form) {
+            Form->close();
+            Form.reset();
+            FormPelta2 = nullptr;
+            FormNames = nullptr;
+            DlgAbout = nullptr;
+            DlgPlayers = nullptr;
+            DlgHelp = nullptr;
+        }
+    }
+    TForm* operator->() const { return Form.get(); }
+    TForm& operator*() const { return *Form; }
+
+    std::unique_ptr<TForm> Form;
+};
+
+} // namespace uitest

@@ -1,0 +1,413 @@
+#include "window/Main2.h"
+
+#include "dialogs/About.h"
+#include "dialogs/FormStyle.h"
+#include "dialogs/Help.h"
+#include "dialogs/Players.h"
+#include "display/BX4Btn.h"
+#include "imagelib/BX4Lib.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Random.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/SurfaceWidget.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+using namespace platform;
+
+uint16_t CheckInstanceMsg = 0;
+TFormPelta2* FormPelta2 = nullptr;
+TFormNames* FormNames = nullptr;
+TDlgAbout* DlgAbout = nullptr;
+TDlgPlayers* DlgPlayers = nullptr;
+TDlgHelp* DlgHelp = nullptr;
+
+namespace {
+
+constexpr int TickInterval = 55; // milliseconds
+
+// The tag of a debug control: the player of a radio button, the step count of a move button.
+const char* const TagProperty = "Tag";
+
+int TagOf(const QObject* sender) {
+    return sender != nullptr ? sender->property(TagProperty).toInt() : 0;
+}
+
+// Sets StepStart to the current tick count in every case, also when the dialog fails to open.
+class TStepStartReset {
+public:
+    explicit TStepStartReset(int32_t& stepStart) : StepStart(stepStart) {}
+    ~TStepStartReset() { StepStart = static_cast<int32_t>(GetTickCount()); }
+    TStepStartReset(const TStepStartReset&) = delete;
+    TStepStartReset& operator=(const TStepStartReset&) = delete;
+
+private:
+    int32_t& StepStart;
+};
+
+} // namespace
+
+template <class F> void TFormPelta2::Guarded(F&& handler, bool deferred) {
+    try {
+        handler();
+    } catch (...) {
+        TApplication* app = TApplication::Instance();
+        if (app == nullptr) {
+            throw;
+        }
+        app->ShowCurrentException(deferred);
+    }
+}
+
+TFormPelta2::TFormPelta2(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("FormPelta2"));
+    setWindowTitle(QStringLiteral("Pelta 1.0"));
+    setFont(SansFont(12));
+    CreateControls();
+
+    // A fixed client area of 492 × 433 surface pixels in the middle of the screen (the frame,
+    // unknown until the window is shown, goes around it).
+    const QSize client = pbxPelta->LogicalSize(PaintBoxWidth, PaintBoxHeight);
+    setFixedSize(client);
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        setGeometry(QRect(QPoint(area.x() + (area.width() - client.width()) / 2,
+                                 area.y() + (area.height() - client.height()) / 2),
+                          client));
+    }
+
+    Guarded([this] { FormCreate(); });
+}
+
+TFormPelta2::~TFormPelta2() {
+    tmrTick->stop();
+    if (TApplication* app = TApplication::Instance()) {
+        app->OnActivate = nullptr;
+        app->OnMessage = nullptr;
+    }
+    pbxPelta->removeEventFilter(this);
+    pbxPelta->OnPaint = nullptr;
+    FormDestroy();
+    // The buttons go with the members, before the library they hold faces of.
+}
+
+void TFormPelta2::CreateControls() {
+    pbxPelta = new TSurfaceWidget(this);
+    pbxPelta->setObjectName(QStringLiteral("pbxPelta"));
+    pbxPelta->setGeometry(
+        QRect(QPoint(0, 0), pbxPelta->LogicalSize(PaintBoxWidth, PaintBoxHeight)));
+    pbxPelta->OnPaint = [this](const TRect& clip) { pbxPeltaPaint(clip); };
+    pbxPelta->installEventFilter(this);
+
+    // A precise timer: the script's slides and the delays assume ticks 55 ms apart.
+    tmrTick = new QTimer(this);
+    tmrTick->setObjectName(QStringLiteral("tmrTick"));
+    tmrTick->setInterval(TickInterval);
+    tmrTick->setTimerType(Qt::PreciseTimer);
+    connect(tmrTick, &QTimer::timeout, this, [this] { Guarded([this] { tmrTickTimer(); }); });
+
+    // The debug panel lies below the client area, so it is never seen; the keyboard reaches its
+    // controls all the same.
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setGeometry(4, 464, 485, 37);
+
+    auto radio = [this](const char* name, const char* caption, int x, int tag) {
+        auto* button = new QRadioButton(QString::fromLatin1(caption), Panel1);
+        button->setObjectName(QString::fromLatin1(name));
+        button->move(x, 11);
+        button->setProperty(TagProperty, tag);
+        // Only the selected button of the group is a tab stop; the arrow keys move between them.
+        connect(button, &QRadioButton::toggled, button, [button](bool on) {
+            button->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+        });
+        button->setFocusPolicy(Qt::ClickFocus);
+        connect(button, &QRadioButton::clicked, this,
+                [this, button] { Guarded([this, button] { optPlayerClick(button); }); });
+        return button;
+    };
+    optPlayer1 = radio("optPlayer1", "Player 1", 8, 1);
+    optPlayer2 = radio("optPlayer2", "Player 2", 76, 2);
+    optPlayer1->setChecked(true);
+
+    QPushButton** moves[] = {&cmdD01, &cmdD02, &cmdD03, &cmdD04, &cmdD05,
+                             &cmdD06, &cmdD07, &cmdD08, &cmdD09, &cmdD10};
+    for (int k = 1; k <= 10; ++k) {
+        auto* button = new QPushButton(QString::number(k), Panel1);
+        button->setObjectName(QStringLiteral("cmdD%1").arg(k, 2, 10, QLatin1Char('0')));
+        button->setGeometry(156 + 28 * (k - 1), 8, 25, 21);
+        button->setProperty(TagProperty, k);
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { Guarded([this, button] { DbgMoveButtonClick(button); }); });
+        *moves[k - 1] = button;
+    }
+}
+
+void TFormPelta2::FormCreate() {
+    if (TApplication* app = TApplication::Instance()) {
+        app->OnActivate = [this] { AppActivate(); };
+        app->OnMessage = [this](TMessage& msg, bool& handled) { AppMessage(msg, handled); };
+    }
+    Randomize();
+    CreateDisplay();
+    CreateButtons();
+    LoadSettings();
+    NextStarter = static_cast<uint8_t>(Random(100) / 50 + 1);
+    DrawScreen();
+    NewGame();
+    tmrTick->start();
+    DebugPlayer = 1;
+}
+
+void TFormPelta2::CreateButtons() {
+    TBX4Library* library = Library.get();
+    auto command = [this](void (TFormPelta2::*handler)(QObject*)) {
+        return [this, handler](QObject* sender) { (this->*handler)(sender); };
+    };
+    NamesButton = std::make_unique<TBX4Button>(this, Point(5, 211), library, "name_up", "name_dn",
+                                               "name_dis", command(&TFormPelta2::NamesClick));
+    NewGameButton = std::make_unique<TBX4Button>(this, Point(5, 308), library, "game_up", "game_dn",
+                                                 "game_dis", command(&TFormPelta2::NewGameClick));
+    RulesButton = std::make_unique<TBX4Button>(this, Point(37, 98), library, "help_up", "help_dn",
+                                               "help_dis", command(&TFormPelta2::RulesClick));
+    AboutButton = std::make_unique<TBX4Button>(this, Point(37, 135), library, "abt_up", "abt_dn",
+                                               "abt_dis", command(&TFormPelta2::AboutClick));
+    ResetButton = std::make_unique<TBX4Button>(this, Point(37, 172), library, "res_up", "res_dn",
+                                               "res_dis", command(&TFormPelta2::ResetClick));
+    SoundButton =
+        std::make_unique<TBX4StickyButton>(this, Point(454, 3), library, "snd_up", "snd_dn",
+                                           "snd_dis", command(&TFormPelta2::SoundClick));
+
+    const std::pair<TBX4Button*, const char*> hints[] = {
+        {NamesButton.get(), "Set player names and auto-play mode"},
+        {NewGameButton.get(), "Abandon this game, start a new one"},
+        {RulesButton.get(), "Explain the rules"},
+        {AboutButton.get(), "Display the About dialog"},
+        {ResetButton.get(), "Reset scores to 0"},
+        {SoundButton.get(), "Toggle sound effects"}};
+    for (const auto& [button, hint] : hints) {
+        button->SetHint(hint);
+        button->SetShowHint(true);
+    }
+}
+
+void TFormPelta2::FormShow() {
+    if (DlgAbout != nullptr) {
+        DlgAbout->ShowModal();
+    }
+}
+
+void TFormPelta2::FormClose() {
+    if (DlgAbout != nullptr) {
+        DlgAbout->ShowModal();
+    }
+}
+
+void TFormPelta2::FormDestroy() {
+    SaveSettings();
+}
+
+void TFormPelta2::FormActivate() {
+    RealizeLibraryPalette(this, Library.get());
+}
+
+void TFormPelta2::FormPaint() {
+    RealizeLibraryPalette(this, Library.get());
+}
+
+void TFormPelta2::AppActivate() {
+    RealizeLibraryPalette(this, Library.get());
+}
+
+void TFormPelta2::AppMessage(TMessage& msg, bool&) {
+    // Left unhandled: nothing else reacts to the message.
+    if (msg.Msg != CheckInstanceMsg || isActiveWindow()) {
+        return;
+    }
+    // Someone started the game again: bring this copy back in front of them.
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    raise();
+    activateWindow();
+    QWidget* target = focusWidget() != nullptr ? focusWidget() : this;
+    target->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TFormPelta2::NamesClick(QObject*) {
+    if (Searching) {
+        NamesPending = true;
+        return;
+    }
+    RunPlayerSetup();
+}
+
+void TFormPelta2::RunPlayerSetup() {
+    if (DlgPlayers == nullptr) {
+        return;
+    }
+    TStepStartReset reset(StepStart);
+    const std::array<uint8_t, 3> oldLevel = AutoLevel;
+    const std::array<std::string, 3> oldName = PlayerName;
+    DlgPlayers->SetMaxLevel(MaxPly);
+    if (!DlgPlayers->Execute(PlayerName[1], PlayerName[2], AutoLevel[1], AutoLevel[2])) {
+        return;
+    }
+    if (AutoLevel != oldLevel || PlayerName != oldName) {
+        ShowStatus(4, 0, 0);
+        DrawScorePanel();
+    }
+    // Only the player to move is taken over at once; the other moves when its turn comes.
+    const uint8_t p = Turn;
+    if ((p == 1 || p == 2) && oldLevel[p] == 0 && AutoLevel[p] > 0) {
+        ComputerMove();
+    }
+}
+
+void TFormPelta2::NewGameClick(QObject*) {
+    if (Searching) {
+        NewGamePending = true;
+        return;
+    }
+    NewGame();
+}
+
+void TFormPelta2::MovePiece(uint8_t steps) {
+    TPeltaScreen::MovePiece(steps);
+    if ((NewGamePending || NamesPending) && !PendingScheduled) {
+        PendingScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            PendingScheduled = false;
+            Guarded([this] { RunPendingCommands(); });
+        });
+    }
+}
+
+void TFormPelta2::RunPendingCommands() {
+    const bool newGame = std::exchange(NewGamePending, false);
+    const bool names = std::exchange(NamesPending, false);
+    if (newGame) {
+        NewGame();
+    }
+    if (names) {
+        RunPlayerSetup();
+    }
+}
+
+void TFormPelta2::RulesClick(QObject*) {
+    if (DlgHelp != nullptr) {
+        DlgHelp->ShowRules();
+    }
+}
+
+void TFormPelta2::AboutClick(QObject*) {
+    if (DlgAbout == nullptr) {
+        return;
+    }
+    TStepStartReset reset(StepStart);
+    DlgAbout->ShowModal();
+}
+
+void TFormPelta2::ResetClick(QObject*) {
+    Score[1] = 0;
+    Score[2] = 0;
+    DrawScorePanel();
+}
+
+void TFormPelta2::SoundClick(QObject*) {
+    // The sticky button has already changed its state: down means sound on.
+    SoundOn = !SoundButton->IsUp;
+}
+
+void TFormPelta2::optPlayerClick(QObject* sender) {
+    DebugPlayer = static_cast<uint8_t>(TagOf(sender));
+}
+
+void TFormPelta2::DbgMoveButtonClick(QObject* sender) {
+    DebugMove(DebugPlayer, static_cast<uint8_t>(TagOf(sender)));
+}
+
+HDC TFormPelta2::GetPaintBoxDC() {
+    return GetDC(pbxPelta);
+}
+
+void TFormPelta2::ReleasePaintBoxDC(HDC dc) {
+    ReleaseDC(pbxPelta, dc);
+}
+
+int TFormPelta2::ShowMessageBox(const std::string& text, const std::string& caption,
+                                uint32_t flags) {
+    return MessageBox(text, caption, flags);
+}
+
+void TFormPelta2::SetSoundButtonUpState(bool up) {
+    if (SoundButton) {
+        SoundButton->SetUpState(up);
+    }
+}
+
+void TFormPelta2::ProcessMessages() {
+    if (TApplication* app = TApplication::Instance()) {
+        app->ProcessMessages();
+    }
+}
+
+bool TFormPelta2::IsTerminated() {
+    const TApplication* app = TApplication::Instance();
+    return app != nullptr && app->Terminated();
+}
+
+bool TFormPelta2::IsWindowActive() {
+    return isActiveWindow();
+}
+
+bool TFormPelta2::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        Guarded([this] { FormActivate(); });
+        break;
+    case QEvent::Show:
+        // The opening screen comes once the window is on the screen, from the event loop.
+        if (!Shown) {
+            Shown = true;
+            QTimer::singleShot(0, this, [this] { Guarded([this] { FormShow(); }); });
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool TFormPelta2::eventFilter(QObject* watched, QEvent* event) {
+    // Any button's press on the board, the second press of a double-click included.
+    if (watched == pbxPelta && (event->type() == QEvent::MouseButtonPress ||
+                                event->type() == QEvent::MouseButtonDblClick)) {
+        const TPoint p = pbxPelta->SurfacePoint(static_cast<QMouseEvent*>(event)->position());
+        Guarded([this, p] { pbxPeltaMouseDown(p.X, p.Y); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormPelta2::paintEvent(QPaintEvent* event) {
+    // No modal box inside a paint: the error is shown once this event is over.
+    Guarded([this] { FormPaint(); }, true);
+    QWidget::paintEvent(event);
+}
+
+void TFormPelta2::closeEvent(QCloseEvent* event) {
+    Guarded([this] { FormClose(); });
+    event->accept();
+}

@@ -1,0 +1,135 @@
+// The game's main window: the Qt form around the screen logic. It owns the paint box, the tick
+// timer, the hidden debug panel and the six image buttons, maps Qt's events onto the game's own
+// handlers and runs the commands; the dialogs it opens are the program's global forms.
+#pragma once
+
+#include "platform/core/Messages.h"
+#include "window/PeltaScreen.h"
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class QFrame;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class TBX4Button;
+class TBX4StickyButton;
+class TDlgAbout;
+class TDlgHelp;
+class TDlgPlayers;
+class TFormNames;
+class TFormPelta2;
+
+namespace platform {
+class TSurfaceWidget;
+}
+
+// The number of the message "Check for Pelta Instance", registered at start-up.
+extern uint16_t CheckInstanceMsg;
+
+// The program's forms, created at start-up in this order and kept until it ends.
+extern TFormPelta2* FormPelta2;
+extern TFormNames* FormNames;
+extern TDlgAbout* DlgAbout;
+extern TDlgPlayers* DlgPlayers;
+extern TDlgHelp* DlgHelp;
+
+class TFormPelta2 : public QWidget, public TPeltaScreen {
+public:
+    // Builds the form and runs FormCreate. An error there is shown in the standard error box and
+    // ends the set-up at that step; the window is created all the same.
+    explicit TFormPelta2(QWidget* parent = nullptr);
+    // FormDestroy, then the buttons go, then the library.
+    ~TFormPelta2() override;
+
+    // The window's set-up, from installing the application hooks to starting the tick timer.
+    void FormCreate();
+    // The opening screen, shown once the window is on the screen.
+    void FormShow();
+    // The closing screen; the window closes when it has been closed.
+    void FormClose();
+    void FormDestroy();
+
+    // Each realises the library palette for the window. Qt's activation of the window stands
+    // for the query for a new palette as well; no other program shares the emulated system
+    // palette, so it never changes under the window and has no handler.
+    void FormActivate();
+    void FormPaint();
+    void AppActivate();
+    // The application's message hook: a second copy's message focuses this window.
+    void AppMessage(platform::TMessage& msg, bool& handled);
+
+    // Commands.
+    void NamesClick(QObject* sender);
+    void NewGameClick(QObject* sender);
+    void RulesClick(QObject* sender);
+    void AboutClick(QObject* sender);
+    void ResetClick(QObject* sender);
+    void SoundClick(QObject* sender);
+    void optPlayerClick(QObject* sender);
+    void DbgMoveButtonClick(QObject* sender);
+    // The move driver; a command deferred during the computer's search runs once its move has
+    // been scripted.
+    void MovePiece(uint8_t steps) override;
+
+    // The controls. Qt frees the widgets with the form; the image buttons are the form's own.
+    platform::TSurfaceWidget* pbxPelta = nullptr;
+    QTimer* tmrTick = nullptr;
+    QFrame* Panel1 = nullptr;
+    QRadioButton* optPlayer1 = nullptr;
+    QRadioButton* optPlayer2 = nullptr;
+    QPushButton* cmdD01 = nullptr;
+    QPushButton* cmdD02 = nullptr;
+    QPushButton* cmdD03 = nullptr;
+    QPushButton* cmdD04 = nullptr;
+    QPushButton* cmdD05 = nullptr;
+    QPushButton* cmdD06 = nullptr;
+    QPushButton* cmdD07 = nullptr;
+    QPushButton* cmdD08 = nullptr;
+    QPushButton* cmdD09 = nullptr;
+    QPushButton* cmdD10 = nullptr;
+
+    std::unique_ptr<TBX4StickyButton> SoundButton;
+    std::unique_ptr<TBX4Button> ResetButton;
+    std::unique_ptr<TBX4Button> NewGameButton;
+    std::unique_ptr<TBX4Button> NamesButton;
+    std::unique_ptr<TBX4Button> RulesButton;
+    std::unique_ptr<TBX4Button> AboutButton;
+    uint8_t DebugPlayer = 0;
+
+    // Commands given while the computer searched, run once its move has been scripted.
+    bool NewGamePending = false;
+    bool NamesPending = false;
+
+protected:
+    platform::HDC GetPaintBoxDC() override;
+    void ReleasePaintBoxDC(platform::HDC dc) override;
+    int ShowMessageBox(const std::string& text, const std::string& caption,
+                       uint32_t flags) override;
+    void SetSoundButtonUpState(bool up) override;
+    void ProcessMessages() override;
+    bool IsTerminated() override;
+    bool IsWindowActive() override;
+
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateButtons();
+    // The player setup dialog and what follows from its answer.
+    void RunPlayerSetup();
+    void RunPendingCommands();
+    // Runs an event handler; an error that escapes it goes to the standard error box, at once or,
+    // when deferred, after the current event.
+    template <class F> void Guarded(F&& handler, bool deferred = false);
+
+    bool Shown = false;            // the opening screen has been scheduled
+    bool PendingScheduled = false; // the deferred commands wait for the next event
+};

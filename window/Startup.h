@@ -1,0 +1,25 @@
+// The program's start-up: the display check, keeping to one running copy, finding the library
+// file beside the program, then the five forms and the message loop until the main window closes.
+#pragma once
+
+#include <string>
+
+namespace platform {
+class TApplication;
+}
+
+// Checks the screen's colour depth: a monochrome display ends the program with an error box, a
+// 16-colour one asks whether to go on. True when the program may start.
+bool CheckDisplay();
+
+// Makes the running program's directory the current one and checks that every needed file is
+// there, with an error box naming the first one missing. True when none is missing.
+bool CheckNeededFiles();
+// The same for the program file given (tests start copies of the game from other directories).
+bool CheckNeededFiles(const std::string& programFile);
+
+// Runs the program after the platform has set itself up: the checks, the forms and the message
+// loop. The exit code, always 0.
+int RunPelta(platform::TApplication& app);
+// The same with the program file whose directory holds the game's files.
+int RunPelta(platform::TApplication& app, const std::string& programFile);
