@@ -1,0 +1,221 @@
+// The program's start-up: the display check through the emulated depth, the needed-file check
+// from another directory, early ends that create no window and leave the settings alone, a second
+// copy of the real program focusing this one and ending, and a whole run from the forms to the
+// end of the message loop.
+#include "UiFixtures.h"
+
+#include "platform/core/Graphics.h"
+#include "platform/core/Messages.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/SingleInstance.h"
+#include "window/Startup.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+using namespace platform;
+using namespace uitest;
+
+namespace {
+
+// Sets the emulated display depth for the lifetime of the object.
+struct TDisplayDepth {
+    explicit TDisplayDepth(int bits) { SetDisplayDepthOverride(bits); }
+    ~TDisplayDepth() { SetDisplayDepthOverride(std::nullopt); }
+};
+
+const char* const WarningText =
+    "This program is designed for a 256-color display. You are running a 16-color display. This "
+    "will adversely affect the appearance of the graphics used in the game. Continue anyway?";
+
+bool AnyGameWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<TFormPelta2*>(w) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TStartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theDisplayCheck_data() {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("monochrome") << 1 << 0 << false << "Error";
+        QTest::newRow("16 colours, Yes") << 4 << IDYES << true << "Warning";
+        QTest::newRow("16 colours, No") << 4 << IDNO << false << "Warning";
+        QTest::newRow("256 colours") << 8 << 0 << true << "";
+        QTest::newRow("true colour") << 24 << 0 << true << "";
+    }
+    void theDisplayCheck() {
+        QFETCH(int, bits);
+        QFETCH(int, answer);
+        QFETCH(bool, starts);
+        QFETCH(QString, caption);
+        TDisplayDepth depth(bits);
+        TScriptedSeam seam;
+        seam.Script->Answers = {answer};
+        QCOMPARE(CheckDisplay(), starts);
+        if (caption.isEmpty()) {
+            QVERIFY(seam.Script->Boxes.empty());
+            return;
+        }
+        QCOMPARE(seam.Script->Boxes.size(), size_t(1));
+        const auto& box = seam.Script->Boxes[0];
+        QCOMPARE(QString::fromStdString(box.Caption), caption);
+        if (bits == 1) {
+            QCOMPARE(box.Text,
+                     std::string("This program cannot be played on a monochrome display."));
+            QCOMPARE(box.Flags, MB_OK | MB_ICONERROR);
+        } else {
+            QCOMPARE(box.Text, std::string(WarningText));
+            QCOMPARE(box.Flags, MB_YESNO | MB_ICONWARNING);
+        }
+    }
+
+    void theNeededFileFromAnotherDirectory() {
+        QTemporaryDir program;
+        QTemporaryDir elsewhere;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(elsewhere.path());
+        const std::string programFile = program.filePath(QStringLiteral("pelta")).toStdString();
+        {
+            TScriptedSeam seam;
+            QVERIFY(!CheckNeededFiles(programFile));
+            QCOMPARE(QFileInfo(QDir::currentPath()), QFileInfo(program.path()));
+            QCOMPARE(seam.Script->Boxes.size(), size_t(1));
+            QCOMPARE(seam.Script->Boxes[0].Text,
+                     std::string("Sorry! Pelta cannot find the needed file \"pelta.bx4\"."));
+            QCOMPARE(seam.Script->Boxes[0].Caption, std::string("Error"));
+            QCOMPARE(seam.Script->Boxes[0].Flags, MB_OK | MB_ICONERROR);
+        }
+        QFile::copy(QDir(ProgramDataDir()).filePath(QStringLiteral("pelta.bx4")),
+                    program.filePath(QStringLiteral("pelta.bx4")));
+        QDir::setCurrent(elsewhere.path());
+        {
+            TScriptedSeam seam;
+            QVERIFY(CheckNeededFiles(programFile));
+            QCOMPARE(QFileInfo(QDir::currentPath()), QFileInfo(program.path()));
+            QVERIFY(seam.Script->Boxes.empty());
+        }
+        QDir::setCurrent(before);
+    }
+
+    // A monochrome display or a missing library file ends the program before any window, and the
+    // settings file is not touched.
+    void earlyEndsCreateNoWindow() {
+        std::filesystem::remove(SettingsFile());
+        QTemporaryDir program;
+        const std::string programFile = program.filePath(QStringLiteral("pelta")).toStdString();
+        const QString before = QDir::currentPath();
+        for (int bits : {1, 24}) {
+            TDisplayDepth depth(bits);
+            TScriptedSeam seam;
+            QCOMPARE(RunPelta(*TApplication::Instance(), programFile), 0);
+            QCOMPARE(seam.Script->Boxes.size(), size_t(1));
+            QVERIFY(seam.Script->Dialogs.empty());
+            QVERIFY(FormPelta2 == nullptr);
+            QVERIFY(!AnyGameWindow());
+            QVERIFY(!std::filesystem::exists(SettingsFile()));
+        }
+        QDir::setCurrent(before);
+    }
+
+    void aSecondCopyFocusesTheFirstAndEnds() {
+        TGameDir dir;
+        TScriptedSeam seam;
+        CheckInstanceMsg = RegisterWindowMessage("Check for Pelta Instance");
+        TSingleInstance first(CheckInstanceMsg);
+        QVERIFY(!first.PreviousInstance());
+        TGameWindow window;
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!window->isActiveWindow());
+
+        const QString settings = QDir(ProgramDataDir()).filePath(QStringLiteral("pelta.ini"));
+        const QFileInfo settingsBefore(settings);
+        QProcess second;
+        second.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        second.start(QDir(ProgramDataDir()).filePath(QStringLiteral("pelta")), {});
+        QVERIFY(second.waitForStarted());
+        // Waiting lets this copy answer the connection while the second copy runs.
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_VERIFY(window->isActiveWindow());
+        // The second copy showed nothing and left the program directory's settings alone.
+        QVERIFY(seam.Script->Boxes.empty());
+        const QFileInfo settingsAfter(settings);
+        QCOMPARE(settingsAfter.exists(), settingsBefore.exists());
+        if (settingsAfter.exists()) {
+            QCOMPARE(settingsAfter.lastModified(), settingsBefore.lastModified());
+        }
+    }
+
+    // Last: the end of the message loop ends the application's loop for good.
+    void aWholeRun() {
+        std::filesystem::remove(SettingsFile());
+        QTemporaryDir program;
+        QFile::copy(QDir(ProgramDataDir()).filePath(QStringLiteral("pelta.bx4")),
+                    program.filePath(QStringLiteral("pelta.bx4")));
+        const std::string programFile = program.filePath(QStringLiteral("pelta")).toStdString();
+        TScriptedSeam seam;
+        TApplication& app = *TApplication::Instance();
+        app.SetTitle("");
+
+        bool checked = false;
+        QTimer::singleShot(200, &app, [&] {
+            QVERIFY(FormPelta2 != nullptr);
+            QVERIFY(FormPelta2->isVisible());
+            QCOMPARE(app.Title(), std::string("Pelta"));
+            // The dialog forms exist, hidden, as the main window's.
+            const std::vector<QWidget*> dialogs{FormNames, DlgAbout, DlgPlayers, DlgHelp};
+            for (QWidget* dialog : dialogs) {
+                QVERIFY(dialog != nullptr);
+                QVERIFY(!dialog->isVisible());
+                QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(FormPelta2));
+            }
+            QCOMPARE(seam.Script->Dialogs, std::vector<std::string>{"About Pelta"});
+            checked = true;
+            FormPelta2->close();
+        });
+        QTimer::singleShot(20000, &app, [&app] { app.exit(1); }); // a loop that would not end
+        QCOMPARE(RunPelta(app, programFile), 0);
+        QVERIFY(checked);
+        QVERIFY(app.Terminated());
+        QCOMPARE(seam.CountDialogs("About Pelta"), size_t(2));
+        QVERIFY(FormPelta2 == nullptr && DlgAbout == nullptr);
+        QVERIFY(!AnyGameWindow());
+        // The first run wrote the settings file: five keys, no highest level.
+        const std::string settings = ReadSettings();
+        for (const char* key : {"PlayerName 1=Player 1", "PlayerName 2=Player 2", "Sound On=1",
+                                "Autolevel 1=0", "Autolevel 2=0"}) {
+            QVERIFY2(settings.find(key) != std::string::npos, key);
+        }
+        QVERIFY(settings.find("MaxPly") == std::string::npos);
+        std::filesystem::remove(SettingsFile());
+    }
+};
+
+int main(int argc, char** argv) {
+    // A runtime directory of this test's own, so that no real copy of the game is found and the
+    // second copy started here finds only this one.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    SetSoundBackend(std::make_unique<TRecordingSound>());
+    TApplication app(argc, argv);
+    TStartupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "StartupTest.moc"
