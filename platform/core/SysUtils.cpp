@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -88,7 +89,8 @@ std::string FormatArgs(std::string_view format, const std::vector<TFormatArg>& a
                                ? std::stoul(spec.substr(widthStart, dot - widthStart))
                                : 0;
             if (dot != std::string::npos) {
-                text = text.substr(0, std::stoul("0" + spec.substr(dot + 1)));
+                std::string precision = spec.substr(dot + 1);
+                text.resize(std::min(text.size(), precision.empty() ? 0 : std::stoul(precision)));
             }
             std::string pad(text.size() < width ? width - text.size() : 0, ' ');
             out += left ? text + pad : pad + text;
