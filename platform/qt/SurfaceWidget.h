@@ -7,6 +7,7 @@
 #include "platform/core/Types.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 
@@ -69,7 +70,8 @@ int ReleaseDC(QWidget* widget, HDC dc);
 // a null rectangle. The surfaces are always repainted whole, so erase makes no difference.
 bool InvalidateRect(QWidget* widget, const TRect* rect, bool erase);
 
-// Releases a widget's context in every case.
+// Releases a widget's context in every case. The widget may be destroyed while the guard lives (its
+// contexts then draw nothing), so the guard holds it through a QPointer and hands on null then.
 class TWidgetDC {
 public:
     explicit TWidgetDC(QWidget* widget) : Widget(widget), Handle(GetDC(widget)) {}
@@ -79,7 +81,7 @@ public:
     HDC Get() const { return Handle; }
 
 private:
-    QWidget* Widget;
+    QPointer<QWidget> Widget;
     HDC Handle;
 };
 
