@@ -12,6 +12,8 @@
 //
 // Errors of the library (and of reading or writing files) print its message and exit with 2, as
 // do usage errors.
+#include "tools/Bx4Command.h"
+
 #include "display/BX4ImageData.h"
 #include "imagelib/BX4Image.h"
 #include "imagelib/BX4Lib.h"
@@ -137,18 +139,17 @@ void Save(const QImage& image, const std::string& fileName) {
 
 // A file name made of the record's name alone: a name from a file never reaches outside DIR.
 std::string SafeFileName(const std::string& name, std::set<std::string>& used) {
-    std::string safe;
-    for (char c : name) {
+    std::string safe = name.empty() ? std::string(1, '_') : name;
+    for (char& c : safe) {
         bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                      c == '_' || c == '-';
-        safe += plain ? c : '_';
-    }
-    if (safe.empty()) {
-        safe = "_";
+        if (!plain) {
+            c = '_';
+        }
     }
     std::string candidate = safe;
     for (int n = 2; !used.insert(BX4LowerName(candidate)).second; ++n) {
-        candidate = safe + "-" + std::to_string(n);
+        candidate = Format("%s-%d", safe, n);
     }
     return candidate + ".png";
 }
@@ -207,12 +208,12 @@ TBX4ColourTable LoadPalette(const std::string& fileName) {
 }
 
 // The table entry nearest to a colour (an exact one when there is one; the lowest index on a tie),
-// leaving out the transparent index.
-uint8_t Nearest(const TBX4ColourTable& table, QRgb colour, std::optional<uint8_t> skip) {
+// leaving out the transparent index skip (-1 for none).
+uint8_t Nearest(const TBX4ColourTable& table, QRgb colour, int skip) {
     int best = -1;
     long bestDistance = 0;
     for (int i = 0; i < 256; ++i) {
-        if (skip && *skip == i) {
+        if (i == skip) {
             continue;
         }
         const TBX4Colour& c = table[size_t(i)];
@@ -266,28 +267,29 @@ TBX4WriterImage FromPng(const std::string& fileName, const TBX4ColourTable& tabl
     if (!image.hasAlphaChannel() && !indexed) {
         transparent.reset();
     }
+    const int clearIndex = transparent ? int(*transparent) : -1; // -1: no transparent index
     out.Pixels.reserve(size_t(out.Width) * out.Height);
     bool anyClear = false;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             QRgb colour = image.pixel(x, y);
             if (qAlpha(colour) < 128) {
-                if (!transparent) {
+                if (clearIndex < 0) {
                     throw Exception("pack: " + fileName +
                                     " has transparent pixels; give --transparent N");
                 }
-                out.Pixels.push_back(*transparent);
+                out.Pixels.push_back(static_cast<uint8_t>(clearIndex));
                 anyClear = true;
             } else if (sameTable) {
                 out.Pixels.push_back(static_cast<uint8_t>(image.pixelIndex(x, y)));
             } else {
-                out.Pixels.push_back(Nearest(table, colour, transparent));
+                out.Pixels.push_back(Nearest(table, colour, clearIndex));
             }
         }
     }
     // Transparent: a picture with clear pixels, or an indexed one whose palette has a clear entry.
-    out.Transparent = transparent.has_value() && (anyClear || clearEntry);
-    out.TransColour = transparent.value_or(0);
+    out.Transparent = clearIndex >= 0 && (anyClear || clearEntry);
+    out.TransColour = clearIndex >= 0 ? static_cast<uint8_t>(clearIndex) : uint8_t(0);
     return out;
 }
 

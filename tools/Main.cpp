@@ -1,13 +1,10 @@
 // pelta-cli: headless tools over the game's own code. The first word names the subcommand; each
 // subcommand gets the remaining words with its own name as argv[0].
+#include "tools/Bx4Command.h"
 #include "tools/SelfPlayCommand.h"
 
 #include <cstring>
 #include <iostream>
-
-#ifdef PELTA_CLI_BX4
-int RunBx4Command(int argc, char** argv);
-#endif
 
 namespace {
 
@@ -16,13 +13,11 @@ struct TCommand {
     int (*Run)(int argc, char** argv);
 };
 
-// The subcommands. The bx4 command is built in when its source file is present.
+// The subcommands.
 const TCommand Commands[] = {
     {"selfplay", RunSelfPlayCommand},
     {"trace", RunTraceCommand},
-#ifdef PELTA_CLI_BX4
     {"bx4", RunBx4Command},
-#endif
 };
 
 int Usage() {

@@ -1,6 +1,6 @@
-// pelta-cli bx4: pack PNG files (indexed and colour) and extract them again with the same pixels,
-// list the stored form of each segment, and report damaged files with the library's message and
-// exit status 2.
+// pelta-cli bx4: pack PNG files (indexed and colour) and extract them again with the same pixels
+// and under safe, distinct file names, list the stored form of each segment, and report damaged
+// files with the library's message and exit status 2.
 #include "imagelib/BX4Image.h"
 #include "imagelib/BX4Lib.h"
 #include "imagelib/BX4Writer.h"
@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <sys/wait.h>
+#include <vector>
 
 using namespace bx4test;
 
@@ -155,4 +159,25 @@ TEST(Bx4Cli, BadFilesGiveTheLibrarysMessageAndStatus2) {
         EXPECT_EQ(run.Status, 2) << c.Name << ": " << run.Output;
         EXPECT_NE(run.Output.find(c.Message), std::string::npos) << c.Name << ": " << run.Output;
     }
+}
+
+TEST(Bx4Cli, ExtractAllNamesFilesInsideTheFolderAndApart) {
+    // Names from the file keep to plain characters, and two that meet without regard to case get
+    // a number, so that neither file replaces the other.
+    TTempDir dir;
+    auto record = [](const char* name) {
+        return TRecord(name, 2, 1, {TBlock{200, 201, 0, {1, 2, 0, 0}}});
+    };
+    std::string file = dir.Write(
+        "n.bx4", LibraryBytes({record("../up"), record("a.b"), record("A_B"), record("")}));
+    std::string all = dir.File("all");
+    TRun extract = Cli("extract " + file + " --all " + all);
+    ASSERT_EQ(extract.Status, 0) << extract.Output;
+    std::vector<std::string> listed;
+    for (const auto& entry : std::filesystem::directory_iterator(all)) {
+        listed.push_back(entry.path().filename().string());
+    }
+    std::sort(listed.begin(), listed.end());
+    const std::vector<std::string> expected{"A_B-2.png", "_.png", "___up.png", "a_b.png"};
+    EXPECT_EQ(listed, expected) << extract.Output;
 }
