@@ -135,7 +135,9 @@ void PutLE32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 void PutTag(std::vector<uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int k = 0; k < 4; ++k) {
+        out.push_back(static_cast<uint8_t>(tag[k]));
+    }
 }
 
 } // namespace

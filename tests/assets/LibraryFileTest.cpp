@@ -206,7 +206,7 @@ TEST_F(LibraryFile, PieceFramesAreDistinctTurnsOfOneShapeInsideTheirCells) {
     const TPicture& p = Pictures.at("pieces");
     constexpr int cell = 35;
     for (int row = 0; row < 2; ++row) {
-        std::set<std::vector<uint8_t>> frames;
+        std::set<std::string> frames; // each frame's pixels as bytes
         for (int f = 0; f < 12; ++f) {
             SCOPED_TRACE("player " + std::to_string(row + 1) + " frame " + std::to_string(f));
             EXPECT_GT(p.InkCount(f * cell, row * cell, cell, cell), 150);
@@ -216,7 +216,8 @@ TEST_F(LibraryFile, PieceFramesAreDistinctTurnsOfOneShapeInsideTheirCells) {
                           p.InkCount(f * cell, row * cell, 1, cell) +
                           p.InkCount(f * cell + cell - 1, row * cell, 1, cell),
                       0);
-            frames.insert(p.Cell(f * cell, row * cell, cell, cell));
+            const std::vector<uint8_t> pixels = p.Cell(f * cell, row * cell, cell, cell);
+            frames.emplace(pixels.begin(), pixels.end());
         }
         EXPECT_EQ(frames.size(), 12u);
         // A quarter turn clockwise of frame f is frame f + 3: its ink mask, up to the shading.

@@ -5,6 +5,7 @@
 #include "imagelib/BX4Image.h"
 #include "imagelib/BX4Segment.h"
 #include "platform/core/Streams.h"
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST(Encode, RoundTripsOfVariedPictures) {
 
 TEST(Encode, WidthsThatAreAndAreNotMultiplesOfFour) {
     for (uint16_t width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 255, 256, 257, 258, 259, 260}) {
-        std::string name = "w" + std::to_string(width);
+        std::string name = Format("w%u", width);
         RoundTrip({name.c_str(), width, 23, [](uint32_t x, uint32_t y) {
                        return uint8_t(y % 5 == 0 ? 200 : (x * 3 + y) % 11);
                    }});

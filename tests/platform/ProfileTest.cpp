@@ -1,6 +1,7 @@
 // Private profile strings on real files in a scratch directory: reading with defaults, names
 // without regard to case, odd and damaged files, and writes that keep every other line.
 #include "platform/core/Profile.h"
+#include "platform/core/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -229,13 +230,12 @@ TEST_F(ProfileTest, ManyWritesReadBackOnDamagedFiles) {
         }
         Put(junk);
         for (int k = 0; k < 4; ++k) {
-            ASSERT_TRUE(WritePrivateProfileString("Options", "Key " + std::to_string(k),
-                                                  "v" + std::to_string(round * 10 + k), file))
+            ASSERT_TRUE(WritePrivateProfileString("Options", Format("Key %d", k),
+                                                  Format("v%d", round * 10 + k), file))
                 << round;
         }
         for (int k = 0; k < 4; ++k) {
-            EXPECT_EQ(Get("Options", "Key " + std::to_string(k), "?"),
-                      "v" + std::to_string(round * 10 + k))
+            EXPECT_EQ(Get("Options", Format("Key %d", k), "?"), Format("v%d", round * 10 + k))
                 << "round " << round;
         }
     }
