@@ -29,11 +29,12 @@ using namespace uitest;
 
 namespace {
 
-// Runs the clock by hand: every tick moves it on by a slide's time, so that each tick completes a
-// slide or a pause while turns and delays still take their number of ticks.
+// Runs the clock by hand from where the real one stands (moves already under way were timed by
+// it): every tick moves it on by a slide's time, so that each tick completes a slide or a pause
+// while turns and delays still take their number of ticks.
 class TFakeClock {
 public:
-    TFakeClock() { SetFakeTickCount(Now); }
+    TFakeClock() : Now(GetTickCount()) { SetFakeTickCount(Now); }
     ~TFakeClock() { SetFakeTickCount(std::nullopt); }
     TFakeClock(const TFakeClock&) = delete;
     TFakeClock& operator=(const TFakeClock&) = delete;
@@ -41,7 +42,7 @@ public:
         Now += ms;
         SetFakeTickCount(Now);
     }
-    uint32_t Now = 1000000;
+    uint32_t Now;
 };
 
 // Ticks the window by hand (its timer stopped) until done() or the tick limit; true when done.

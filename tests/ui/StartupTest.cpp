@@ -186,6 +186,9 @@ private slots:
                 QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(FormPelta2));
             }
             QCOMPARE(seam.Script->Dialogs, std::vector<std::string>{"About Pelta"});
+            // The rules window open beside the game does not keep the program running.
+            DlgHelp->ShowRules();
+            QVERIFY(DlgHelp->isVisible());
             checked = true;
             FormPelta2->close();
         });
