@@ -38,6 +38,24 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     return fd;
 }
 
+// Calls read or write until count bytes have moved, the file ends or an error stops it; an
+// interrupted call is repeated. Returns how many bytes moved.
+template <typename TByte, typename TCall>
+int32_t TransferRetrying(TCall call, int fd, TByte* bytes, int32_t count) {
+    int32_t done = 0;
+    while (done < count) {
+        ssize_t n = call(fd, bytes + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
+
 // A regular file only: a directory or a device is no library and no settings file.
 bool IsRegularFile(int fd) {
     struct stat st {};
@@ -87,35 +105,11 @@ TFileStream::~TFileStream() {
 }
 
 int32_t TFileStream::Read(void* buffer, int32_t count) {
-    int32_t done = 0;
-    auto* bytes = static_cast<uint8_t*>(buffer);
-    while (done < count) {
-        ssize_t n = ::read(Fd, bytes + done, static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<int32_t>(n);
-    }
-    return done;
+    return TransferRetrying(::read, Fd, static_cast<uint8_t*>(buffer), count);
 }
 
 int32_t TFileStream::Write(const void* buffer, int32_t count) {
-    int32_t done = 0;
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    while (done < count) {
-        ssize_t n = ::write(Fd, bytes + done, static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<int32_t>(n);
-    }
-    return done;
+    return TransferRetrying(::write, Fd, static_cast<const uint8_t*>(buffer), count);
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
