@@ -1,0 +1,125 @@
+// What the Qt main window costs: creating it up to its first painted screen (the start-up a
+// player waits for), repainting one image button, and a tick of an idle window with its event
+// processing. Runs under Qt's offscreen platform unless another one is set.
+#include "display/BX4Btn.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Sound.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/Dialogs.h"
+#include "window/Main2.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+QString DataDir() {
+    const QString dir = qEnvironmentVariable("PELTA_BIN_DIR");
+    return dir.isEmpty() ? QStringLiteral(PELTA_DATA_DIR) : dir;
+}
+
+// A scratch directory with the built library file as the current one, and no settings file
+// left beside the benchmark program afterwards.
+class TBenchDir {
+public:
+    TBenchDir() : Previous(QDir::currentPath()) {
+        QFile::copy(QDir(DataDir()).filePath(QStringLiteral("pelta.bx4")),
+                    Dir.filePath(QStringLiteral("pelta.bx4")));
+        QDir::setCurrent(Dir.path());
+    }
+    ~TBenchDir() {
+        QDir::setCurrent(Previous);
+        std::filesystem::remove(ExtractFileDir(ProgramFileName()) + "/pelta.ini");
+    }
+
+private:
+    QTemporaryDir Dir;
+    QString Previous;
+};
+
+// Silent sounds and dialogs that close at once.
+class TQuietHandler : public TModalHandler {
+public:
+    int MessageBox(const std::string&, const std::string&, uint32_t) override { return IDOK; }
+    int ShowModal(QDialog&) override { return QDialog::Rejected; }
+};
+
+class TSilentSound : public TSoundBackend {
+public:
+    bool Play(const std::string&) override { return true; }
+    void Stop() override {}
+};
+
+void BM_WindowToFirstScreen(benchmark::State& state) {
+    TBenchDir dir;
+    for (auto _ : state) {
+        auto form = std::make_unique<TFormPelta2>();
+        form->show();
+        form->repaint();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        form.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WindowToFirstScreen)->Unit(benchmark::kMillisecond);
+
+void BM_ButtonRepaint(benchmark::State& state) {
+    TBenchDir dir;
+    TFormPelta2 form;
+    form.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        form.NamesButton->repaint();
+    }
+}
+BENCHMARK(BM_ButtonRepaint)->Unit(benchmark::kMicrosecond);
+
+// Nothing moves and no option is on offer: the tick and the events it leaves.
+void BM_IdleWindowTick(benchmark::State& state) {
+    TBenchDir dir;
+    TFormPelta2 form;
+    form.show();
+    form.tmrTick->stop();
+    QCoreApplication::processEvents();
+    form.Caret[1].X = 0;
+    form.Caret[2].X = 0;
+    form.Animating = false;
+    form.ValveAnimating = false;
+    form.ComputerWaiting = false;
+    form.tmrTickTimer();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        form.tmrTickTimer();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_IdleWindowTick)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    SetSoundBackend(std::make_unique<TSilentSound>());
+    TApplication app(argc, argv);
+    app.SetTitle("Pelta");
+    SetModalHandler(std::make_unique<TQuietHandler>());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    SetModalHandler(nullptr);
+    return 0;
+}
