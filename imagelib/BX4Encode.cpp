@@ -3,6 +3,7 @@
 // given.
 #include "imagelib/BX4Format.h"
 #include "imagelib/BX4Segment.h"
+#include "platform/core/Rollback.h"
 #include "platform/core/Streams.h"
 
 #include <array>
@@ -204,18 +205,12 @@ void TBX4ImageSegment::Encode(TStream& lineSource, uint16_t width, uint16_t heig
         return;
     }
     // On any error the segment is left with no block and zero escapes and flags.
-    struct TUndo {
-        TBX4ImageSegment& Segment;
-        bool Done = false;
-        ~TUndo() {
-            if (!Done) {
-                Segment.RunEscape = 0;
-                Segment.TripleEscape = 0;
-                Segment.Flags = 0;
-                Segment.FreeBuffer();
-            }
-        }
-    } undo{*this};
+    TRollback undo([this] {
+        RunEscape = 0;
+        TripleEscape = 0;
+        Flags = 0;
+        FreeBuffer();
+    });
 
     const uint32_t stride = LineBytes(width);
     const uint32_t lines = LinesInSegment(width, height, Index);
@@ -278,5 +273,5 @@ void TBX4ImageSegment::Encode(TStream& lineSource, uint16_t width, uint16_t heig
     Unlock();
     Reallocate(used);
     Flags |= BX4Encoded;
-    undo.Done = true;
+    undo.Commit();
 }

@@ -2,6 +2,7 @@
 
 #include "display/BX4ImageData.h"
 #include "platform/core/Graphics.h"
+#include "platform/core/Rollback.h"
 #include "platform/core/Streams.h"
 
 #include <limits>
@@ -54,15 +55,7 @@ void TBX4Image::Initialize(const std::string& name, TStream* lineSource, uint16_
                            uint16_t height) {
     FreeSegments();
     Source = nullptr;
-    struct TUndo {
-        TBX4Image& Image;
-        bool Done = false;
-        ~TUndo() {
-            if (!Done) {
-                Image.FreeSegments();
-            }
-        }
-    } undo{*this};
+    TRollback undo([this] { FreeSegments(); });
 
     TBX4ImageSegment::CheckSize(width, height, "Initialize");
     InitHeader(Header, name, width, height);
@@ -76,21 +69,15 @@ void TBX4Image::Initialize(const std::string& name, TStream* lineSource, uint16_
         }
     }
     Header.State = lineSource != nullptr ? BX4StateDecode : BX4StateReady;
-    undo.Done = true;
+    undo.Commit();
 }
 
 void TBX4Image::LoadFromLibrary(TStream& stream) {
     FreeSegments();
-    struct TUndo {
-        TBX4Image& Image;
-        bool Done = false;
-        ~TUndo() {
-            if (!Done) {
-                Image.Source = nullptr;
-                Image.FreeSegments();
-            }
-        }
-    } undo{*this};
+    TRollback undo([this] {
+        Source = nullptr;
+        FreeSegments();
+    });
 
     int64_t start = stream.GetPosition();
     if (start < 0 || start > std::numeric_limits<int32_t>::max()) {
@@ -133,7 +120,7 @@ void TBX4Image::LoadFromLibrary(TStream& stream) {
             InvalidHeader();
         }
     }
-    undo.Done = true;
+    undo.Commit();
 }
 
 void TBX4Image::ReadStoredBytes(uint16_t k) {
@@ -174,20 +161,12 @@ void TBX4Image::DecodeAll() {
     if (Header.State != BX4StateDecode) {
         return;
     }
-    struct TUndo {
-        TBX4Image& Image;
-        bool Done = false;
-        ~TUndo() {
-            if (!Done) {
-                Image.FreeSegments();
-            }
-        }
-    } undo{*this};
+    TRollback undo([this] { FreeSegments(); });
     for (auto& segment : Segments) {
         segment->Decode(Header.Width, Header.Height);
     }
     Header.State = BX4StateReady;
-    undo.Done = true;
+    undo.Commit();
 }
 
 void TBX4Image::GetSize(uint16_t& width, uint16_t& height) const {

@@ -3,6 +3,7 @@
 #include "display/BX4ImageData.h"
 #include "imagelib/BX4Image.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Rollback.h"
 #include "platform/core/Streams.h"
 
 #include <algorithm>
@@ -48,18 +49,12 @@ void TBX4Library::Open(const std::string& fileName) {
     Close();
     // Any failure below leaves the library closed and empty, and the first error is the one passed
     // on.
-    struct TCloseOnFailure {
-        TBX4Library& Library;
-        bool Done = false;
-        ~TCloseOnFailure() {
-            if (!Done) {
-                try {
-                    Library.Close();
-                } catch (const std::exception&) {
-                }
-            }
+    TRollback guard([this] {
+        try {
+            Close();
+        } catch (const std::exception&) {
         }
-    } guard{*this};
+    });
 
     FileName = fileName;
     // A read-only installation still opens its library; only a file opened for writing gets its
@@ -90,7 +85,7 @@ void TBX4Library::Open(const std::string& fileName) {
     }
     OpenSize = static_cast<int32_t>(size);
     LoadDirectory();
-    guard.Done = true;
+    guard.Commit();
 }
 
 void TBX4Library::LoadDirectory() {
