@@ -7,6 +7,7 @@
 #include "platform/core/GlobalMemory.h"
 #include "platform/core/Graphics.h"
 #include "platform/core/Streams.h"
+#include "tests/imagelib/PictureFixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,45 +15,32 @@
 #include <vector>
 
 using namespace platform;
+using bx4test::Hash;
+using bx4test::TView;
 
 namespace {
-
-uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352d;
-    x ^= x >> 15;
-    x *= 0x846ca68b;
-    x ^= x >> 16;
-    return x;
-}
 
 // A 640 x 480 picture of the kind the game's artwork is: a flat background, framed squares in a few
 // colours, antialiased discs, and a noisy patch where line coding does not pay.
 std::vector<uint8_t> GamePicture(uint16_t width, uint16_t height) {
-    const uint32_t stride = TBX4ImageSegment::LineBytes(width);
-    std::vector<uint8_t> lines(size_t(stride) * height, 0);
-    for (uint32_t y = 0; y < height; ++y) {
-        uint8_t* line = &lines[size_t(height - 1 - y) * stride];
-        for (uint32_t x = 0; x < width; ++x) {
-            uint8_t v = 127;
-            if (x % 40 < 36 && y % 40 < 36) {
-                v = static_cast<uint8_t>(180 + (x / 40 + y / 40) % 4 * 10);
-            }
-            if (x % 40 == 0 || y % 40 == 0) {
-                v = 0;
-            }
-            int dx = int(x % 80) - 40, dy = int(y % 80) - 40;
-            int d = dx * dx + dy * dy;
-            if (d < 300) {
-                v = static_cast<uint8_t>(100 + d / 60);
-            }
-            if (x > 500 && y > 380) {
-                v = static_cast<uint8_t>(Hash(x + y * width));
-            }
-            line[x] = v;
+    return bx4test::StoredLines(width, height, [width](uint32_t x, uint32_t y) {
+        uint8_t v = 127;
+        if (x % 40 < 36 && y % 40 < 36) {
+            v = static_cast<uint8_t>(180 + (x / 40 + y / 40) % 4 * 10);
         }
-    }
-    return lines;
+        if (x % 40 == 0 || y % 40 == 0) {
+            v = 0;
+        }
+        int dx = int(x % 80) - 40, dy = int(y % 80) - 40;
+        int d = dx * dx + dy * dy;
+        if (d < 300) {
+            v = static_cast<uint8_t>(100 + d / 60);
+        }
+        if (x > 500 && y > 380) {
+            v = static_cast<uint8_t>(Hash(x + y * width));
+        }
+        return v;
+    });
 }
 
 // The stored form of each segment of the picture, kept so that every iteration decodes afresh.
@@ -114,20 +102,6 @@ void BM_MemcpySameBytes(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 BENCHMARK(BM_MemcpySameBytes);
-
-struct TView {
-    TView(uint16_t width, uint16_t height, int trans = -1) {
-        Image.Initialize("", nullptr, width, height);
-        if (trans >= 0) {
-            Image.Header.Transparent = 1;
-            Image.Header.TransColour = static_cast<uint8_t>(trans);
-        }
-        Data = Image.CreateImageData(BitmapInfoTemplate);
-    }
-    ~TView() { Image.FreeImageData(std::move(Data)); }
-    TBX4Image Image;
-    std::unique_ptr<TBX4ImageData> Data;
-};
 
 // One piece drawn on the board: a 35 x 35 cell whose background is transparent, across a segment
 // boundary of the drawing area (lines 90 to 124 cross from segment 3 into segment 2).

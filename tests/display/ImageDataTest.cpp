@@ -6,6 +6,7 @@
 #include "imagelib/BX4Image.h"
 #include "platform/core/Graphics.h"
 #include "platform/core/Random.h"
+#include "tests/imagelib/PictureFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +17,7 @@ using namespace platform;
 
 namespace {
 
-// A blank image and its view; a transparent colour when trans is 0..255.
-class TView {
-public:
-    TView(uint16_t width, uint16_t height, int trans = -1) {
-        Image.Initialize("", nullptr, width, height);
-        if (trans >= 0) {
-            Image.Header.Transparent = 1;
-            Image.Header.TransColour = static_cast<uint8_t>(trans);
-        }
-        Data = Image.CreateImageData(BitmapInfoTemplate);
-        Data->FillRect(Data->GetBounds(), 0);
-        Data->ClearDamage();
-    }
-    ~TView() { Image.FreeImageData(std::move(Data)); }
-    TBX4ImageData& operator*() { return *Data; }
-    TBX4ImageData* operator->() { return Data.get(); }
-
-    TBX4Image Image;
-    std::unique_ptr<TBX4ImageData> Data;
-};
+using bx4test::TView;
 
 // The same picture without segments, with the operations written pixel by pixel.
 struct TModel {

@@ -6,6 +6,7 @@
 #include "imagelib/BX4Segment.h"
 #include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
+#include "tests/imagelib/PictureFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +18,10 @@ using namespace platform;
 
 namespace {
 
+using bx4test::Hash;
+using bx4test::StoredLines;
+using bx4test::TPainter;
 using TBytes = std::vector<uint8_t>;
-using TPainter = std::function<uint8_t(uint32_t x, uint32_t y)>;
-
-// The picture as stored lines, bottom-up and padded: what an image holds when decoded.
-TBytes StoredLines(uint16_t width, uint16_t height, const TPainter& paint) {
-    const uint32_t stride = TBX4ImageSegment::LineBytes(width);
-    TBytes lines(size_t(stride) * height, 0);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            lines[size_t(height - 1 - y) * stride + x] = paint(x, y);
-        }
-    }
-    return lines;
-}
-
-uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352d;
-    x ^= x >> 15;
-    x *= 0x846ca68b;
-    x ^= x >> 16;
-    return x;
-}
 
 struct TPicture {
     const char* Name;
