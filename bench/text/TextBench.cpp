@@ -29,11 +29,7 @@ void StatusLine(benchmark::State& state) {
         data->FillRect(data->GetBounds(), TextBackground);
         TBX4Font font(&library, "0116brn");
         TTextBlock block(font, "r");
-        block.Alignment = AlignCentre;
-        block.Leading = 0;
-        block.Background->FillColour = TextBackground;
-        block.Background->SetFillKind(FillSolid);
-        block.SetMargins(0, 0, 0, 0);
+        StatusLineSettings(block);
         benchmark::DoNotOptimize(block.DrawText(*data, data->GetBounds(), "Player 1 to move"));
         library.ReleaseImage(image);
     }
@@ -50,12 +46,7 @@ void ScorePanel(benchmark::State& state) {
     for (auto _ : state) {
         data->FillRect(data->GetBounds(), TextBackground);
         TTextBlock block(font, "r");
-        block.FillWholeRect = false;
-        block.Alignment = AlignRight;
-        block.Leading = 3;
-        block.Background->FillColour = TextBackground;
-        block.Background->SetFillKind(FillSolid);
-        block.SetMargins(0, 0, 65, 0);
+        ScorePanelSettings(block);
         std::string name = "Maximilianus-Bartholomew/6";
         int16_t width = 0;
         while (block.MeasureText(data->GetBounds(), name.c_str(), width) > 20) {

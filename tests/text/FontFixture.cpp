@@ -3,6 +3,7 @@
 
 #include "display/BX4ImageData.h"
 #include "text/FontTables.h"
+#include "text/TextMgr.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -60,6 +61,23 @@ TFontFixture::~TFontFixture() {
     Library.reset();
     std::error_code ignored;
     std::filesystem::remove(Path, ignored);
+}
+
+void StatusLineSettings(TTextBlock& block) {
+    block.Alignment = AlignCentre;
+    block.Leading = 0;
+    block.Background->FillColour = TextBackground;
+    block.Background->SetFillKind(FillSolid);
+    block.SetMargins(0, 0, 0, 0);
+}
+
+void ScorePanelSettings(TTextBlock& block) {
+    block.FillWholeRect = false;
+    block.Alignment = AlignRight;
+    block.Leading = 3;
+    block.Background->FillColour = TextBackground;
+    block.Background->SetFillKind(FillSolid);
+    block.SetMargins(0, 0, 65, 0);
 }
 
 std::vector<TFoundGlyph> GlyphsOnRow(TBX4ImageData& view, int y,

@@ -11,6 +11,7 @@
 #include <vector>
 
 class TBX4ImageData;
+class TTextBlock;
 
 inline constexpr uint8_t SheetTransparent = 0;
 inline constexpr uint8_t TextBackground = 127;
@@ -30,6 +31,13 @@ public:
     std::string Path;
     std::unique_ptr<TBX4Library> Library;
 };
+
+// The block settings the window draws with, on a solid TextBackground. The status line: centred,
+// no leading, no margins. The score panel's name column: right-aligned, leading 3, a right margin
+// of 65, the background inside the margins only (the score column then moves the margins to
+// 165, 0, 0, 0).
+void StatusLineSettings(TTextBlock& block);
+void ScorePanelSettings(TTextBlock& block);
 
 // A glyph cell found in a rendered picture.
 struct TFoundGlyph {

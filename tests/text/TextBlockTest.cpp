@@ -363,11 +363,7 @@ TEST_F(TextBlockTest, BackgroundCoversTheRectangleOrOnlyTheInnerArea) {
 TEST_F(TextBlockTest, StatusLineSettingsCentreOneLine) {
     TBX4ImageData& data = Canvas(387, 20);
     TTextBlock block(Font, "r");
-    block.Alignment = AlignCentre;
-    block.Leading = 0;
-    block.Background->FillColour = TextBackground;
-    block.Background->SetFillKind(FillSolid);
-    block.SetMargins(0, 0, 0, 0);
+    StatusLineSettings(block);
 
     const char* text = "Player 1 to move";
     EXPECT_EQ(block.DrawText(data, data.GetBounds(), text), 16);
@@ -393,12 +389,7 @@ TEST_F(TextBlockTest, StatusLineSettingsCentreOneLine) {
 TEST_F(TextBlockTest, ScorePanelSettingsAlignNamesAndScoresRight) {
     TBX4ImageData& data = Canvas(225, 43);
     TTextBlock block(Font, "r");
-    block.FillWholeRect = false;
-    block.Alignment = AlignRight;
-    block.Leading = 3;
-    block.Background->FillColour = TextBackground;
-    block.Background->SetFillKind(FillSolid);
-    block.SetMargins(0, 0, 65, 0);
+    ScorePanelSettings(block);
 
     int16_t width = 0;
     EXPECT_EQ(block.MeasureText(data.GetBounds(), "Ann/3", width), 20);
