@@ -63,6 +63,15 @@ protected:
         l.Count = block.LayoutText(&target, r, text, l.Width, l.Height);
         return l;
     }
+    // Draws the text, checks that measuring lays it out the same and that the whole text was
+    // taken, and returns the layout.
+    static TLayout DrawWhole(TTextBlock& block, TBX4ImageData& target, const TRect& r,
+                             const char* text) {
+        const TLayout drawn = Draw(block, target, r, text);
+        EXPECT_EQ(drawn, Measure(block, r, text));
+        EXPECT_EQ(drawn.Count, std::strlen(text));
+        return drawn;
+    }
 
     // The text of the rows at the given line tops.
     static std::vector<std::string> RowTexts(TBX4ImageData& view, const std::vector<int>& tops) {
@@ -136,9 +145,7 @@ TEST_F(TextBlockTest, HardBreaks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
         TBX4ImageData& canvas = Canvas(100, 80);
-        const TLayout drawn = Draw(*block, canvas, Rect(0, 0, 100, 80), c.text);
-        EXPECT_EQ(drawn, Measure(*block, Rect(0, 0, 100, 80), c.text));
-        EXPECT_EQ(drawn.Count, std::strlen(c.text));
+        const TLayout drawn = DrawWhole(*block, canvas, Rect(0, 0, 100, 80), c.text);
         EXPECT_EQ(drawn.Height, c.height);
         EXPECT_EQ(RowTexts(canvas, {0, 20, 45}), c.rows);
     }
@@ -171,10 +178,7 @@ TEST_F(TextBlockTest, WrapsAtSpacesAndSoftHyphens) {
                      std::to_string(c.width));
         auto block = Tight();
         TBX4ImageData& canvas = Canvas(120, 60);
-        const TRect r = Rect(0, 0, c.width, 60);
-        const TLayout drawn = Draw(*block, canvas, r, c.text);
-        EXPECT_EQ(drawn, Measure(*block, r, c.text));
-        EXPECT_EQ(drawn.Count, std::strlen(c.text));
+        const TLayout drawn = DrawWhole(*block, canvas, Rect(0, 0, c.width, 60), c.text);
         EXPECT_EQ(drawn.Width, c.measuredWidth);
         EXPECT_EQ(RowTexts(canvas, {0, 20, 40}), c.rows);
     }
@@ -214,10 +218,7 @@ TEST_F(TextBlockTest, LongWordsBreakBetweenTokensNeverInsideAnEscape) {
                      std::to_string(c.width));
         auto block = Tight();
         TBX4ImageData& canvas = Canvas(120, 60);
-        const TRect r = Rect(0, 0, c.width, 60);
-        const TLayout drawn = Draw(*block, canvas, r, c.text);
-        EXPECT_EQ(drawn, Measure(*block, r, c.text));
-        EXPECT_EQ(drawn.Count, std::strlen(c.text));
+        DrawWhole(*block, canvas, Rect(0, 0, c.width, 60), c.text);
         for (const TRow& row : c.rows) {
             EXPECT_EQ(GlyphsOnRow(canvas, row.first, Sheets), row.second) << "row " << row.first;
         }
@@ -445,9 +446,7 @@ TEST_F(TextBlockTest, AreasNarrowerThanAGlyphTakeOneTokenALine) {
         block->LineHeight = 25;
         block->SetMargins(c.left, 0, c.right, 0);
         TBX4ImageData& canvas = Canvas(60, 200);
-        const TLayout drawn = Draw(*block, canvas, c.r, c.text);
-        EXPECT_EQ(drawn, Measure(*block, c.r, c.text));
-        EXPECT_EQ(drawn.Count, std::strlen(c.text));
+        const TLayout drawn = DrawWhole(*block, canvas, c.r, c.text);
         EXPECT_EQ(drawn.Height, c.height);
         EXPECT_EQ(RowTexts(canvas, c.tops), c.rows);
     }
