@@ -49,8 +49,19 @@ int64_t PaintedPixels(TTestScreen& screen) {
     return int64_t(r.Width()) * r.Height();
 }
 
-void Report(benchmark::State& state, int requests, int64_t pixels) {
-    state.counters["paints/op"] = benchmark::Counter(requests, benchmark::Counter::kAvgIterations);
+// Runs step once an iteration and reports how often it asked for the paint box and how many
+// pixels reached it, counted from what the set-up left behind.
+template <typename TStep>
+void MeasurePaints(benchmark::State& state, TTestScreen& screen, TStep step) {
+    PaintedPixels(screen);
+    const int requests = screen.DCRequests;
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        step();
+        pixels += PaintedPixels(screen);
+    }
+    state.counters["paints/op"] =
+        benchmark::Counter(screen.DCRequests - requests, benchmark::Counter::kAvgIterations);
     state.counters["pixels/op"] =
         benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
 }
@@ -63,15 +74,8 @@ void IdleTick(benchmark::State& state) {
     bench.Screen.Caret[1].X = 0;
     bench.Screen.Caret[2].X = 0;
     bench.Screen.UpdateScreen();
-    PaintedPixels(bench.Screen);
-    const int requests = bench.Screen.DCRequests;
     uint32_t now = 100000;
-    int64_t pixels = 0;
-    for (auto _ : state) {
-        bench.Screen.TickAt(now += 55);
-        pixels += PaintedPixels(bench.Screen);
-    }
-    Report(state, bench.Screen.DCRequests - requests, pixels);
+    MeasurePaints(state, bench.Screen, [&] { bench.Screen.TickAt(now += 55); });
     SetFakeTickCount(std::nullopt);
 }
 BENCHMARK(IdleTick);
@@ -82,17 +86,12 @@ void SlideTick(benchmark::State& state) {
     SetFakeTickCount(100000);
     bench.FirstScreen();
     bench.Screen.MovePiece(3);
-    PaintedPixels(bench.Screen);
-    const int requests = bench.Screen.DCRequests;
     uint32_t now = 100000;
-    int64_t pixels = 0;
-    for (auto _ : state) {
+    MeasurePaints(state, bench.Screen, [&] {
         // Each tick finds the piece halfway through its first slide, which never ends.
         bench.Screen.StepStart = static_cast<int32_t>(now - 300);
         bench.Screen.TickAt(now += 55);
-        pixels += PaintedPixels(bench.Screen);
-    }
-    Report(state, bench.Screen.DCRequests - requests, pixels);
+    });
     SetFakeTickCount(std::nullopt);
 }
 BENCHMARK(SlideTick);
@@ -101,16 +100,11 @@ void WholeBoard(benchmark::State& state) {
     TBenchScreen bench;
     SetRandSeed(1);
     bench.FirstScreen();
-    PaintedPixels(bench.Screen);
-    const int requests = bench.Screen.DCRequests;
-    int64_t pixels = 0;
-    for (auto _ : state) {
+    MeasurePaints(state, bench.Screen, [&] {
         bench.Screen.MarkAllSquares();
         bench.Screen.PieceDirty = {false, true, true};
         bench.Screen.UpdateScreen();
-        pixels += PaintedPixels(bench.Screen);
-    }
-    Report(state, bench.Screen.DCRequests - requests, pixels);
+    });
 }
 BENCHMARK(WholeBoard);
 
@@ -118,28 +112,15 @@ void NewGame(benchmark::State& state) {
     TBenchScreen bench;
     SetRandSeed(1);
     bench.FirstScreen();
-    PaintedPixels(bench.Screen);
-    const int requests = bench.Screen.DCRequests;
-    int64_t pixels = 0;
-    for (auto _ : state) {
-        bench.Screen.NewGame(); // the board, the pieces and the first turn's status line
-        pixels += PaintedPixels(bench.Screen);
-    }
-    Report(state, bench.Screen.DCRequests - requests, pixels);
+    // The board, the pieces and the first turn's status line.
+    MeasurePaints(state, bench.Screen, [&] { bench.Screen.NewGame(); });
 }
 BENCHMARK(NewGame);
 
 void StatusLine(benchmark::State& state) {
     TBenchScreen bench;
     bench.FirstScreen();
-    PaintedPixels(bench.Screen);
-    const int requests = bench.Screen.DCRequests;
-    int64_t pixels = 0;
-    for (auto _ : state) {
-        bench.Screen.DrawStatusLine("Player 1 to move");
-        pixels += PaintedPixels(bench.Screen);
-    }
-    Report(state, bench.Screen.DCRequests - requests, pixels);
+    MeasurePaints(state, bench.Screen, [&] { bench.Screen.DrawStatusLine("Player 1 to move"); });
 }
 BENCHMARK(StatusLine);
 
@@ -148,14 +129,7 @@ void ScorePanel(benchmark::State& state) {
     bench.FirstScreen();
     bench.Screen.PlayerName[2] = "Maximilian Alexander Habsburg"; // cut to one line each time
     bench.Screen.AutoLevel[2] = 4;
-    PaintedPixels(bench.Screen);
-    const int requests = bench.Screen.DCRequests;
-    int64_t pixels = 0;
-    for (auto _ : state) {
-        bench.Screen.DrawScorePanel();
-        pixels += PaintedPixels(bench.Screen);
-    }
-    Report(state, bench.Screen.DCRequests - requests, pixels);
+    MeasurePaints(state, bench.Screen, [&] { bench.Screen.DrawScorePanel(); });
 }
 BENCHMARK(ScorePanel);
 
