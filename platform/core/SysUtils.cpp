@@ -55,12 +55,12 @@ std::string FormatArgs(std::string_view format, const std::vector<TFormatArg>& a
             continue;
         }
         size_t start = i++;
-        std::string spec = "%";
+        std::string directive = "%";
         while (i < format.size() && (format[i] == '-' || format[i] == '0')) {
-            spec += format[i++];
+            directive += format[i++];
         }
         while (i < format.size() && ((format[i] >= '0' && format[i] <= '9') || format[i] == '.')) {
-            spec += format[i++];
+            directive += format[i++];
         }
         if (i >= format.size()) {
             out.append(format.substr(start));
@@ -82,14 +82,14 @@ std::string FormatArgs(std::string_view format, const std::vector<TFormatArg>& a
                                    ? std::get<std::string>(arg)
                                    : std::to_string(std::get<int64_t>(arg));
             // Width and the '-' flag pad a string; a precision cuts it.
-            bool left = spec.find('-') != std::string::npos;
-            size_t dot = spec.find('.');
-            size_t widthStart = spec.find_first_of("123456789");
+            bool left = directive.find('-') != std::string::npos;
+            size_t dot = directive.find('.');
+            size_t widthStart = directive.find_first_of("123456789");
             size_t width = (widthStart != std::string::npos && widthStart < dot)
-                               ? std::stoul(spec.substr(widthStart, dot - widthStart))
+                               ? std::stoul(directive.substr(widthStart, dot - widthStart))
                                : 0;
             if (dot != std::string::npos) {
-                std::string precision = spec.substr(dot + 1);
+                std::string precision = directive.substr(dot + 1);
                 text.resize(std::min(text.size(), precision.empty() ? 0 : std::stoul(precision)));
             }
             std::string pad(text.size() < width ? width - text.size() : 0, ' ');
@@ -97,8 +97,8 @@ std::string FormatArgs(std::string_view format, const std::vector<TFormatArg>& a
         } else {
             char buffer[64];
             long long value = std::holds_alternative<int64_t>(arg) ? std::get<int64_t>(arg) : 0;
-            spec += (conv == 'd') ? "lld" : (conv == 'u') ? "llu" : "llx";
-            std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+            directive += (conv == 'd') ? "lld" : (conv == 'u') ? "llu" : "llx";
+            std::snprintf(buffer, sizeof buffer, directive.c_str(), value);
             out += buffer;
         }
     }
