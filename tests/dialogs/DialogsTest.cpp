@@ -7,6 +7,7 @@
 #include "dialogs/Names.h"
 #include "dialogs/Players.h"
 #include "platform/core/Exceptions.h"
+#include "tests/platform/QtTestSupport.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -49,21 +50,6 @@ struct TSetup {
 bool ExecuteOn(TDlgPlayers& dialog, TSetup& setup) {
     return dialog.Execute(setup.Name1, setup.Name2, setup.Level1, setup.Level2);
 }
-
-// Puts a scripted modal handler in place for one test and brings the previous one back after it.
-class TScriptedModals {
-public:
-    TScriptedModals() {
-        auto handler = std::make_unique<platform::TScriptedModalHandler>();
-        Script = handler.get();
-        Previous = platform::SetModalHandler(std::move(handler));
-    }
-    ~TScriptedModals() { platform::SetModalHandler(std::move(Previous)); }
-    platform::TScriptedModalHandler* Script;
-
-private:
-    std::unique_ptr<platform::TModalHandler> Previous;
-};
 
 } // namespace
 
@@ -299,9 +285,9 @@ void TDialogsTest::PlayersNamesCut() {
 }
 
 void TDialogsTest::ModalOpeningsGoThroughTheSeam() {
-    TScriptedModals modals;
+    TScriptedSeam seam;
     int answer = QDialog::Accepted;
-    modals.Script->OnShowModal = [&answer](QDialog& form) {
+    seam.Script->OnShowModal = [&answer](QDialog& form) {
         if (auto* players = dynamic_cast<TDlgPlayers*>(&form)) {
             players->chkAuto1->setChecked(true);
             players->scrLevel1->setValue(4);
@@ -325,7 +311,7 @@ void TDialogsTest::ModalOpeningsGoThroughTheSeam() {
     QCOMPARE(about.ShowModal(), int(QDialog::Accepted));
     const std::vector<std::string> titles{"Set Player Names", "Set Player Names", "About Pelta",
                                           "About Pelta"};
-    QCOMPARE(modals.Script->Dialogs, titles);
+    QCOMPARE(seam.Script->Dialogs, titles);
 }
 
 void TDialogsTest::HelpRulesText() {

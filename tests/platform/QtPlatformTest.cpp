@@ -10,6 +10,7 @@
 #include "platform/qt/SingleInstance.h"
 #include "platform/qt/SoundPlayer.h"
 #include "platform/qt/SurfaceWidget.h"
+#include "tests/platform/QtTestSupport.h"
 
 #include <QDialog>
 #include <QDir>
@@ -37,18 +38,6 @@ uint16_t TestMessage(const char* what) {
     return RegisterWindowMessage(
         QStringLiteral("pelta test %1 %2").arg(what).arg(getpid()).toStdString());
 }
-
-// Installs a scripted modal handler for the lifetime of the object.
-struct TScriptedSeam {
-    TScriptedSeam() {
-        auto handler = std::make_unique<TScriptedModalHandler>();
-        Script = handler.get();
-        Previous = SetModalHandler(std::move(handler));
-    }
-    ~TScriptedSeam() { SetModalHandler(std::move(Previous)); }
-    TScriptedModalHandler* Script;
-    std::unique_ptr<TModalHandler> Previous;
-};
 
 class TThrowingWidget : public QWidget {
 protected:

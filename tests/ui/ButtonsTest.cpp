@@ -6,6 +6,7 @@
 #include "imagelib/BX4Writer.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/Dialogs.h"
+#include "tests/platform/QtTestSupport.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -53,18 +54,6 @@ public:
     }
     QTemporaryDir Dir;
     TBX4Library Library;
-};
-
-// Installs a scripted modal handler for the lifetime of the object.
-struct TScriptedSeam {
-    TScriptedSeam() {
-        auto handler = std::make_unique<TScriptedModalHandler>();
-        Script = handler.get();
-        Previous = SetModalHandler(std::move(handler));
-    }
-    ~TScriptedSeam() { SetModalHandler(std::move(Previous)); }
-    TScriptedModalHandler* Script;
-    std::unique_ptr<TModalHandler> Previous;
 };
 
 // A shown parent with one button at (10, 20).

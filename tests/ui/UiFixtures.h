@@ -1,6 +1,6 @@
-// Scaffolding of the window tests: a scripted modal seam, a scratch directory that is the current
-// one and holds the game's library file (or a damaged one), the settings file where the window
-// looks for it, a sound player that records, and a main window with the dialogs it opens.
+// Scaffolding of the window tests: the shared scripted modal seam, a scratch directory that is the
+// current one and holds the game's library file (or a damaged one), the settings file where the
+// window looks for it, a sound player that records, and a main window with the dialogs it opens.
 #pragma once
 
 #include "dialogs/About.h"
@@ -10,6 +10,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Sound.h"
 #include "platform/qt/Dialogs.h"
+#include "tests/platform/QtTestSupport.h"
 #include "window/Main2.h"
 
 #include <QDir>
@@ -43,24 +44,6 @@ inline std::string ReadSettings() {
     std::ifstream in(SettingsFile());
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// Installs a scripted modal handler for the lifetime of the object.
-struct TScriptedSeam {
-    TScriptedSeam() {
-        auto handler = std::make_unique<platform::TScriptedModalHandler>();
-        Script = handler.get();
-        Previous = platform::SetModalHandler(std::move(handler));
-    }
-    ~TScriptedSeam() { platform::SetModalHandler(std::move(Previous)); }
-    TScriptedSeam(const TScriptedSeam&) = delete;
-    TScriptedSeam& operator=(const TScriptedSeam&) = delete;
-
-    size_t CountDialogs(const std::string& title) const {
-        return size_t(std::count(Script->Dialogs.begin(), Script->Dialogs.end(), title));
-    }
-    platform::TScriptedModalHandler* Script;
-    std::unique_ptr<platform::TModalHandler> Previous;
-};
 
 class TRecordingSound : public platform::TSoundBackend {
 public:
