@@ -5,6 +5,7 @@
 #include "display/BX4ImageData.h"
 #include "imagelib/BX4Lib.h"
 #include "platform/core/Graphics.h"
+#include "tests/text/FontFixture.h"
 #include "text/FontTables.h"
 #include "text/TextMgr.h"
 
@@ -534,11 +535,7 @@ TEST_F(GameText, StatusLineShowsTheCentredGlyphs) {
     {
         TBX4Font font(Library.get(), "0116brn");
         TTextBlock block(font, "r");
-        block.Alignment = AlignCentre;
-        block.Leading = 0;
-        block.Background->FillColour = 127;
-        block.Background->SetFillKind(FillSolid);
-        block.SetMargins(0, 0, 0, 0);
+        StatusLineSettings(block);
         block.DrawText(*area.Data, area.Data->GetBounds(), text.c_str());
     }
     const std::vector<uint8_t> drawn = PixelsOf(*area.Data);
@@ -565,12 +562,7 @@ TEST_F(GameText, ScorePanelShowsNamesAndFourDigitScoresRightAligned) {
     {
         TBX4Font font(Library.get(), "0116brn");
         TTextBlock block(font, "r");
-        block.FillWholeRect = false;
-        block.Alignment = AlignRight;
-        block.Leading = 3;
-        block.Background->FillColour = 127;
-        block.Background->SetFillKind(FillSolid);
-        block.SetMargins(0, 0, 65, 0);
+        ScorePanelSettings(block);
         block.DrawText(*area.Data, area.Data->GetBounds(), "Player 1\\nAnn/3");
         block.SetMargins(165, 0, 0, 0);
         block.DrawText(*area.Data, area.Data->GetBounds(), "0145\\n0000");
