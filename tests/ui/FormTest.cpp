@@ -150,6 +150,18 @@ std::function<int(QDialog&)> SetPlayers(const QString& name1, int level1, const 
     };
 }
 
+// What each test starts from: a scratch game directory with the settings text given, the scripted
+// seam, and the main window opened on them.
+template <class TForm = TFormPelta2> struct TTestGame {
+    explicit TTestGame(const std::string& settings = {},
+                       TGameDir::TLibrary library = TGameDir::TLibrary::Real)
+        : Dir(library, settings), Form(*Window) {}
+    TGameDir Dir;
+    TScriptedSeam Seam;
+    TGameWindow<TForm> Window;
+    TForm& Form;
+};
+
 const QRect StatusRect(52, 409, 387, 20);
 const QRect ScorePanelRect(218, 50, 225, 43);
 
@@ -160,10 +172,8 @@ class TFormTest : public QObject {
 
 private slots:
     void windowControlsAndFirstScreen() {
-        TGameDir dir;
-        TScriptedSeam seam;
-        TGameWindow window;
-        TFormPelta2& form = *window;
+        TTestGame game;
+        TFormPelta2& form = game.Form;
 
         QCOMPARE(form.windowTitle(), QStringLiteral("Pelta 1.0"));
         QCOMPARE(form.minimumSize(), QSize(492, 433));
@@ -182,8 +192,8 @@ private slots:
         QCOMPARE(form.cmdD10->geometry(), QRect(156 + 28 * 9, 8, 25, 21));
         QCOMPARE(form.cmdD10->text(), QStringLiteral("10"));
         QCOMPARE(form.DebugPlayer, uint8_t(1));
-        QVERIFY(seam.Script->Boxes.empty());
-        QCOMPARE(seam.Script->Dialogs, std::vector<std::string>{"About Pelta"});
+        QVERIFY(game.Seam.Script->Boxes.empty());
+        QCOMPARE(game.Seam.Script->Dialogs, std::vector<std::string>{"About Pelta"});
 
         // The buttons at their points, sized by their faces, clear of the board and each other.
         struct TCase {
@@ -216,10 +226,8 @@ private slots:
     }
 
     void boardClicks() {
-        TGameDir dir;
-        TScriptedSeam seam;
-        TGameWindow window;
-        TFormPelta2& form = *window;
+        TTestGame game;
+        TFormPelta2& form = game.Form;
         QVERIFY(WaitingForClick(form));
         const uint8_t p = form.Turn;
         const TPoint before = form.PiecePos[p];
@@ -245,10 +253,8 @@ private slots:
     }
 
     void resetAndSoundButtons() {
-        TGameDir dir;
-        TScriptedSeam seam;
-        TGameWindow window;
-        TFormPelta2& form = *window;
+        TTestGame game;
+        TFormPelta2& form = game.Form;
         const QImage zero = Region(form.pbxPelta->Surface(), ScorePanelRect);
 
         form.Score[1] = 145;
@@ -281,15 +287,13 @@ private slots:
 
         // The new state reaches the settings file when the window goes.
         QVERIFY(!std::filesystem::exists(SettingsFile()));
-        window.Close();
+        game.Window.Close();
         QVERIFY(ReadSettings().find("Sound On=0") != std::string::npos);
     }
 
     void tabThenSpaceMovesTheDebugPlayersPiece() {
-        TGameDir dir;
-        TScriptedSeam seam;
-        TGameWindow window;
-        TFormPelta2& form = *window;
+        TTestGame game;
+        TFormPelta2& form = game.Form;
         QVERIFY(WaitingForClick(form));
         const uint8_t turn = form.Turn;
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.optPlayer1));
@@ -325,11 +329,8 @@ private slots:
     }
 
     void aPersonAgainstALevel3ComputerToTheEnd() {
-        TGameDir dir;
-        WriteSettings("[Options]\nAutolevel 2=3\n");
-        TScriptedSeam seam;
-        TGameWindow window;
-        TFormPelta2& form = *window;
+        TTestGame game("[Options]\nAutolevel 2=3\n");
+        TFormPelta2& form = game.Form;
         TFakeClock clock;
         int clicks = 0;
         while (!GameOver(form)) {
@@ -352,15 +353,12 @@ private slots:
             QVERIFY(form.Score[form.LastStatusPlayer] >= 100);
             QCOMPARE(form.PiecePos[form.LastStatusPlayer], GoalSquare(form.LastStatusPlayer));
         }
-        QVERIFY(seam.Script->Boxes.empty());
+        QVERIFY(game.Seam.Script->Boxes.empty());
     }
 
     void twoComputersPlayASeries() {
-        TGameDir dir;
-        WriteSettings("[Options]\nAutolevel 1=2\nAutolevel 2=1\n");
-        TScriptedSeam seam;
-        TGameWindow window;
-        TFormPelta2& form = *window;
+        TTestGame game("[Options]\nAutolevel 1=2\nAutolevel 2=1\n");
+        TFormPelta2& form = game.Form;
         TFakeClock clock;
         int total = 0;
         for (int game = 0; game < 3; ++game) {
@@ -377,49 +375,44 @@ private slots:
             QCOMPARE(form.NextStarter, uint8_t(3 - starter));
         }
         QVERIFY(total > 0);
-        QVERIFY(seam.Script->Boxes.empty());
+        QVERIFY(game.Seam.Script->Boxes.empty());
     }
 
     void aDamagedLibraryGivesTheErrorBoxAndTheWindowStillCloses() {
-        TGameDir dir(TGameDir::TLibrary::Damaged);
-        WriteSettings("[Options]\nPlayerName 1=Ann\n");
-        TScriptedSeam seam;
-        TGameWindow window;
-        TFormPelta2& form = *window;
-        QCOMPARE(seam.Script->Boxes.size(), size_t(1));
-        QCOMPARE(seam.Script->Boxes[0].Caption, std::string("Pelta"));
-        QVERIFY(!seam.Script->Boxes[0].Text.empty());
-        QCOMPARE(seam.Script->Boxes[0].Flags, MB_OK | MB_ICONERROR);
+        TTestGame game("[Options]\nPlayerName 1=Ann\n", TGameDir::TLibrary::Damaged);
+        TFormPelta2& form = game.Form;
+        QCOMPARE(game.Seam.Script->Boxes.size(), size_t(1));
+        QCOMPARE(game.Seam.Script->Boxes[0].Caption, std::string("Pelta"));
+        QVERIFY(!game.Seam.Script->Boxes[0].Text.empty());
+        QCOMPARE(game.Seam.Script->Boxes[0].Flags, MB_OK | MB_ICONERROR);
         // The set-up stopped there: no buttons, no game, no timer; the window runs all the same.
         QVERIFY(!form.NamesButton && !form.SoundButton);
         QVERIFY(!form.tmrTick->isActive());
-        QCOMPARE(seam.Script->Dialogs, std::vector<std::string>{"About Pelta"});
+        QCOMPARE(game.Seam.Script->Dialogs, std::vector<std::string>{"About Pelta"});
         form.repaint();
         form.activateWindow();
         QTest::qWait(50);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         ClickBoard(form, QPoint(200, 200));
-        QCOMPARE(seam.Script->Boxes.size(), size_t(1));
+        QCOMPARE(game.Seam.Script->Boxes.size(), size_t(1));
 
-        window.Close();
-        QCOMPARE(seam.CountDialogs("About Pelta"), size_t(2));
-        QCOMPARE(seam.Script->Boxes.size(), size_t(1));
+        game.Window.Close();
+        QCOMPARE(game.Seam.CountDialogs("About Pelta"), size_t(2));
+        QCOMPARE(game.Seam.Script->Boxes.size(), size_t(1));
         // The stored settings are not replaced by ones that were never read.
         QCOMPARE(ReadSettings(), std::string("[Options]\nPlayerName 1=Ann\n"));
     }
 
     void switchingThePlayerToMoveToTheComputerMovesAtOnce() {
-        TGameDir dir;
-        TScriptedSeam seam;
-        TGameWindow window;
-        TFormPelta2& form = *window;
+        TTestGame game;
+        TFormPelta2& form = game.Form;
         QVERIFY(WaitingForClick(form));
         const uint8_t p = form.Turn;
-        seam.Script->OnShowModal =
+        game.Seam.Script->OnShowModal =
             SetPlayers("Player 1", p == 1 ? 2 : 0, "Player 2", p == 2 ? 2 : 0);
         ClickButton(*form.NamesButton);
-        QCOMPARE(seam.CountDialogs("Set Player Names"), size_t(1));
+        QCOMPARE(game.Seam.CountDialogs("Set Player Names"), size_t(1));
         QCOMPARE(form.AutoLevel[p], uint8_t(2));
         QVERIFY(form.Animating);
         QCOMPARE(form.Turn, uint8_t(3 - p));
@@ -427,14 +420,12 @@ private slots:
     }
 
     void switchingTheOtherPlayerWaitsForItsTurn() {
-        TGameDir dir;
-        TScriptedSeam seam;
-        TGameWindow window;
-        TFormPelta2& form = *window;
+        TTestGame game;
+        TFormPelta2& form = game.Form;
         QVERIFY(WaitingForClick(form));
         const uint8_t p = form.Turn;
         const uint8_t other = uint8_t(3 - p);
-        seam.Script->OnShowModal =
+        game.Seam.Script->OnShowModal =
             SetPlayers("Player 1", other == 1 ? 3 : 0, "Player 2", other == 2 ? 3 : 0);
         ClickButton(*form.NamesButton);
         QCOMPARE(form.AutoLevel[other], uint8_t(3));
@@ -452,10 +443,8 @@ private slots:
     }
 
     void aChangedNameShowsInTheStatusLineAndScorePanel() {
-        TGameDir dir;
-        TScriptedSeam seam;
-        TGameWindow<TRecordingForm> window;
-        TRecordingForm& form = *window;
+        TTestGame<TRecordingForm> game;
+        TRecordingForm& form = game.Form;
         const uint8_t p = form.Turn;
         const QImage panel = Region(form.pbxPelta->Surface(), ScorePanelRect);
         const QImage status = Region(form.pbxPelta->Surface(), StatusRect);
@@ -467,7 +456,7 @@ private slots:
         QCOMPARE(form.StepStart, int32_t(clock.Now));
         QVERIFY(form.StatusTexts.empty());
 
-        seam.Script->OnShowModal =
+        game.Seam.Script->OnShowModal =
             SetPlayers(p == 1 ? "Zed" : "Player 1", 0, p == 2 ? "Zed" : "Player 2", 0);
         clock.Advance(1000);
         ClickButton(*form.NamesButton);
@@ -484,26 +473,21 @@ private slots:
     }
 
     void aMaxPlyOfZeroGivesTheErrorBoxAndNoDialog() {
-        TGameDir dir;
-        WriteSettings("[Options]\nMaxPly=0\n");
-        TScriptedSeam seam;
-        TGameWindow window;
-        ClickButton(*window->NamesButton);
-        QCOMPARE(seam.CountDialogs("Set Player Names"), size_t(0));
-        QCOMPARE(seam.Script->Boxes.size(), size_t(1));
-        QCOMPARE(seam.Script->Boxes[0].Text, std::string("Scrollbar property out of range"));
-        QCOMPARE(seam.Script->Boxes[0].Caption, std::string("Pelta"));
-        QVERIFY(window->NamesButton->IsUp);
+        TTestGame game("[Options]\nMaxPly=0\n");
+        ClickButton(*game.Form.NamesButton);
+        QCOMPARE(game.Seam.CountDialogs("Set Player Names"), size_t(0));
+        QCOMPARE(game.Seam.Script->Boxes.size(), size_t(1));
+        QCOMPARE(game.Seam.Script->Boxes[0].Text, std::string("Scrollbar property out of range"));
+        QCOMPARE(game.Seam.Script->Boxes[0].Caption, std::string("Pelta"));
+        QVERIFY(game.Form.NamesButton->IsUp);
     }
 
     void theRulesWindowIsBroughtForwardInsteadOfOpenedTwice() {
-        TGameDir dir;
-        TScriptedSeam seam;
-        TGameWindow window;
-        TFormPelta2& form = *window;
+        TTestGame game;
+        TFormPelta2& form = game.Form;
         ClickButton(*form.RulesButton);
         QVERIFY(QTest::qWaitForWindowActive(DlgHelp));
-        QVERIFY(seam.Script->Dialogs.size() == 1); // modeless: not through the modal seam
+        QVERIFY(game.Seam.Script->Dialogs.size() == 1); // modeless: not through the modal seam
 
         // The game goes on beside it.
         form.activateWindow();
@@ -522,32 +506,27 @@ private slots:
     }
 
     void theAboutBoxAtStartOnItsCommandAndAtClose() {
-        TGameDir dir;
-        TScriptedSeam seam;
-        TGameWindow window;
-        QCOMPARE(seam.CountDialogs("About Pelta"), size_t(1));
+        TTestGame game;
+        QCOMPARE(game.Seam.CountDialogs("About Pelta"), size_t(1));
         TFakeClock clock;
-        window->StepStart = 5;
-        ClickButton(*window->AboutButton);
-        QCOMPARE(seam.CountDialogs("About Pelta"), size_t(2));
-        QCOMPARE(window->StepStart, int32_t(clock.Now));
-        window.Close();
-        QCOMPARE(seam.CountDialogs("About Pelta"), size_t(3));
-        QCOMPARE(seam.Script->Dialogs.size(), size_t(3));
+        game.Form.StepStart = 5;
+        ClickButton(*game.Form.AboutButton);
+        QCOMPARE(game.Seam.CountDialogs("About Pelta"), size_t(2));
+        QCOMPARE(game.Form.StepStart, int32_t(clock.Now));
+        game.Window.Close();
+        QCOMPARE(game.Seam.CountDialogs("About Pelta"), size_t(3));
+        QCOMPARE(game.Seam.Script->Dialogs.size(), size_t(3));
     }
 
     void commandsDuringADeepSearchWaitForTheComputersMove() {
-        TGameDir dir;
-        WriteSettings("[Options]\nMaxPly=10\n");
-        TScriptedSeam seam;
-        TGameWindow<TRecordingForm> window;
-        TRecordingForm& form = *window;
+        TTestGame<TRecordingForm> game("[Options]\nMaxPly=10\n");
+        TRecordingForm& form = game.Form;
         QVERIFY(WaitingForClick(form));
         const uint8_t p = form.Turn;
         std::vector<std::string>& log = form.Log;
 
         int setups = 0;
-        seam.Script->OnShowModal = [&](QDialog& dialog) {
+        game.Seam.Script->OnShowModal = [&](QDialog& dialog) {
             if (++setups == 1) {
                 log.push_back("setup");
                 return SetPlayers("Player 1", p == 1 ? 9 : 0, "Player 2", p == 2 ? 9 : 0)(dialog);
@@ -587,10 +566,8 @@ private slots:
     // Run with QT_SCALE_FACTOR=2 as well: every surface pixel shows as a block of whole device
     // pixels of exactly its colour, the image buttons' faces too.
     void sharpOnHighDensityScreens() {
-        TGameDir dir;
-        TScriptedSeam seam;
-        TGameWindow window;
-        TFormPelta2& form = *window;
+        TTestGame game;
+        TFormPelta2& form = game.Form;
         const int f = std::max(1, int(std::floor(form.devicePixelRatioF())));
         QCOMPARE(form.size(), form.pbxPelta->LogicalSize(492, 433));
         QCoreApplication::processEvents();

@@ -56,11 +56,13 @@ public:
 };
 
 // A scratch directory that is the current one while the object lives, with the game's library
-// file and sounds copied in, and no settings file where the window looks for one.
+// file and sounds copied in, and the settings file where the window looks for one holding the
+// settings text given (no file when it is empty).
 class TGameDir {
 public:
     enum class TLibrary { Real, Damaged, Missing };
-    explicit TGameDir(TLibrary library = TLibrary::Real) : Previous(QDir::currentPath()) {
+    explicit TGameDir(TLibrary library = TLibrary::Real, const std::string& settings = {})
+        : Previous(QDir::currentPath()) {
         const QDir data(ProgramDataDir());
         if (library == TLibrary::Real) {
             for (const char* name :
@@ -77,6 +79,9 @@ public:
         }
         QDir::setCurrent(Dir.path());
         std::filesystem::remove(SettingsFile());
+        if (!settings.empty()) {
+            WriteSettings(settings);
+        }
     }
     ~TGameDir() {
         QDir::setCurrent(Previous);
