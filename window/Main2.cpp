@@ -66,7 +66,7 @@ template <class F> void TFormPelta2::Guarded(F&& handler, bool deferred) {
     }
 }
 
-TFormPelta2::TFormPelta2(QWidget* parent)
+TFormPelta2::TFormPelta2(QWidget* parent, bool debugMoves)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
@@ -74,6 +74,9 @@ TFormPelta2::TFormPelta2(QWidget* parent)
     setWindowTitle(QStringLiteral("Pelta 1.0"));
     setFont(SansFont(12));
     CreateControls();
+    if (debugMoves) {
+        CreateDebugPanel();
+    }
 
     // A fixed client area of 492 × 433 surface pixels in the middle of the screen (the frame,
     // unknown until the window is shown, goes around it).
@@ -115,7 +118,9 @@ void TFormPelta2::CreateControls() {
     tmrTick->setInterval(TickInterval);
     tmrTick->setTimerType(Qt::PreciseTimer);
     connect(tmrTick, &QTimer::timeout, this, [this] { Guarded([this] { tmrTickTimer(); }); });
+}
 
+void TFormPelta2::CreateDebugPanel() {
     // The debug panel lies below the client area, so it is never seen; the keyboard reaches its
     // controls all the same.
     Panel1 = new QFrame(this);

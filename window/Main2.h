@@ -41,8 +41,10 @@ extern TDlgHelp* DlgHelp;
 class TFormPelta2 : public QWidget, public TPeltaScreen {
 public:
     // Builds the form and runs FormCreate. An error there is shown in the standard error box and
-    // ends the set-up at that step; the window is created all the same.
-    explicit TFormPelta2(QWidget* parent = nullptr);
+    // ends the set-up at that step; the window is created all the same. The hidden debug panel
+    // exists only with debugMoves (the program's --debug-moves); without it the keyboard reaches
+    // no control of the window.
+    explicit TFormPelta2(QWidget* parent = nullptr, bool debugMoves = false);
     // FormDestroy, then the buttons go, then the library.
     ~TFormPelta2() override;
 
@@ -76,7 +78,8 @@ public:
     // been scripted.
     void MovePiece(uint8_t steps) override;
 
-    // The controls. Qt frees the widgets with the form; the image buttons are the form's own.
+    // The controls. Qt frees the widgets with the form; the image buttons are the form's own. The
+    // debug panel and its controls are null without --debug-moves.
     platform::TSurfaceWidget* pbxPelta = nullptr;
     QTimer* tmrTick = nullptr;
     QFrame* Panel1 = nullptr;
@@ -122,6 +125,7 @@ protected:
 
 private:
     void CreateControls();
+    void CreateDebugPanel();
     void CreateButtons();
     // The player setup dialog and what follows from its answer.
     void RunPlayerSetup();

@@ -1,9 +1,28 @@
-// The program entry: the platform sets itself up, then the game starts. No argument is read and
-// the exit code is always 0.
+// The program entry: the command line is read first (help, version and a wrong argument answer
+// without starting the toolkit); then the platform sets itself up and the game starts.
 #include "platform/qt/Application.h"
+#include "window/CommandLine.h"
 #include "window/Startup.h"
 
+#include <iostream>
+
 int main(int argc, char** argv) {
-    platform::TApplication app(argc, argv);
-    return RunPelta(app);
+    const TCommandLine line = ParseCommandLine(argc, argv);
+    switch (line.Action) {
+    case TCommandLine::TAction::Help:
+        std::cout << HelpText();
+        return 0;
+    case TCommandLine::TAction::Version:
+        std::cout << VersionText() << '\n';
+        return 0;
+    case TCommandLine::TAction::Usage:
+        std::cerr << UsageError(line.Unknown) << '\n';
+        return 2;
+    case TCommandLine::TAction::Run:
+        break;
+    }
+    // The toolkit sees the program name only: every argument has been read above.
+    int toolkitArgc = 1;
+    platform::TApplication app(toolkitArgc, argv);
+    return RunPelta(app, line.DebugMoves);
 }

@@ -75,11 +75,11 @@ bool CheckNeededFiles(const std::string& programFile) {
     return true;
 }
 
-int RunPelta(TApplication& app) {
-    return RunPelta(app, ProgramFileName());
+int RunPelta(TApplication& app, bool debugMoves) {
+    return RunPelta(app, ProgramFileName(), debugMoves);
 }
 
-int RunPelta(TApplication& app, const std::string& programFile) {
+int RunPelta(TApplication& app, const std::string& programFile, bool debugMoves) {
     if (!CheckDisplay()) {
         return 0;
     }
@@ -100,7 +100,7 @@ int RunPelta(TApplication& app, const std::string& programFile) {
 
     TFormReferences references;
     // The dialogs are the main window's: they stay above it, and the program ends when it closes.
-    auto mainForm = std::make_unique<TFormPelta2>();
+    auto mainForm = std::make_unique<TFormPelta2>(nullptr, debugMoves);
     FormPelta2 = mainForm.get();
     FormNames = new TFormNames(mainForm.get());
     DlgAbout = new TDlgAbout(mainForm.get());

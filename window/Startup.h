@@ -19,7 +19,8 @@ bool CheckNeededFiles();
 bool CheckNeededFiles(const std::string& programFile);
 
 // Runs the program after the platform has set itself up: the checks, the forms and the message
-// loop. The exit code, always 0.
-int RunPelta(platform::TApplication& app);
+// loop, with the hidden debug panel when debugMoves is set. The exit code, always 0.
+int RunPelta(platform::TApplication& app, bool debugMoves = false);
 // The same with the program file whose directory holds the game's files.
-int RunPelta(platform::TApplication& app, const std::string& programFile);
+int RunPelta(platform::TApplication& app, const std::string& programFile,
+             bool debugMoves = false);

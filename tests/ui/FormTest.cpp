@@ -128,6 +128,12 @@ public:
     std::vector<std::string> Log;
 };
 
+// The window as --debug-moves starts it, with the hidden debug panel.
+class TDebugForm : public TFormPelta2 {
+public:
+    TDebugForm() : TFormPelta2(nullptr, true) {}
+};
+
 // Fills in the player setup dialog: the names and levels given (0: a person).
 std::function<int(QDialog&)> SetPlayers(const QString& name1, int level1, const QString& name2,
                                         int level2) {
@@ -172,7 +178,7 @@ class TFormTest : public QObject {
 
 private slots:
     void windowControlsAndFirstScreen() {
-        TTestGame game;
+        TTestGame<TDebugForm> game;
         TFormPelta2& form = game.Form;
 
         QCOMPARE(form.windowTitle(), QStringLiteral("Pelta 1.0"));
@@ -291,8 +297,30 @@ private slots:
         QVERIFY(ReadSettings().find("Sound On=0") != std::string::npos);
     }
 
-    void tabThenSpaceMovesTheDebugPlayersPiece() {
+    // Without --debug-moves there is no debug panel: the keyboard reaches no control, and Tab and
+    // Space leave the board as it is.
+    void withoutTheDebugPanelTabAndSpaceDoNothing() {
         TTestGame game;
+        TFormPelta2& form = game.Form;
+        QVERIFY(WaitingForClick(form));
+        QVERIFY(form.Panel1 == nullptr && form.optPlayer1 == nullptr && form.cmdD01 == nullptr);
+        for (const QWidget* child : form.findChildren<QWidget*>()) {
+            QVERIFY(child->window() != &form || child->focusPolicy() == Qt::NoFocus);
+        }
+        const auto before = form.PiecePos;
+        const uint8_t turn = form.Turn;
+        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
+                                                                 : static_cast<QWidget*>(&form);
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Space, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space}) {
+            QTest::keyClick(target, key);
+        }
+        QVERIFY(!form.Animating);
+        QCOMPARE(form.PiecePos, before);
+        QCOMPARE(form.Turn, turn);
+    }
+
+    void tabThenSpaceMovesTheDebugPlayersPiece() {
+        TTestGame<TDebugForm> game;
         TFormPelta2& form = game.Form;
         QVERIFY(WaitingForClick(form));
         const uint8_t turn = form.Turn;

@@ -162,6 +162,56 @@ private slots:
         }
     }
 
+    // The real program with arguments, started without any display: help and version print and
+    // end, a wrong argument gives the usage line; none of them reaches the running copy.
+    void theCommandLineAnswersWithoutADisplayOrTheRunningCopy_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString usage = QStringLiteral("Usage: pelta [--debug-moves] [--help] [--version]");
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "pelta 1.0.1\n" << "";
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << usage + "\n" << "";
+        QTest::newRow("--debug-moves --help")
+            << QStringList{"--debug-moves", "--help"} << 0 << usage + "\n" << "";
+        QTest::newRow("--bogus") << QStringList{"--bogus"} << 2 << ""
+                                 << "pelta: unknown argument '--bogus'; " + usage + "\n";
+        QTest::newRow("-platform offscreen")
+            << QStringList{"-platform", "offscreen"} << 2 << ""
+            << "pelta: unknown argument '-platform'; " + usage + "\n";
+    }
+    void theCommandLineAnswersWithoutADisplayOrTheRunningCopy() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        CheckInstanceMsg = RegisterWindowMessage("Check for Pelta Instance");
+        TSingleInstance running(CheckInstanceMsg);
+        QVERIFY(!running.PreviousInstance());
+        int received = 0;
+        TApplication& app = *TApplication::Instance();
+        app.OnMessage = [&](TMessage&, bool&) { ++received; };
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            env.remove(QLatin1String(name));
+        }
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QDir(ProgramDataDir()).filePath(QStringLiteral("pelta")), args);
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(program.state() == QProcess::NotRunning, 20000);
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), exitCode);
+        const QString shown = QString::fromUtf8(program.readAllStandardOutput());
+        // Help goes on after its usage line; the rest is whole.
+        QCOMPARE(args.contains("--help") ? shown.left(out.size()) : shown, out);
+        QCOMPARE(QString::fromUtf8(program.readAllStandardError()), err);
+        QTest::qWait(100);
+        QCOMPARE(received, 0);
+        app.OnMessage = nullptr;
+    }
+
     // Last: the end of the message loop ends the application's loop for good.
     void aWholeRun() {
         std::filesystem::remove(SettingsFile());
