@@ -2,6 +2,7 @@
 
 #include "dialogs/FormStyle.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/SysUtils.h"
 #include "platform/qt/Dialogs.h"
 
 #include <QCheckBox>
@@ -95,17 +96,13 @@ uint8_t StoredLevel(const QCheckBox& autoBox, const QScrollBar& level) {
 }
 
 // Names are short strings of at most 255 bytes elsewhere in the program; the cut never splits a
-// UTF-8 sequence, so a name with accents or other scripts stays valid text.
-std::string CutName(const QString& text) {
-    std::string bytes = text.toStdString();
-    if (bytes.size() > MaxNameBytes) {
-        size_t end = MaxNameBytes;
-        while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) {
-            --end;
-        }
-        bytes.resize(end);
-    }
-    return bytes;
+// UTF-8 sequence, so a name with accents or other scripts stays valid text. An edit holds Unicode
+// text and shows bytes that are not UTF-8 as replacement characters: while it still shows the
+// name it was given, that name comes back byte for byte.
+std::string EditedName(const QLineEdit& edit, const std::string& given) {
+    const QString text = edit.text();
+    const std::string bytes = text == QString::fromStdString(given) ? given : text.toStdString();
+    return bytes.substr(0, platform::Utf8PrefixLength(bytes, MaxNameBytes));
 }
 
 } // namespace
@@ -177,8 +174,8 @@ bool TDlgPlayers::Execute(std::string& name1, std::string& name2, uint8_t& level
     if (platform::ShowModal(*this) != QDialog::Accepted) {
         return false;
     }
-    name1 = CutName(txtPlayer1->text());
-    name2 = CutName(txtPlayer2->text());
+    name1 = EditedName(*txtPlayer1, name1);
+    name2 = EditedName(*txtPlayer2, name2);
     level1 = StoredLevel(*chkAuto1, *scrLevel1);
     level2 = StoredLevel(*chkAuto2, *scrLevel2);
     return true;

@@ -5,12 +5,14 @@
 
 #include "game/PeltaGame.h"
 #include "platform/core/Graphics.h"
+#include "platform/core/Profile.h"
 #include "platform/core/Types.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TBX4Library;
 class TBX4ImageData;
@@ -86,14 +88,15 @@ public:
     // never replaces stored settings with values that were never read.
     void SaveSettings();
     bool SettingsLoaded() const { return Loaded; }
-    // The value of key, at most 254 characters; the default when the file, section or key is
+    // The value of key, at most 254 bytes; the default when the file, section or key is
     // missing, and the empty string when reading fails.
     static std::string ReadProfileString(const std::string& section, const std::string& key,
                                          const std::string& defaultValue,
                                          const std::string& fileName);
-    // Writes the value; a failure is not reported.
-    static void WriteProfileString(const std::string& section, const std::string& key,
-                                   const std::string& fileName, const std::string& value);
+    // Writes every entry in one replacement of the file, each name and value cut to a short
+    // string; a failure is not reported and writes none of them.
+    static void WriteProfileStrings(std::vector<platform::TProfileString> entries,
+                                    const std::string& fileName);
 
     // Starts name.wav from the current directory in place of the sound that plays, if sound is on.
     void PlaySoundEffect(const std::string& name) override;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <exception>
+#include <vector>
 
 using namespace platform;
 
@@ -15,8 +16,9 @@ namespace {
 // Short strings hold at most this many characters.
 constexpr size_t ShortStringLength = 255;
 
+// Never cut inside a UTF-8 character.
 std::string ShortString(const std::string& s) {
-    return s.substr(0, ShortStringLength);
+    return s.substr(0, Utf8PrefixLength(s, ShortStringLength));
 }
 
 // The low 8 bits of a value read with the strict decimal conversion; -1 reads as 255, 256 as 0.
@@ -31,9 +33,9 @@ uint8_t ReadByte(const std::string& key, const std::string& defaultValue) {
 std::string TPeltaScreen::ReadProfileString(const std::string& section, const std::string& key,
                                             const std::string& defaultValue,
                                             const std::string& fileName) {
-    // A buffer of 255 characters brings back at most 254 and the terminating NUL. The file name
-    // is a path and is not cut to a short string, so a long program directory still finds its
-    // own settings file.
+    // A buffer of 255 bytes brings back at most 254, never cut inside a character, and the
+    // terminating NUL. The file name is a path and is not cut to a short string, so a long
+    // program directory still finds its own settings file.
     try {
         std::array<char, ShortStringLength + 1> returned{};
         GetPrivateProfileString(ShortString(section), ShortString(key), ShortString(defaultValue),
@@ -44,11 +46,13 @@ std::string TPeltaScreen::ReadProfileString(const std::string& section, const st
     }
 }
 
-void TPeltaScreen::WriteProfileString(const std::string& section, const std::string& key,
-                                      const std::string& fileName, const std::string& value) {
+void TPeltaScreen::WriteProfileStrings(std::vector<TProfileString> entries,
+                                       const std::string& fileName) {
     try {
-        WritePrivateProfileString(ShortString(section), ShortString(key), ShortString(value),
-                                  fileName);
+        for (TProfileString& entry : entries) {
+            entry = {ShortString(entry.Section), ShortString(entry.Key), ShortString(entry.Value)};
+        }
+        WritePrivateProfileStrings(entries, fileName);
     } catch (const std::exception&) {
         // A settings file that cannot be written loses this run's values; nothing is reported.
     }
@@ -77,9 +81,14 @@ void TPeltaScreen::SaveSettings() {
     if (!Loaded) {
         return;
     }
-    WriteProfileString(SettingsSection, "PlayerName 1", IniFileName, PlayerName[1]);
-    WriteProfileString(SettingsSection, "PlayerName 2", IniFileName, PlayerName[2]);
-    WriteProfileString(SettingsSection, "Sound On", IniFileName, SoundOn ? "1" : "0");
-    WriteProfileString(SettingsSection, "Autolevel 1", IniFileName, IntToStr(AutoLevel[1]));
-    WriteProfileString(SettingsSection, "Autolevel 2", IniFileName, IntToStr(AutoLevel[2]));
+    // One replacement of the file for every key, so that it holds all of this run's values or
+    // none of them.
+    std::vector<TProfileString> entries{
+        {SettingsSection, "PlayerName 1", PlayerName[1]},
+        {SettingsSection, "PlayerName 2", PlayerName[2]},
+        {SettingsSection, "Sound On", SoundOn ? "1" : "0"},
+        {SettingsSection, "Autolevel 1", IntToStr(AutoLevel[1])},
+        {SettingsSection, "Autolevel 2", IntToStr(AutoLevel[2])},
+    };
+    WriteProfileStrings(std::move(entries), IniFileName);
 }

@@ -1,6 +1,9 @@
 #include "platform/core/Profile.h"
 
+#include "platform/core/SysUtils.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -42,11 +45,12 @@ bool SameName(std::string_view a, std::string_view b) {
                                               [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
-// One line of the file as it was read (without its '\n'; a '\r' before it stays) and what it is.
-// Names and values are kept as offsets into Raw, so lines can move without dangling views.
+// One line of the file as it was read, without its line ending, and what it is. Names and values
+// are kept as offsets into Raw, so lines can move without dangling views.
 struct TLine {
     enum class TKind { Other, Section, Key } Kind = TKind::Other;
     std::string Raw;
+    std::string Eol; // the line ending as read; empty for a new line or a last one without any
     size_t NameStart = 0, NameSize = 0;
     size_t ValueStart = 0, ValueSize = 0;
     std::string_view Name() const { return std::string_view(Raw).substr(NameStart, NameSize); }
@@ -60,21 +64,20 @@ TLine PlainLine(std::string raw) {
 }
 
 bool IsBlankLine(std::string_view raw) {
-    return std::all_of(raw.begin(), raw.end(), [](char c) { return IsBlank(c) || c == '\r'; });
+    return std::all_of(raw.begin(), raw.end(), IsBlank);
 }
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 struct TIniFile {
     std::vector<TLine> Lines;
-    bool CrLf = false; // the file's first line ends in CR LF: new lines do the same
+    std::string Bom;        // a UTF-8 byte-order mark at the start, kept on writing
+    std::string Eol = "\n"; // the file's first line ending, given to new lines
 };
 
 void Classify(TLine& line) {
     const std::string_view raw = line.Raw;
-    std::string_view text = raw;
-    if (!text.empty() && text.back() == '\r') {
-        text.remove_suffix(1);
-    }
-    text = Trim(text);
+    const std::string_view text = Trim(raw);
     auto at = [&](std::string_view part) { return size_t(part.data() - raw.data()); };
     if (!text.empty() && text.front() == '[') {
         const std::string_view name = Trim(text.substr(1, text.find(']') - 1));
@@ -93,6 +96,43 @@ void Classify(TLine& line) {
     }
 }
 
+// Splits text into lines at LF, CR LF and CR alone.
+TIniFile ParseIni(std::string_view content) {
+    TIniFile ini;
+    if (content.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
+        ini.Bom = ByteOrderMark;
+        content.remove_prefix(ByteOrderMark.size());
+    }
+    bool firstBreak = true;
+    size_t start = 0;
+    while (start < content.size()) {
+        const size_t end = std::min(content.find_first_of("\r\n", start), content.size());
+        size_t next = end;
+        if (end < content.size()) {
+            next += content.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+        }
+        TLine line = PlainLine(std::string(content.substr(start, end - start)));
+        line.Eol = content.substr(end, next - end);
+        if (firstBreak && !line.Eol.empty()) {
+            ini.Eol = line.Eol;
+            firstBreak = false;
+        }
+        Classify(line);
+        ini.Lines.push_back(std::move(line));
+        start = next;
+    }
+    return ini;
+}
+
+std::string IniText(const TIniFile& ini) {
+    std::string text = ini.Bom;
+    for (const TLine& line : ini.Lines) {
+        text += line.Raw;
+        text += line.Eol.empty() ? ini.Eol : line.Eol;
+    }
+    return text;
+}
+
 // The file's lines; an empty list for a missing file, nothing when it cannot be read or is not a
 // regular file.
 std::optional<TIniFile> ReadIni(const fs::path& path) {
@@ -108,24 +148,12 @@ std::optional<TIniFile> ReadIni(const fs::path& path) {
     if (!in) {
         return std::nullopt;
     }
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string content((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     if (in.bad()) {
         return std::nullopt;
     }
-    TIniFile ini;
-    const size_t firstBreak = content.find('\n');
-    ini.CrLf = firstBreak != std::string::npos && firstBreak > 0 && content[firstBreak - 1] == '\r';
-    size_t start = 0;
-    while (start < content.size()) {
-        size_t end = content.find('\n', start);
-        if (end == std::string::npos) {
-            end = content.size();
-        }
-        ini.Lines.push_back(PlainLine(content.substr(start, end - start)));
-        Classify(ini.Lines.back());
-        start = end + 1;
-    }
-    return ini;
+    return ParseIni(content);
 }
 
 // Index of the first header of the section, or the number of lines.
@@ -155,8 +183,102 @@ size_t FindKey(const TIniFile& ini, size_t header, size_t end, std::string_view 
     return end;
 }
 
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
+
+std::string_view Unquoted(std::string_view value) {
+    if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+// The value as it goes into the file: in double quotes when reading would otherwise trim its
+// blanks or take its own quotes off.
+std::string StoredValue(std::string_view value) {
+    if (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) ||
+                           IsQuote(value.front()) || IsQuote(value.back()))) {
+        return "\"" + std::string(value) + "\"";
+    }
+    return std::string(value);
+}
+
 bool HasLineBreakOrNul(std::string_view s) {
     return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+bool IsValidEntry(std::string_view section, std::string_view key, std::string_view value) {
+    return !HasLineBreakOrNul(section) && !HasLineBreakOrNul(key) && !HasLineBreakOrNul(value) &&
+           section.find(']') == std::string_view::npos && !key.empty() &&
+           key.find('=') == std::string_view::npos && key.front() != '[' && key.front() != ';';
+}
+
+// Sets one key in the lines read; section and key are trimmed.
+void SetValue(TIniFile& ini, std::string_view section, std::string_view key,
+              std::string_view value) {
+    auto& lines = ini.Lines;
+    const std::string stored = StoredValue(value);
+    const size_t header = FindSection(ini, section);
+    if (header == lines.size()) {
+        if (!lines.empty() && !IsBlankLine(lines.back().Raw)) {
+            lines.push_back(PlainLine(""));
+        }
+        for (std::string raw :
+             {"[" + std::string(section) + "]", std::string(key) + "=" + stored}) {
+            lines.push_back(PlainLine(std::move(raw)));
+            Classify(lines.back());
+        }
+        return;
+    }
+    const size_t end = SectionEnd(ini, header);
+    const size_t line = FindKey(ini, header, end, key);
+    if (line < end) {
+        // The key keeps its spelling and the blanks around its equals sign.
+        TLine& keyLine = lines[line];
+        keyLine.Raw = keyLine.Raw.substr(0, keyLine.ValueStart) + stored;
+        Classify(keyLine);
+        return;
+    }
+    // After the section's last key line, so that comments and blank lines closing the section
+    // stay where they are; right after the header in a section without keys.
+    size_t at = header + 1;
+    for (size_t i = header + 1; i < end; ++i) {
+        if (lines[i].Kind == TLine::TKind::Key) {
+            at = i + 1;
+        }
+    }
+    TLine keyLine = PlainLine(std::string(key) + "=" + stored);
+    Classify(keyLine);
+    lines.insert(lines.begin() + std::ptrdiff_t(at), std::move(keyLine));
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+// For a file in a folder that takes no new file: the file itself is written over and flushed.
+// This is the one way a crash or a full disk during the write can leave a damaged file; there is
+// nowhere else to put the new text first.
+bool RewriteInPlace(const fs::path& path, const std::string& text) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = WriteAll(fd, text) && ftruncate(fd, off_t(text.size())) == 0 && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    return ok;
 }
 
 // Writes the text to a new file beside path and renames it over path; on any failure the new file
@@ -165,7 +287,7 @@ bool ReplaceFile(const fs::path& path, const std::string& text) {
     std::string pattern = path.string() + ".XXXXXX";
     const int fd = mkstemp(pattern.data());
     if (fd < 0) {
-        return false;
+        return (errno == EACCES || errno == EPERM) && RewriteInPlace(path, text);
     }
     struct stat old {};
     mode_t mode;
@@ -176,17 +298,7 @@ bool ReplaceFile(const fs::path& path, const std::string& text) {
         umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = fchmod(fd, mode) == 0;
-    size_t done = 0;
-    while (ok && done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            ok = false;
-        } else {
-            done += size_t(n);
-        }
-    }
-    ok = ok && fsync(fd) == 0;
+    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
     ok = (close(fd) == 0) && ok;
     ok = ok && std::rename(pattern.c_str(), path.c_str()) == 0;
     if (!ok) {
@@ -212,27 +324,27 @@ uint32_t GetPrivateProfileString(std::string_view section, std::string_view key,
                 const size_t end = SectionEnd(*ini, header);
                 const size_t line = FindKey(*ini, header, end, Trim(key));
                 if (line < end) {
-                    value = ini->Lines[line].Value();
+                    value = Unquoted(ini->Lines[line].Value());
                 }
             }
         }
     } catch (const std::exception&) {
         // A file that cannot be read (or not held in memory) gives the default.
     }
-    const size_t n = std::min<size_t>(value.size(), size - 1);
+    const size_t n = Utf8PrefixLength(value, size - 1);
     std::memcpy(returned, value.data(), n);
     returned[n] = '\0';
     return uint32_t(n);
 }
 
-bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                               std::string_view value, std::string_view fileName) {
-    section = Trim(section);
-    key = Trim(key);
-    if (HasLineBreakOrNul(section) || HasLineBreakOrNul(key) || HasLineBreakOrNul(value) ||
-        section.find(']') != std::string_view::npos || key.empty() ||
-        key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';' ||
-        fileName.empty()) {
+bool WritePrivateProfileStrings(const std::vector<TProfileString>& entries,
+                                std::string_view fileName) {
+    for (const TProfileString& entry : entries) {
+        if (!IsValidEntry(Trim(entry.Section), Trim(entry.Key), entry.Value)) {
+            return false;
+        }
+    }
+    if (fileName.empty()) {
         return false;
     }
     try {
@@ -245,40 +357,19 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
         if (!ini) {
             return false; // never replace a file whose contents could not be read
         }
-        const std::string eol = ini->CrLf ? "\r" : "";
-        const std::string keyLine = std::string(key) + "=" + std::string(value) + eol;
-        auto& lines = ini->Lines;
-        const size_t header = FindSection(*ini, section);
-        if (header == lines.size()) {
-            if (!lines.empty() && !IsBlankLine(lines.back().Raw)) {
-                lines.push_back(PlainLine(eol));
-            }
-            lines.push_back(PlainLine("[" + std::string(section) + "]" + eol));
-            lines.push_back(PlainLine(keyLine));
-        } else {
-            const size_t end = SectionEnd(*ini, header);
-            const size_t line = FindKey(*ini, header, end, key);
-            if (line < end) {
-                lines[line].Raw = keyLine;
-            } else {
-                // After the section's last line that is not blank, so that the blank lines that
-                // part it from the next section stay where they are.
-                size_t at = end;
-                while (at > header + 1 && IsBlankLine(lines[at - 1].Raw)) {
-                    --at;
-                }
-                lines.insert(lines.begin() + std::ptrdiff_t(at), PlainLine(keyLine));
-            }
+        for (const TProfileString& entry : entries) {
+            SetValue(*ini, Trim(entry.Section), Trim(entry.Key), entry.Value);
         }
-        std::string text;
-        for (const TLine& line : lines) {
-            text += line.Raw;
-            text += '\n';
-        }
-        return ReplaceFile(path, text);
+        return ReplaceFile(path, IniText(*ini));
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                               std::string_view value, std::string_view fileName) {
+    return WritePrivateProfileStrings(
+        {{std::string(section), std::string(key), std::string(value)}}, fileName);
 }
 
 } // namespace platform

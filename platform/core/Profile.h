@@ -4,24 +4,43 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
 // Copies the value of key in section of fileName, or defaultValue when the file, the section or
-// the key is missing, into returned as NUL-terminated text of at most size - 1 characters.
-// Returns the number of characters copied, without the NUL. Only the first section of a name and
-// its first line of the key count; lines beginning with ';' are comments.
+// the key is missing, into returned as NUL-terminated text of at most size - 1 bytes, never cut
+// inside a UTF-8 character. Returns the number of bytes copied, without the NUL. Only the first
+// section of a name and its first line of the key count; lines beginning with ';' are comments.
+// A UTF-8 byte-order mark is read past; lines may end in LF, CR LF or CR alone; a value in
+// matching outer double or single quotes reads without them.
 uint32_t GetPrivateProfileString(std::string_view section, std::string_view key,
                                  std::string_view defaultValue, char* returned, uint32_t size,
                                  std::string_view fileName);
 
-// Sets key in section of fileName to value: replaces the key's line where it is, adds it at the end
-// of its section, or adds the section at the end of the file, creating the file if need be. The
+// One key's new value, for a write of several keys at once.
+struct TProfileString {
+    std::string Section;
+    std::string Key;
+    std::string Value;
+};
+
+// Sets each key of entries, in order, in one replacement of fileName: a key's line is updated where
+// it is (keeping the key's spelling), a new key goes after the last key line of its section (right
+// after the header when it has none), a new section goes at the end; the file is created if need
+// be. The byte-order mark and the kind of line ending are kept. A value that would not read back
+// as it stands (one beginning or ending with a blank or a quote) is written in double quotes. The
 // new file is written beside the old one and renamed over it, so a failure leaves the old file as
-// it was. False when the file cannot be read or written, and for text that would break the file's
-// lines: a line break or NUL anywhere, a key that is empty, holds '=' or begins with '[' or ';',
-// a section that holds ']'.
+// it was and no other file behind; only where the folder takes no new file is the file rewritten
+// in place. False, and nothing written, when the file cannot be read or written, and when any
+// entry holds text that would break the file's lines: a line break or NUL anywhere, a key that is
+// empty, holds '=' or begins with '[' or ';', a section that holds ']'.
+bool WritePrivateProfileStrings(const std::vector<TProfileString>& entries,
+                                std::string_view fileName);
+
+// WritePrivateProfileStrings of one key.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view fileName);
 

@@ -42,6 +42,33 @@ int32_t StrToInt(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
+size_t Utf8PrefixLength(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes) {
+        return text.size();
+    }
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    auto isContinuation = [&](size_t i) { return (byte(i) & 0xC0) == 0x80; };
+    if (!isContinuation(maxBytes)) {
+        return maxBytes;
+    }
+    // Back to the lead byte, at most three continuation bytes before the cut.
+    size_t lead = maxBytes;
+    while (lead > 0 && maxBytes - lead < 3 && isContinuation(lead - 1)) {
+        --lead;
+    }
+    if (lead == 0) {
+        return maxBytes;
+    }
+    --lead;
+    const unsigned char b = byte(lead);
+    const size_t length = (b & 0xE0) == 0xC0   ? 2
+                          : (b & 0xF0) == 0xE0 ? 3
+                          : (b & 0xF8) == 0xF0 ? 4
+                                               : 0;
+    // Only a sequence that the cut would split goes; anything else is not UTF-8 and stays.
+    return length > maxBytes - lead ? lead : maxBytes;
+}
+
 std::string IntToStr(int64_t value) {
     return std::to_string(value);
 }

@@ -1,4 +1,5 @@
-// Conversions and formatting of the run-time library: strict decimal integers and "%d"-style messages.
+// Conversions and formatting of the run-time library: strict decimal integers and "%d"-style
+// messages.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,14 @@
 
 namespace platform {
 
-// An optional sign followed by decimal digits, within 32-bit range; anything else raises EConvertError.
+// An optional sign followed by decimal digits, within 32-bit range; anything else raises
+// EConvertError.
 int32_t StrToInt(std::string_view text);
 std::string IntToStr(int64_t value);
+
+// The length of the longest start of text of at most maxBytes bytes that does not end inside a
+// UTF-8 sequence. Bytes that are not UTF-8 (Latin-1 text, for example) count one by one.
+size_t Utf8PrefixLength(std::string_view text, size_t maxBytes);
 
 // One argument of Format: an integer or a string.
 using TFormatArg = std::variant<int64_t, std::string>;

@@ -71,6 +71,8 @@ private slots:
     void PlayersPersonKeepsLastLevel();
     void PlayersNamesCut_data();
     void PlayersNamesCut();
+    void PlayersNamesNotUtf8_data();
+    void PlayersNamesNotUtf8();
     void ModalOpeningsGoThroughTheSeam();
 
     void HelpRulesText();
@@ -282,6 +284,30 @@ void TDialogsTest::PlayersNamesCut() {
     QCOMPARE(QString::fromStdString(setup.Name1), stored);
     QCOMPARE(QString::fromStdString(setup.Name2), stored);
     QVERIFY(setup.Name1.size() <= 255);
+}
+
+void TDialogsTest::PlayersNamesNotUtf8_data() {
+    QTest::addColumn<QString>("typed"); // null: the name is left as shown
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("left as shown") << QString() << QByteArray("Jos\xE9");
+    QTest::newRow("edited") << QStringLiteral("Jos\u00E9") << QByteArray("Jos\xC3\xA9");
+    QTest::newRow("typed back as shown") << QString::fromUtf8("Jos\xE9") << QByteArray("Jos\xE9");
+}
+
+void TDialogsTest::PlayersNamesNotUtf8() {
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, stored);
+    TDlgPlayers dialog;
+    TSetup setup{"Jos\xE9", "Bob", 0, 0};
+    AnswerModal(dialog, [&] {
+        if (!typed.isNull()) {
+            dialog.txtPlayer1->setText(typed);
+        }
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    });
+    QVERIFY(ExecuteOn(dialog, setup));
+    QCOMPARE(QByteArray::fromStdString(setup.Name1), stored);
+    QCOMPARE(setup.Name2, std::string("Bob"));
 }
 
 void TDialogsTest::ModalOpeningsGoThroughTheSeam() {

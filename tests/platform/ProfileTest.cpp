@@ -2,6 +2,7 @@
 // without regard to case, odd and damaged files, and writes that keep every other line.
 #include "platform/core/Profile.h"
 #include "platform/core/SysUtils.h"
+#include "tests/platform/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -92,6 +94,17 @@ TEST_F(ProfileTest, ReadsValuesAndDefaults) {
         {"binary junk", std::string("\0\xff[\x01]\n\xfe=\0\n[a]\n\0k=3\nk=4\n", 22), "a", "k", "4"},
         {"huge line", "[a]\n" + huge + "\nk=5\n", "a", "k", "5"},
         {"huge value cut to the buffer", "[a]\nk=" + huge + "\n", "a", "k", huge.substr(0, 254)},
+        {"byte-order mark", "\xEF\xBB\xBF[a]\nk=1\n", "a", "k", "1"},
+        {"CR only", "[b]\rk=0\r[a]\rj=2\rk=1\r", "a", "k", "1"},
+        {"CR only, last line", "[a]\rk=1", "a", "k", "1"},
+        {"mixed line endings", "[a]\r\nj=2\rk=1\n", "a", "k", "1"},
+        {"double quotes", "[a]\nk = \"  Ann  Lee \" \n", "a", "k", "  Ann  Lee "},
+        {"single quotes", "[a]\nk='Bob'\n", "a", "k", "Bob"},
+        {"quotes inside quotes", "[a]\nk=\"'Bob'\"\n", "a", "k", "'Bob'"},
+        {"empty quotes", "[a]\nk=\"\"\n", "a", "k", ""},
+        {"quotes that do not match", "[a]\nk=\"Bob'\n", "a", "k", "\"Bob'"},
+        {"a lone quote", "[a]\nk=\"\n", "a", "k", "\""},
+        {"quotes inside only", "[a]\nk=say \"hi\" now\n", "a", "k", "say \"hi\" now"},
     };
     for (const Case& c : cases) {
         Put(c.content);
@@ -113,6 +126,32 @@ TEST_F(ProfileTest, CopiesAtMostOneLessThanTheBufferSize) {
     EXPECT_EQ(GetPrivateProfileString("Options", "PlayerName 1", "", nullptr, 10, file), 0u);
 }
 
+TEST_F(ProfileTest, CutsValuesAtACharacterBoundary) {
+    struct Case {
+        const char* what;
+        std::string value;
+        size_t expectedBytes;
+    };
+    std::string accents = "a";
+    for (int i = 0; i < 127; ++i) {
+        accents += "\xC3\xA9"; // é
+    }
+    const std::vector<Case> cases{
+        {"two-byte character across the cut", accents, 253},
+        {"three-byte character across the cut", std::string(253, 'x') + "\xE2\x82\xAC", 253},
+        {"four-byte character across the cut", std::string(252, 'x') + "\xF0\x9F\x8E\xB2", 252},
+        {"character ending at the cut", std::string(252, 'x') + "\xC3\xA9" + "z", 254},
+        {"Latin-1 bytes", std::string(255, '\xE9'), 254},
+        {"stray continuation bytes", std::string(255, '\xA9'), 254},
+    };
+    for (const Case& c : cases) {
+        Put("[a]\nk=" + c.value + "\n");
+        EXPECT_EQ(Get("a", "k", ""), c.value.substr(0, c.expectedBytes)) << c.what;
+        EXPECT_EQ(Get("a", "missing", c.value), c.value.substr(0, c.expectedBytes))
+            << c.what << ", as the default";
+    }
+}
+
 TEST_F(ProfileTest, WritesKeepEveryOtherLine) {
     struct Case {
         const char* what;
@@ -124,8 +163,13 @@ TEST_F(ProfileTest, WritesKeepEveryOtherLine) {
     };
     const std::vector<Case> cases{
         {"new file", nullptr, "Options", "Sound On", "1", "[Options]\nSound On=1\n"},
-        {"update in place", "; mine\n[Options]\nA=1\nSound On = 0 \nB=2\n", "Options", "sound on",
-         "1", "; mine\n[Options]\nA=1\nsound on=1\nB=2\n"},
+        {"update in place, keeping the key's spelling",
+         "; mine\n[Options]\nA=1\n  Sound On = 0 \nB=2\n", "Options", "sound on", "1",
+         "; mine\n[Options]\nA=1\n  Sound On = 1\nB=2\n"},
+        {"update of an empty value", "[Options]\nplayername 1 =  \n", "Options", "PlayerName 1",
+         "Zed", "[Options]\nplayername 1 =Zed\n"},
+        {"update of a quoted value", "[Options]\nk=\" old \"\n", "Options", "k", "new",
+         "[Options]\nk=new\n"},
         {"new key at the end of its section", "[Options]\nA=1\n\n[Other]\nC=3\n", "OPTIONS", "B",
          "2", "[Options]\nA=1\nB=2\n\n[Other]\nC=3\n"},
         {"new key in the last section", "[Options]\nA=1\n", "Options", "B", "2",
@@ -143,6 +187,31 @@ TEST_F(ProfileTest, WritesKeepEveryOtherLine) {
          "junk line\n[Options]\nnot a key\nB=\n"},
         {"blanks around names", "[Options]\n", " Options ", " B ", "two words",
          "[Options]\nB=two words\n"},
+        {"new key before the comments closing the section",
+         "[Options]\nA=1\n; end of options\n\n[Other]\nC=3\n", "Options", "B", "2",
+         "[Options]\nA=1\nB=2\n; end of options\n\n[Other]\nC=3\n"},
+        {"new key right after the header of a section without keys",
+         "[Options]\n; nothing yet\n\n[x]\n", "Options", "B", "2",
+         "[Options]\nB=2\n; nothing yet\n\n[x]\n"},
+        {"byte-order mark kept", "\xEF\xBB\xBF[Options]\nA=1\n", "Options", "B", "2",
+         "\xEF\xBB\xBF[Options]\nA=1\nB=2\n"},
+        {"byte-order mark before a new section", "\xEF\xBB\xBF", "Options", "B", "2",
+         "\xEF\xBB\xBF[Options]\nB=2\n"},
+        {"CR only kept", "[Options]\rA=1\r", "Options", "B", "2", "[Options]\rA=1\rB=2\r"},
+        {"CR only update", "[Options]\rB=1\rC=3", "Options", "B", "2", "[Options]\rB=2\rC=3\r"},
+        {"CR LF for a last line without one", "[Options]\r\nA=1", "Options", "B", "2",
+         "[Options]\r\nA=1\r\nB=2\r\n"},
+        {"each line keeps its own ending", "[Options]\r\nA=1\nC=3\r", "Options", "B", "2",
+         "[Options]\r\nA=1\nC=3\rB=2\r\n"},
+        {"leading blank quoted", "[Options]\n", "Options", "B", " Ann", "[Options]\nB=\" Ann\"\n"},
+        {"trailing tab quoted", "[Options]\n", "Options", "B", "Ann\t", "[Options]\nB=\"Ann\t\"\n"},
+        {"single quotes quoted", "[Options]\n", "Options", "B", "'Bob'",
+         "[Options]\nB=\"'Bob'\"\n"},
+        {"lone quote quoted", "[Options]\n", "Options", "B", "\"", "[Options]\nB=\"\"\"\n"},
+        {"closing quote quoted", "[Options]\n", "Options", "B", "say \"hi\"",
+         "[Options]\nB=\"say \"hi\"\"\n"},
+        {"quotes inside not quoted", "[Options]\n", "Options", "B", "a \"b\" c",
+         "[Options]\nB=a \"b\" c\n"},
     };
     for (const Case& c : cases) {
         fs::remove(file);
@@ -192,16 +261,92 @@ TEST_F(ProfileTest, FailedWritesLeaveTheOldFile) {
     fs::remove(dir / "sub.ini");
     if (geteuid() != 0) { // permissions do not bind root
         Put("[a]\nk=0\n");
-        chmod(dir.c_str(), 0500);
-        EXPECT_FALSE(WritePrivateProfileString("a", "k", "1", file)) << "read-only directory";
-        chmod(dir.c_str(), 0700);
-        EXPECT_EQ(Content(), "[a]\nk=0\n");
         chmod(file.c_str(), 0000);
         EXPECT_FALSE(WritePrivateProfileString("a", "j", "1", file)) << "unreadable file";
         EXPECT_EQ(Get("a", "k", "unreadable"), "unreadable");
         chmod(file.c_str(), 0600);
         EXPECT_EQ(Content(), "[a]\nk=0\n");
     }
+    // A full disk: the new file cannot be written whole.
+    Put("[a]\nk=0\n");
+    {
+        const TFileSizeLimit limit(64);
+        EXPECT_FALSE(WritePrivateProfileStrings(
+            {{"a", "k", "1"}, {"b", "long", std::string(100, 'x')}}, file));
+    }
+    EXPECT_EQ(Content(), "[a]\nk=0\n");
+    ExpectOnlyTheFile();
+}
+
+TEST_F(ProfileTest, SeveralKeysInOneReplacement) {
+    Put("; kept\n[Options]\nSound On=1\n\n[Statistics]\nGames=3\n");
+    const fs::path before = dir / "before.ini";
+    fs::create_hard_link(file, before); // the old file, as long as nothing writes into it
+    ASSERT_TRUE(WritePrivateProfileStrings({{"Options", "PlayerName 1", "Ann"},
+                                            {"Statistics", "Games", "4"},
+                                            {"Options", "Sound On", "0"},
+                                            {"New", "A", "1"},
+                                            {"new", "B", "2"},
+                                            {"Options", "PlayerName 1", "Bea"}},
+                                           file));
+    EXPECT_EQ(Content(), "; kept\n[Options]\nSound On=0\nPlayerName 1=Bea\n\n[Statistics]\n"
+                         "Games=4\n\n[New]\nA=1\nB=2\n");
+    std::ifstream old(before, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}),
+              "; kept\n[Options]\nSound On=1\n\n[Statistics]\nGames=3\n")
+        << "replaced, not written into";
+    fs::remove(before);
+    ExpectOnlyTheFile();
+
+    // One entry that would break the file's lines: none is written.
+    EXPECT_FALSE(WritePrivateProfileStrings(
+        {{"Options", "Sound On", "1"}, {"Options", "PlayerName 2", "x\ny"}}, file));
+    EXPECT_TRUE(Content().find("Sound On=0\n") != std::string::npos);
+    EXPECT_TRUE(WritePrivateProfileStrings({}, file)) << "nothing to change";
+}
+
+// Runs the write as a user without write permission on the folder: as the file's owner when this
+// process is not root, else in a child process as the unprivileged user "nobody".
+bool WriteWithoutFolderPermission(const fs::path& dir, const std::string& file,
+                                  const std::vector<TProfileString>& entries) {
+    constexpr uid_t nobody = 65534;
+    if (geteuid() != 0) {
+        chmod(dir.c_str(), 0500);
+        const bool ok = WritePrivateProfileStrings(entries, file);
+        chmod(dir.c_str(), 0700);
+        return ok;
+    }
+    if (chown(dir.c_str(), nobody, nobody) != 0 ||
+        (fs::exists(file) && chown(file.c_str(), nobody, nobody) != 0) ||
+        chmod(dir.c_str(), 0500) != 0) {
+        ADD_FAILURE() << "cannot hand the folder to another user";
+        return false;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool ok =
+            setgid(nobody) == 0 && setuid(nobody) == 0 && WritePrivateProfileStrings(entries, file);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    chmod(dir.c_str(), 0700);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(ProfileTest, FileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+    Put("[Options]\r\nPlayerName 1=A much longer name\r\nSound On=1\r\n");
+    ASSERT_TRUE(WriteWithoutFolderPermission(
+        dir, file, {{"Options", "PlayerName 1", "Al"}, {"Options", "Sound On", "0"}}));
+    EXPECT_EQ(Content(), "[Options]\r\nPlayerName 1=Al\r\nSound On=0\r\n") << "shorter";
+    ASSERT_TRUE(WriteWithoutFolderPermission(dir, file, {{"Options", "PlayerName 2", "Bob"}}));
+    EXPECT_EQ(Content(), "[Options]\r\nPlayerName 1=Al\r\nSound On=0\r\nPlayerName 2=Bob\r\n")
+        << "longer";
+    ExpectOnlyTheFile();
+
+    fs::remove(file);
+    EXPECT_FALSE(WriteWithoutFolderPermission(dir, file, {{"Options", "Sound On", "0"}}))
+        << "no file to write into";
     ExpectOnlyTheFile();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Profile.h"
+#include "tests/platform/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,75 @@ TEST_F(SettingsTest, ValueThatIsNoNumberStopsTheReadingAndNothingIsWrittenOverIt
         screen.SaveSettings();
         EXPECT_EQ(ReadIni(), stored);
     }
+}
+
+TEST_F(SettingsTest, SavingIsOneReplacementThatLeavesTheOldFileOrTheNewOne) {
+    const std::string stored = "[Options]\nPlayerName 1=Ann\nPlayerName 2=Bob\nSound On=1\n"
+                               "Autolevel 1=0\nAutolevel 2=0\n";
+    WriteIni(stored);
+    Screen.LoadSettings();
+    Screen.PlayerName[1] = "Al";
+    Screen.SoundOn = false;
+    Screen.PlayerName[2] = std::string(200, 'b');
+    {
+        // Room for the shorter first name but not for the second: a full disk half-way.
+        const TFileSizeLimit limit(stored.size() + 10);
+        Screen.SaveSettings();
+    }
+    EXPECT_EQ(ReadIni(), stored);
+    for (const auto& entry : std::filesystem::directory_iterator(Dir.Path)) {
+        EXPECT_EQ(entry.path().filename(), "pelta.ini") << "left behind";
+    }
+    Screen.SaveSettings();
+    EXPECT_EQ(ReadIni(), "[Options]\nPlayerName 1=Al\nPlayerName 2=" + std::string(200, 'b') +
+                             "\nSound On=0\nAutolevel 1=0\nAutolevel 2=0\n");
+}
+
+TEST_F(SettingsTest, NamesSurviveASaveAndALoad) {
+    std::string accents = "a";
+    for (int i = 0; i < 127; ++i) {
+        accents += "\xC3\xA9"; // é
+    }
+    struct TCase {
+        std::string Name;
+        std::string ReadBack;
+    };
+    const TCase cases[] = {
+        {"'Bob'", "'Bob'"},
+        {" Ann", " Ann"},
+        {"Zed ", "Zed "},
+        {"\"Q\"", "\"Q\""},
+        {"Jos\xE9", "Jos\xE9"},
+        {accents, accents.substr(0, 253)}, // never a lone first byte of a character
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(IniFileName);
+        TTestScreen screen;
+        screen.LoadSettings();
+        screen.PlayerName[1] = c.Name;
+        screen.SaveSettings();
+        TTestScreen next;
+        next.LoadSettings();
+        EXPECT_EQ(next.PlayerName[1], c.ReadBack);
+        // Saved again unchanged, it reads back the same.
+        next.SaveSettings();
+        TTestScreen third;
+        third.LoadSettings();
+        EXPECT_EQ(third.PlayerName[1], c.ReadBack);
+    }
+}
+
+TEST_F(SettingsTest, HandEditedFileKeepsItsFormAndIsFound) {
+    WriteIni("\xEF\xBB\xBF; my settings\r\n[options]\r\nplayername 1 = Zed\r\n"
+             "sound on = 0\r\n; end\r\n");
+    Screen.LoadSettings();
+    EXPECT_EQ(Screen.PlayerName[1], "Zed");
+    EXPECT_FALSE(Screen.SoundOn);
+    Screen.SaveSettings();
+    EXPECT_EQ(ReadIni(), "\xEF\xBB\xBF; my settings\r\n[options]\r\nplayername 1 = Zed\r\n"
+                         "sound on = 0\r\nPlayerName 2=Player 2\r\nAutolevel 1=0\r\n"
+                         "Autolevel 2=0\r\n; end\r\n");
 }
 
 TEST_F(SettingsTest, SetUpThatNeverReadTheSettingsWritesNone) {
