@@ -90,6 +90,9 @@ TFormPelta2::TFormPelta2(QWidget* parent, bool debugMoves)
     }
 
     Guarded([this] { FormCreate(); });
+    if (!SetUpDone) {
+        DisableCommands();
+    }
 }
 
 TFormPelta2::~TFormPelta2() {
@@ -173,6 +176,20 @@ void TFormPelta2::FormCreate() {
     NewGame();
     tmrTick->start();
     DebugPlayer = 1;
+    SetUpDone = true;
+}
+
+void TFormPelta2::DisableCommands() {
+    // A set-up that stopped part-way leaves no game to play: the buttons show their greyed faces,
+    // and every command but closing does nothing (each handler checks SetUpDone as well, for the
+    // ways in that are not buttons).
+    for (TBX4Button* button :
+         {static_cast<TBX4Button*>(SoundButton.get()), ResetButton.get(), NewGameButton.get(),
+          NamesButton.get(), RulesButton.get(), AboutButton.get()}) {
+        if (button != nullptr) {
+            button->setEnabled(false);
+        }
+    }
 }
 
 void TFormPelta2::CreateButtons() {
@@ -251,6 +268,9 @@ void TFormPelta2::AppMessage(TMessage& msg, bool&) {
 }
 
 void TFormPelta2::NamesClick(QObject*) {
+    if (!SetUpDone) {
+        return;
+    }
     if (Searching) {
         NamesPending = true;
         return;
@@ -281,6 +301,9 @@ void TFormPelta2::RunPlayerSetup() {
 }
 
 void TFormPelta2::NewGameClick(QObject*) {
+    if (!SetUpDone) {
+        return;
+    }
     if (Searching) {
         NewGamePending = true;
         return;
@@ -311,12 +334,18 @@ void TFormPelta2::RunPendingCommands() {
 }
 
 void TFormPelta2::RulesClick(QObject*) {
+    if (!SetUpDone) {
+        return;
+    }
     if (DlgHelp != nullptr) {
         DlgHelp->ShowRules();
     }
 }
 
 void TFormPelta2::AboutClick(QObject*) {
+    if (!SetUpDone) {
+        return;
+    }
     if (DlgAbout == nullptr) {
         return;
     }
@@ -325,21 +354,33 @@ void TFormPelta2::AboutClick(QObject*) {
 }
 
 void TFormPelta2::ResetClick(QObject*) {
+    if (!SetUpDone) {
+        return;
+    }
     Score[1] = 0;
     Score[2] = 0;
     DrawScorePanel();
 }
 
 void TFormPelta2::SoundClick(QObject*) {
+    if (!SetUpDone) {
+        return;
+    }
     // The sticky button has already changed its state: down means sound on.
     SoundOn = !SoundButton->IsUp;
 }
 
 void TFormPelta2::optPlayerClick(QObject* sender) {
+    if (!SetUpDone) {
+        return;
+    }
     DebugPlayer = static_cast<uint8_t>(TagOf(sender));
 }
 
 void TFormPelta2::DbgMoveButtonClick(QObject* sender) {
+    if (!SetUpDone) {
+        return;
+    }
     DebugMove(DebugPlayer, static_cast<uint8_t>(TagOf(sender)));
 }
 
@@ -400,7 +441,9 @@ bool TFormPelta2::eventFilter(QObject* watched, QEvent* event) {
     if (watched == pbxPelta && (event->type() == QEvent::MouseButtonPress ||
                                 event->type() == QEvent::MouseButtonDblClick)) {
         const TPoint p = pbxPelta->SurfacePoint(static_cast<QMouseEvent*>(event)->position());
-        Guarded([this, p] { pbxPeltaMouseDown(p.X, p.Y); });
+        if (SetUpDone) {
+            Guarded([this, p] { pbxPeltaMouseDown(p.X, p.Y); });
+        }
         return true;
     }
     return QWidget::eventFilter(watched, event);

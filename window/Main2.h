@@ -104,6 +104,8 @@ public:
     std::unique_ptr<TBX4Button> AboutButton;
     uint8_t DebugPlayer = 0;
 
+    // FormCreate ran to its end. Until then the board and every command but closing do nothing.
+    bool SetUpDone = false;
     // Commands given while the computer searched, run once its move has been scripted.
     bool NewGamePending = false;
     bool NamesPending = false;
@@ -127,6 +129,8 @@ private:
     void CreateControls();
     void CreateDebugPanel();
     void CreateButtons();
+    // Greys the buttons that a set-up which stopped part-way left.
+    void DisableCommands();
     // The player setup dialog and what follows from its answer.
     void RunPlayerSetup();
     void RunPendingCommands();

@@ -432,6 +432,53 @@ private slots:
         QCOMPARE(ReadSettings(), std::string("[Options]\nPlayerName 1=Ann\n"));
     }
 
+    void aSetUpThatStoppedLeavesABoardAndCommandsThatDoNothing() {
+        const std::string settings = "[Options]\nPlayerName 1=Alice\nMaxPly=x\n";
+        TTestGame<TDebugForm> game(settings);
+        TFormPelta2& form = game.Form;
+        QCOMPARE(game.Seam.Script->Boxes.size(), size_t(1));
+        QCOMPARE(game.Seam.Script->Boxes[0].Text, std::string("'x' is not a valid integer value"));
+        QVERIFY(!form.tmrTick->isActive());
+        TBX4Button* buttons[] = {form.NamesButton.get(), form.NewGameButton.get(),
+                                 form.RulesButton.get(), form.AboutButton.get(),
+                                 form.ResetButton.get(), form.SoundButton.get()};
+        for (TBX4Button* button : buttons) {
+            QVERIFY(button != nullptr && !button->isEnabled()); // the greyed face
+        }
+        const QImage before = form.pbxPelta->Surface();
+        const bool soundOn = form.SoundOn;
+
+        for (TBX4Button* button : buttons) {
+            ClickButton(*button);
+        }
+        // The handlers themselves, as other ways in than the buttons reach them.
+        form.NamesClick(nullptr);
+        form.NewGameClick(nullptr);
+        form.RulesClick(nullptr);
+        form.AboutClick(nullptr);
+        form.ResetClick(nullptr);
+        form.SoundClick(nullptr);
+        form.optPlayerClick(form.optPlayer2);
+        form.DbgMoveButtonClick(form.cmdD03);
+        ClickBoard(form, QPoint(200, 200));
+        form.activateWindow();
+        QTest::qWait(50);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(form.Turn, uint8_t(0));
+        QCOMPARE(form.StepCount, uint8_t(0));
+        QCOMPARE(form.PiecePos[1], TPoint{});
+        QCOMPARE(form.SoundOn, soundOn);
+        QCOMPARE(form.DebugPlayer, uint8_t(0));
+        QCOMPARE(form.pbxPelta->Surface(), before);
+        QCOMPARE(game.Seam.Script->Dialogs, std::vector<std::string>{"About Pelta"});
+        QCOMPARE(game.Seam.Script->Boxes.size(), size_t(1));
+        game.Window.Close();
+        QCOMPARE(ReadSettings(), settings);
+    }
+
     void switchingThePlayerToMoveToTheComputerMovesAtOnce() {
         TTestGame game;
         TFormPelta2& form = game.Form;
