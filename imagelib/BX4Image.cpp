@@ -266,14 +266,21 @@ void TBX4Image::InitHeader(TBX4ImageHeader& header, const std::string& name, uin
 }
 
 void TBX4Image::ValidateHeader(const TBX4ImageHeader& header) {
-    bool ok = header.Width != 0 && header.Height != 0 && header.SegCount != 0 &&
-              (header.State == BX4StateDecode || header.State == BX4StateReady) &&
-              header.Tag == BX4ImageTag;
+    if (header.Width == 0 || header.Height == 0 || header.SegCount == 0 ||
+        (header.State != BX4StateDecode && header.State != BX4StateReady) ||
+        header.Tag != BX4ImageTag) {
+        InvalidHeader();
+    }
+    // Files of other writers may hold the very tall sizes whose segments no layout describes
+    // right, whatever count they store.
+    const TBX4SizeFault fault = TBX4ImageSegment::SizeFault(header.Width, header.Height);
+    if (fault == TBX4SizeFault::NotSupported) {
+        throw BX4Exception("ValidateHeader: image size not supported");
+    }
     // The segments are addressed by the count the size gives; a record that stores another count,
     // or a size no segment layout can hold, cannot be read safely.
-    ok = ok && TBX4ImageSegment::IsValidSize(header.Width, header.Height) &&
-         TBX4ImageSegment::SegmentCount(header.Width, header.Height) == header.SegCount;
-    if (!ok) {
+    if (fault != TBX4SizeFault::None ||
+        TBX4ImageSegment::SegmentCount(header.Width, header.Height) != header.SegCount) {
         InvalidHeader();
     }
 }

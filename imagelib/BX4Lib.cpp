@@ -151,14 +151,15 @@ TImageNode* TBX4Library::GetImage(const std::string& name) {
 }
 
 void TBX4Library::ReleaseImage(TImageNode* node) {
-    if (node == nullptr) {
+    // Only a node of this library's list is this library's to count down and free: another
+    // library's node is left alone, its holders still counted.
+    if (node == nullptr || !Images.Contains(node)) {
         return;
     }
     if (node->RefCount > 0) {
         --node->RefCount;
     }
-    // Only a node of this library's list is this library's to free.
-    if (node->RefCount == 0 && Images.Contains(node)) {
+    if (node->RefCount == 0) {
         Images.Remove(node);
     }
 }

@@ -58,7 +58,7 @@ public:
     // reference. A name the file does not hold raises: Image "name" does not exist.
     TImageNode* GetImage(const std::string& name);
     // Drops one reference; at zero the node is unlinked and freed. nullptr, or a node that is not
-    // in this library, frees nothing.
+    // in this library, changes nothing.
     void ReleaseImage(TImageNode* node);
     // Registers a blank image of that size (pixels undefined until drawn); its RefCount is 0.
     TImageNode* CreateImage(const std::string& name, uint16_t width, uint16_t height);

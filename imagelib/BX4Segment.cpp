@@ -32,25 +32,54 @@ TBands Bands(uint16_t width, uint16_t height) {
     return {static_cast<uint32_t>(lines), static_cast<uint32_t>(n)};
 }
 
+// For 313 line widths at heights of 65,137 and more, rounding the share up to whole lines leaves n
+// bands of L lines short of the height: the last band would hold more than L lines, and the count
+// taken from L (SegmentCount) is one more than n. No layout is right for those sizes.
+bool BandsCover(uint16_t height, const TBands& b) {
+    return uint64_t(b.Lines) * b.Count >= height;
+}
+
 } // namespace
 
+TBX4SizeFault TBX4ImageSegment::SizeFault(uint16_t width, uint16_t height) {
+    // Zero sizes would divide by zero; wider lines never fit a segment, the image header counts at
+    // most 255 segments, and a few very tall sizes have no right layout.
+    if (width == 0 || height == 0) {
+        return TBX4SizeFault::Zero;
+    }
+    if (LineBytesOf(width) > MaxSegmentBytes) {
+        return TBX4SizeFault::LinesTooLong;
+    }
+    const TBands b = Bands(width, height);
+    if (b.Count > MaxSegmentCount) {
+        return TBX4SizeFault::TooManySegments;
+    }
+    return BandsCover(height, b) ? TBX4SizeFault::None : TBX4SizeFault::NotSupported;
+}
+
 bool TBX4ImageSegment::IsValidSize(uint16_t width, uint16_t height) {
-    return width != 0 && height != 0 && LineBytesOf(width) <= MaxSegmentBytes &&
-           Bands(width, height).Count <= MaxSegmentCount;
+    return SizeFault(width, height) == TBX4SizeFault::None;
 }
 
 void TBX4ImageSegment::CheckSize(uint16_t width, uint16_t height, const char* routine) {
-    // Zero sizes would divide by zero; wider lines never fit a segment, and the image header counts
-    // at most 255 segments.
-    if (width == 0 || height == 0) {
-        throw BX4Exception(std::string(routine) + ": width or height is 0");
+    const char* what = nullptr;
+    switch (SizeFault(width, height)) {
+    case TBX4SizeFault::None:
+        return;
+    case TBX4SizeFault::Zero:
+        what = ": width or height is 0";
+        break;
+    case TBX4SizeFault::LinesTooLong:
+        what = ": lines over 65280 bytes";
+        break;
+    case TBX4SizeFault::TooManySegments:
+        what = ": more than 255 segments";
+        break;
+    case TBX4SizeFault::NotSupported:
+        what = ": image size not supported";
+        break;
     }
-    if (LineBytesOf(width) > MaxSegmentBytes) {
-        throw BX4Exception(std::string(routine) + ": lines over 65280 bytes");
-    }
-    if (Bands(width, height).Count > MaxSegmentCount) {
-        throw BX4Exception(std::string(routine) + ": more than 255 segments");
-    }
+    throw BX4Exception(std::string(routine) + what);
 }
 
 uint32_t TBX4ImageSegment::LineBytes(uint16_t width) {

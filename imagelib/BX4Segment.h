@@ -20,6 +20,15 @@ inline constexpr uint32_t MaxSegmentCount = 255;
 
 class TBX4ImageSegment;
 
+// Why no image can have a size.
+enum class TBX4SizeFault {
+    None,
+    Zero,            // a width or height of 0
+    LinesTooLong,    // lines over 65,280 bytes
+    TooManySegments, // more than 255 segments
+    NotSupported,    // a very tall size whose bands cannot add up to the height
+};
+
 // Unlocks a segment when it goes out of scope: a lock taken for one transfer is released also when
 // the transfer fails.
 class TSegmentUnlock {
@@ -41,7 +50,9 @@ public:
     TBX4ImageSegment& operator=(const TBX4ImageSegment&) = delete;
 
     // Geometry rules; they depend only on the size. Each raises BX4Exception for a size that no
-    // image can have: a zero width or height, lines over 65,280 bytes or more than 255 segments.
+    // image can have: a zero width or height, lines over 65,280 bytes, more than 255 segments, or
+    // one of the very tall sizes whose bands cannot add up to the height ("image size not
+    // supported").
     static uint32_t LineBytes(uint16_t width);
     static uint32_t ImageBytes(uint16_t width, uint16_t height);
     // Lines of segment k; an index past the last segment gives the last segment's count.
@@ -52,6 +63,7 @@ public:
     // can have.
     static void CheckSize(uint16_t width, uint16_t height, const char* routine);
     static bool IsValidSize(uint16_t width, uint16_t height);
+    static TBX4SizeFault SizeFault(uint16_t width, uint16_t height);
 
     // FreeBuffer, then a new block of the given size and memory flags; "Allocate: out of memory".
     void Allocate(uint32_t size, uint16_t memFlags);

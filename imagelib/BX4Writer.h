@@ -23,7 +23,8 @@ struct TBX4WriterImage {
 
 // The bytes of a library file holding the colour table and the images in the given order.
 // Raises BX4Exception for an image that cannot be stored (empty or over-long name, zero size,
-// pixel count not Width x Height, lines over 65,280 bytes or more than 255 segments).
+// pixel count not Width x Height, lines over 65,280 bytes, more than 255 segments, or a very tall
+// size no segment layout holds: "WriteBX4Library: image size not supported").
 std::vector<uint8_t> BuildBX4Library(const TBX4ColourTable& colours,
                                      const std::vector<TBX4WriterImage>& images);
 

@@ -253,6 +253,49 @@ TEST(LibraryFile, LazySegmentThatFailsToDecode) {
     }
 }
 
+// 4 x 65,281 is one of the very tall sizes no segment layout holds: the writer, blank images and
+// the reader of a file another writer made all refuse it; 4 x 65,282 next to it works.
+TEST(LibraryFile, TallSizesWithoutALayoutAreRefusedEverywhere) {
+    const auto plain = [](int x, int y) { return uint8_t(x + y / 256); };
+    auto message = [](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(message([&] { BuildBX4Library(TestColours(), {Picture("tall", 4, 65281, plain)}); }),
+              "WriteBX4Library: image size not supported");
+
+    TBX4Library blank;
+    EXPECT_EQ(message([&] { blank.CreateImage("tall", 4, 65281); }),
+              "Initialize: image size not supported");
+    EXPECT_TRUE(blank.Images.IsEmpty());
+
+    // Another writer's record of that size, with the count the segment rule gives (6) or the
+    // number of bands it shares the lines over (5).
+    TTempDir dir;
+    for (int count : {6, 5}) {
+        TRecord tall("tall", 4, 65281, {TBlock{200, 201, 0, {1, 2, 0, 0}}});
+        tall.SegCount = count;
+        EXPECT_EQ(OpenError(dir.Write("other.bx4", LibraryBytes({tall}))),
+                  "ValidateHeader: image size not supported")
+            << count;
+    }
+
+    TBX4Library library;
+    library.Open(
+        dir.Write("next.bx4", BuildBX4Library(TestColours(), {Picture("next", 4, 65282, plain)})));
+    TImageNode* node = library.GetImage("next");
+    ASSERT_EQ(node->Image->Segments.size(), 5u);
+    for (const auto& segment : node->Image->Segments) {
+        EXPECT_NE(segment->Lock(), nullptr);
+        segment->Unlock();
+    }
+    library.ReleaseImage(node);
+}
+
 TEST(LibraryDirectory, NamesIgnoreAsciiCaseAndTheLastDuplicateWins) {
     auto one = [](const std::string& name, uint8_t value) {
         return TRecord(name, 2, 1, {TBlock{200, 201, 0, {value, value, 0, 0}}});
@@ -317,11 +360,15 @@ TEST(LibraryImages, SharedNodesAreCounted) {
     EXPECT_THROW(library.CreateImage("zero", 0, 10), BX4Exception);
     EXPECT_TRUE(library.Images.IsEmpty());
 
-    // A node of another library is not this one's to free.
+    // A node of another library is not this one's to count down or free.
     TBX4Library second;
     TImageNode* foreign = second.CreateImage("f", 4, 4);
+    ASSERT_EQ(second.GetImage("f"), foreign);
     library.ReleaseImage(foreign);
     EXPECT_TRUE(second.Images.Contains(foreign));
+    EXPECT_EQ(foreign->RefCount, 1);
+    second.ReleaseImage(foreign);
+    EXPECT_TRUE(second.Images.IsEmpty());
 }
 
 TEST(LibraryImages, PixelViewsAreCountedAndReleasedUnlocked) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -91,6 +92,67 @@ TEST(SegmentGeometry, SizesNoImageCanHaveAreRefused) {
     EXPECT_TRUE(TBX4ImageSegment::IsValidSize(65280, 255));
     EXPECT_FALSE(TBX4ImageSegment::IsValidSize(65280, 256));
     EXPECT_FALSE(TBX4ImageSegment::IsValidSize(65535, 1));
+}
+
+// Around the very tall sizes whose even share, rounded up to whole lines, leaves the bands short of
+// the height (4 x 65,281 would be 5 bands of 13,056 lines, or by the count 6 of 13,056 and
+// 13,057): they are refused, their neighbours are not.
+TEST(SegmentGeometry, TallSizesWithoutARightLayoutAreRefused) {
+    struct Case {
+        uint16_t Width, Height;
+        bool Supported;
+    };
+    const std::array cases{
+        Case{4, 65280, true},     Case{4, 65281, false},   Case{1, 65281, false},
+        Case{3, 65281, false},    Case{4, 65282, true},    Case{4, 65286, false},
+        Case{176, 65136, true},   Case{176, 65137, false}, Case{173, 65137, false},
+        Case{177, 65137, true},   Case{240, 65312, false}, Case{240, 65311, true},
+        Case{1, 65535, true},     Case{100, 65535, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
+        EXPECT_EQ(TBX4ImageSegment::IsValidSize(c.Width, c.Height), c.Supported);
+        EXPECT_EQ(MessageOf([&] { TBX4ImageSegment::SegmentCount(c.Width, c.Height); }),
+                  c.Supported ? "" : "LinesInSegment: image size not supported");
+    }
+}
+
+// Every line width at every height from 65,000 up: each size is either refused as not supported
+// or its bands add up to exactly its height, none longer than the first. The refused ones are 313
+// line widths (of four widths each), none below a height of 65,137.
+TEST(SegmentGeometry, EveryTallSizeHasARightLayoutOrIsRefused) {
+    uint32_t refused = 0;
+    uint32_t lowest = 65535;
+    for (uint32_t width = 4; width <= 65280; width += 4) {
+        for (uint32_t height = 65000; height <= 65535; ++height) {
+            const auto w = static_cast<uint16_t>(width);
+            const auto h = static_cast<uint16_t>(height);
+            const TBX4SizeFault fault = TBX4ImageSegment::SizeFault(w, h);
+            if (fault == TBX4SizeFault::NotSupported) {
+                ++refused;
+                lowest = std::min(lowest, height);
+                for (uint16_t narrower = w - 3; narrower < w; ++narrower) {
+                    ASSERT_FALSE(TBX4ImageSegment::IsValidSize(narrower, h)) << narrower << "x" << h;
+                }
+                continue;
+            }
+            if (fault != TBX4SizeFault::None) {
+                break; // more than 255 segments here and at every greater height
+            }
+            const uint32_t n = TBX4ImageSegment::SegmentCount(w, h);
+            const uint32_t first = TBX4ImageSegment::LinesInSegment(w, h, 0);
+            uint32_t lines = 0;
+            for (uint32_t k = 0; k < n; ++k) {
+                const uint32_t band = TBX4ImageSegment::LinesInSegment(w, h, k);
+                ASSERT_GE(band, 1u) << w << "x" << h;
+                ASSERT_LE(band, first) << w << "x" << h;
+                lines += band;
+            }
+            ASSERT_EQ(lines, h) << w << "x" << h;
+        }
+    }
+    EXPECT_EQ(refused, 313u);
+    EXPECT_EQ(lowest, 65137u);
 }
 
 TEST(SegmentMemory, LockIsNotCounted) {
