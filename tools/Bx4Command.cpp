@@ -14,7 +14,6 @@
 // do usage errors.
 #include "tools/Bx4Command.h"
 
-#include "display/BX4ImageData.h"
 #include "imagelib/BX4Image.h"
 #include "imagelib/BX4Lib.h"
 #include "imagelib/BX4Writer.h"
@@ -111,23 +110,36 @@ int List(const std::string& fileName) {
     return 0;
 }
 
-QImage ToPng(TBX4Library& library, TImageNode* node) {
-    TBX4ImageData& data = *library.GetImageData(node);
-    QImage image(data.Width, data.Height, QImage::Format_Indexed8);
+// The picture read band by band from its segments: the drawing area's line walk is 16-bit and
+// would not reach the lines of the tallest images.
+QImage ToPng(const TBX4ColourTable& colours, TBX4Image& picture) {
+    picture.DecodeAll();
+    const TBX4ImageHeader& h = picture.Header;
+    QImage image(h.Width, h.Height, QImage::Format_Indexed8);
+    if (image.isNull()) {
+        throw Exception("extract: image too large");
+    }
     QList<QRgb> table;
     for (int i = 0; i < 256; ++i) {
-        const TBX4Colour& c = (*library.ColorTable)[size_t(i)];
-        bool clear = data.Transparent && i == data.TransColour;
+        const TBX4Colour& c = colours[size_t(i)];
+        bool clear = h.Transparent != 0 && i == h.TransColour;
         table.push_back(qRgba(c.Red, c.Green, c.Blue, clear ? 0 : 255));
     }
     image.setColorTable(table);
-    for (int y = 0; y < data.Height; ++y) {
-        uchar* line = image.scanLine(y);
-        const uint8_t* pixels = data.StartLine(0, static_cast<int16_t>(y));
-        std::copy(pixels, pixels + data.Width, line);
-        data.UnlockSegment(0, static_cast<int16_t>(y));
+    const uint32_t stride = TBX4ImageSegment::LineBytes(h.Width);
+    uint32_t memoryLine = 0; // lines are stored bottom-up
+    for (const auto& segment : picture.Segments) {
+        const uint16_t lines = TBX4ImageSegment::LinesInSegment(h.Width, h.Height, segment->Index);
+        TSegmentUnlock unlock(*segment);
+        const uint8_t* bits = segment->Lock();
+        if (bits == nullptr) {
+            throw BX4Exception("extract: Lock failed");
+        }
+        for (uint32_t i = 0; i < lines; ++i, ++memoryLine) {
+            const uint8_t* line = bits + size_t(i) * stride;
+            std::copy(line, line + h.Width, image.scanLine(int(h.Height - 1 - memoryLine)));
+        }
     }
-    library.ReleaseImageData(node);
     return image;
 }
 
@@ -169,14 +181,14 @@ int Extract(const std::vector<std::string>& args) {
             TImageNode* node = library.GetImage(name);
             std::string file =
                 (dir / SafeFileName(node->Image->Header.NameString(), used)).string();
-            Save(ToPng(library, node), file);
+            Save(ToPng(*library.ColorTable, *node->Image), file);
             library.ReleaseImage(node);
             std::cout << file << "\n";
         }
         return 0;
     }
     TImageNode* node = library.GetImage(args[1]);
-    Save(ToPng(library, node), args[2]);
+    Save(ToPng(*library.ColorTable, *node->Image), args[2]);
     library.ReleaseImage(node);
     return 0;
 }

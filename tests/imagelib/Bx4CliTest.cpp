@@ -128,6 +128,28 @@ TEST(Bx4Cli, PackThenExtractGivesBackThePixels) {
     EXPECT_EQ(node->Image->Header.TransColour, 0);
 }
 
+// Lines past 32,767 are read too: the tallest images come out whole, top line first.
+TEST(Bx4Cli, ExtractReadsTheTallestImages) {
+    TTempDir dir;
+    TBX4WriterImage tall;
+    tall.Name = "tall";
+    tall.Width = 1;
+    tall.Height = 65535;
+    for (uint32_t y = 0; y < tall.Height; ++y) {
+        tall.Pixels.push_back(static_cast<uint8_t>(y * 7 + y / 256));
+    }
+    std::string file = dir.Write("tall.bx4", BuildBX4Library(TestColours(), {tall}));
+    std::string png = dir.File("tall.png");
+    TRun run = Cli("extract " + file + " tall " + png);
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    QImage image(QString::fromStdString(png));
+    ASSERT_EQ(image.format(), QImage::Format_Indexed8);
+    ASSERT_EQ(image.size(), QSize(1, 65535));
+    for (int y = 0; y < image.height(); ++y) {
+        ASSERT_EQ(image.pixelIndex(0, y), tall.Pixels[size_t(y)]) << "line " << y;
+    }
+}
+
 TEST(Bx4Cli, BadFilesGiveTheLibrarysMessageAndStatus2) {
     TTempDir dir;
     TBytes good = LibraryBytes({TRecord("caret", 2, 1, {TBlock{200, 201, 0, {1, 2, 0, 0}}})});
@@ -145,7 +167,8 @@ TEST(Bx4Cli, BadFilesGiveTheLibrarysMessageAndStatus2) {
          "ValidateBX4FileHeader: header invalid"},
         {"damaged segment", "list " + dir.Write("d.bx4", damaged), "Decode: invalid line code"},
         {"damaged segment extracted",
-         "extract " + dir.File("d.bx4") + " bad " + dir.File("bad.png"), "StartLine: Lock failed"},
+         "extract " + dir.File("d.bx4") + " bad " + dir.File("bad.png"),
+         "Decode: invalid line code"},
         {"missing file", "list " + dir.File("none.bx4"), "Cannot open file"},
         {"unknown image", "extract " + dir.Write("g.bx4", good) + " nothing " + dir.File("x.png"),
          "Image \"nothing\" does not exist"},
