@@ -103,11 +103,11 @@ TEST(SegmentGeometry, TallSizesWithoutARightLayoutAreRefused) {
         bool Supported;
     };
     const std::array cases{
-        Case{4, 65280, true},     Case{4, 65281, false},   Case{1, 65281, false},
-        Case{3, 65281, false},    Case{4, 65282, true},    Case{4, 65286, false},
-        Case{176, 65136, true},   Case{176, 65137, false}, Case{173, 65137, false},
-        Case{177, 65137, true},   Case{240, 65312, false}, Case{240, 65311, true},
-        Case{1, 65535, true},     Case{100, 65535, true},
+        Case{4, 65280, true},   Case{4, 65281, false},   Case{1, 65281, false},
+        Case{3, 65281, false},  Case{4, 65282, true},    Case{4, 65286, false},
+        Case{176, 65136, true}, Case{176, 65137, false}, Case{173, 65137, false},
+        Case{177, 65137, true}, Case{240, 65312, false}, Case{240, 65311, true},
+        Case{1, 65535, true},   Case{100, 65535, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
@@ -132,7 +132,8 @@ TEST(SegmentGeometry, EveryTallSizeHasARightLayoutOrIsRefused) {
                 ++refused;
                 lowest = std::min(lowest, height);
                 for (uint16_t narrower = w - 3; narrower < w; ++narrower) {
-                    ASSERT_FALSE(TBX4ImageSegment::IsValidSize(narrower, h)) << narrower << "x" << h;
+                    ASSERT_FALSE(TBX4ImageSegment::IsValidSize(narrower, h))
+                        << narrower << "x" << h;
                 }
                 continue;
             }
