@@ -5,6 +5,7 @@
 #include "display/BX4ImageData.h"
 #include "imagelib/BX4Lib.h"
 #include "platform/core/SysUtils.h"
+#include "text/GlyphFold.h"
 #include "text/TextMgr.h"
 
 using namespace platform;
@@ -55,7 +56,9 @@ void TPeltaScreen::DrawStatusLine(const std::string& text) {
     block.Leading = 0;
     SetSolidBackground(block);
     block.SetMargins(0, 0, 0, 0);
-    block.DrawText(data, data.GetBounds(), text.c_str());
+    // A status text holds names, and none of the game's own uses the block's escapes: all of it
+    // is drawn character for character.
+    block.DrawText(data, data.GetBounds(), FoldToGlyphs(text).c_str());
 
     const int left = (DrawingArea->Width - StatusWidth) / 2;
     DrawingArea->Blit(Point(left, StatusTop), data, data.GetBounds());
@@ -79,7 +82,8 @@ void TPeltaScreen::DrawScorePanel() {
     const TRect bounds = data.GetBounds();
     std::array<std::string, 3> names;
     for (int k = 1; k <= 2; ++k) {
-        std::string name = PlayerName[k];
+        // The name as drawn, read as characters only: the panel's own "\n" is its one escape.
+        std::string name = FoldToGlyphs(PlayerName[k]);
         if (AutoLevel[k] > 0) {
             name += '/';
             name += IntToStr(AutoLevel[k]);

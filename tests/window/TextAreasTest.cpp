@@ -159,6 +159,50 @@ TEST_F(TextAreasTest, NameWithoutSpacesLosesCharactersFromItsEnd) {
     EXPECT_EQ(Name(Line2), "Player 2");
 }
 
+// Names are drawn as their characters: letters the font lacks as the nearest ones it has, and a
+// backslash as a character without a glyph, never as an escape that breaks, joins or eats text.
+TEST_F(TextAreasTest, NamesAreDrawnAsTheirCharactersOnly) {
+    struct TCase {
+        std::string Name;
+        std::string Shown;
+    };
+    const TCase cases[] = {
+        {"Zoë Ünal", "Zoe Unal"},
+        {"Straße", "Strasse"},
+        {"Łukasz Þór", "Lukasz Thor"},
+        {"DOMAIN\\robert", "DOMAINrobert"}, // "\r" would switch to the font "r"
+        {"DOMAIN\\user", "DOMAINuser"},
+        {"a\\pb", "apb"},
+        {"a\\nb", "anb"},
+        {"x\\t12y", "xt12y"},
+        {"Ann\\", "Ann"}, // would join the two lines
+        {"a`b", "ab"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Screen.PlayerName[1] = c.Name;
+        Screen.DrawScorePanel();
+        EXPECT_EQ(Name(Line1), c.Shown);
+        EXPECT_EQ(Name(Line2), "Player 2");
+        Screen.ShowStatus(0, 1, 0);
+        EXPECT_EQ(StatusText(), c.Shown + " to move");
+        EXPECT_EQ(Screen.PlayerName[1], c.Name);
+    }
+}
+
+// The fitting measures the folded name: twelve sharp s are drawn as 24 "s" (8 pixels each), of
+// which 20 fit the 160-pixel column.
+TEST_F(TextAreasTest, FittingMeasuresTheNameAsDrawn) {
+    std::string name;
+    for (int i = 0; i < 12; ++i) {
+        name += "ß";
+    }
+    Screen.PlayerName[1] = name;
+    Screen.DrawScorePanel();
+    EXPECT_EQ(Name(Line1), std::string(20, 's'));
+    EXPECT_GE(InkSpan(Line1 + 5, 216, 492).first, 218);
+}
+
 TEST_F(TextAreasTest, ResettingTheScoresLeavesTheStatusLineAlone) {
     Screen.PlayerName[1] = "Ann";
     Screen.ShowStatus(0, 1, 0);
