@@ -4,6 +4,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SysUtils.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -94,6 +95,7 @@ void TPeltaGame::AdvancePiece(TPoint& p, uint8_t player) {
 }
 
 void TPeltaGame::OfferOptions(uint8_t s) {
+    HintOption = 0;
     Caret[1].X = 0;
     Caret[2].X = 0;
     TPoint p = PiecePos[Turn];
@@ -256,6 +258,7 @@ void TPeltaGame::NewGame() {
     // A move still playing is stopped first, so that its script never plays over the new board
     // and its end never offers the first turn a second time.
     StopAnimation();
+    ClearHistory();
     ValveAnimating = false;
     ComputerWaiting = false;
     ValveStep = 0;
@@ -290,20 +293,23 @@ void TPeltaGame::StartTurn() {
         int d2 = std::abs(PathDistance(PiecePos[2], HomeSquare(2)));
         int diff = std::abs(d2 - d1);
         int bonus = (diff - 1) * diff / 5;
+        std::array<uint16_t, 3> points{};
         if (bonus <= 0) {
             ShowStatus(2, 0, 0);
         } else {
             ShowStatus(1, 0, static_cast<uint16_t>(bonus));
-            if (d2 > d1) {
-                Score[2] = static_cast<uint16_t>(Score[2] + bonus);
-            } else {
-                Score[1] = static_cast<uint16_t>(Score[1] + bonus);
-            }
+            uint8_t farther = d2 > d1 ? 2 : 1;
+            Score[farther] = static_cast<uint16_t>(Score[farther] + bonus);
+            points[farther] = static_cast<uint16_t>(bonus);
             DrawScorePanel();
         }
         Turn = 0;
+        GameFinished(0, points);
     }
     OfferOptions(s);
+    if (Turn != 0 && AutoLevel[Turn] == 0) {
+        SaveOffer();
+    }
     if (Turn != 0 && AutoLevel[Turn] != 0) {
         ComputerMove();
     }
@@ -324,6 +330,7 @@ void TPeltaGame::ComputerMove() {
 
 void TPeltaGame::MovePiece(uint8_t steps) {
     uint8_t p = Turn;
+    OfferInHistory = false;
     StepIndex = 0;
     StepCount = 0;
     PinnedPoint[p] = PiecePoint(PiecePos[p]);
@@ -353,12 +360,16 @@ void TPeltaGame::MovePiece(uint8_t steps) {
     if (PiecePos[p] == GoalSquare(p)) {
         int d = p == 1 ? std::abs(PathDistance(PiecePos[2], HomeSquare(1)))
                        : std::abs(PathDistance(PiecePos[1], HomeSquare(2)));
-        Score[p] = static_cast<uint16_t>(Score[p] + 100 + d * (d - 1) / 2);
+        auto won = static_cast<uint16_t>(100 + d * (d - 1) / 2);
+        Score[p] = static_cast<uint16_t>(Score[p] + won);
         DrawScorePanel();
         ShowStatus(3, p, 0);
         PlaySoundEffect("gong");
         Turn = 0;
         PieceFrame[p] = saved;
+        std::array<uint16_t, 3> points{};
+        points[p] = won;
+        GameFinished(p, points);
         StartAnimation();
         return;
     }
@@ -453,8 +464,11 @@ void TPeltaGame::DebugMove(uint8_t player, uint8_t steps) {
 // ---- The computer opponent ----
 
 uint8_t TPeltaGame::ChooseComputerMove(uint8_t player) {
+    return ChooseOption(player, AutoLevel[player]);
+}
+
+uint8_t TPeltaGame::ChooseOption(uint8_t player, uint8_t depth) {
     TFlagGuard searching(Searching);
-    uint8_t depth = AutoLevel[player];
     bool offered[4] = {false, Caret[1].X != 0 && FirstOption == 1,
                        (Caret[1].X != 0 && FirstOption == 2) || Caret[2].X != 0,
                        Caret[2].X != 0 && FirstOption == 2};
@@ -479,6 +493,27 @@ uint8_t TPeltaGame::ChooseComputerMove(uint8_t player) {
     }
     SearchNodes = search.Nodes;
     return chosen;
+}
+
+bool TPeltaGame::CanHint() const {
+    return !Animating && !Searching && Turn != 0 && AutoLevel[Turn] == 0 && Caret[1].X != 0;
+}
+
+void TPeltaGame::ShowHint() {
+    if (!CanHint()) {
+        return;
+    }
+    // A settings file may set the highest level to 0; the advice still looks one move ahead.
+    uint8_t steps = ChooseOption(Turn, std::max<uint8_t>(MaxPly, 1));
+    if (IsTerminated() || Caret[1].X == 0) {
+        return;
+    }
+    HintOption = steps == FirstOption ? 1 : 2;
+    SquareAt(Caret[1]).Dirty = true;
+    if (Caret[2].X != 0) {
+        SquareAt(Caret[2]).Dirty = true;
+    }
+    UpdateScreen();
 }
 
 int16_t TPeltaGame::EvaluatePosition(TSearchPos pos, uint8_t player, uint8_t depth) {
@@ -509,6 +544,7 @@ void TPeltaGame::ApplyMove(TSearchPos& pos, uint8_t player, uint8_t n) {
 void TPeltaGame::StartAnimation() {
     StepIndex = 0;
     Animating = true;
+    HintOption = 0;
     if (Caret[1].X != 0) {
         SquareAt(Caret[1]).Dirty = true;
         Caret[1].X = 0;
@@ -522,6 +558,7 @@ void TPeltaGame::StartAnimation() {
 }
 
 void TPeltaGame::PlayStep(uint32_t now) {
+    const TPlaybackTiming timing = PlaybackTiming(AnimationSpeed);
     TStep& step = Steps[StepIndex];
     // Time since the step began, safe across the wrap of the 32-bit tick count.
     auto elapsed = static_cast<int32_t>(now - static_cast<uint32_t>(StepStart));
@@ -535,13 +572,13 @@ void TPeltaGame::PlayStep(uint32_t now) {
         TPoint b = PiecePoint(step.To);
         Pinned[step.Player] = false;
         AnimPlayer = step.Player;
-        if (elapsed >= static_cast<int32_t>(SlideTime)) {
+        const auto slide = static_cast<int32_t>(timing.Slide);
+        if (elapsed >= slide) {
             AnimPoint = b;
-            startLater(SlideTime);
+            startLater(timing.Slide);
         } else {
-            int32_t t = elapsed;
-            AnimPoint = Point(a.X + (b.X - a.X) * t / static_cast<int32_t>(SlideTime),
-                              a.Y + (b.Y - a.Y) * t / static_cast<int32_t>(SlideTime));
+            AnimPoint =
+                Point(a.X + (b.X - a.X) * elapsed / slide, a.Y + (b.Y - a.Y) * elapsed / slide);
             advance = false;
         }
         SquareAt(step.From).Dirty = true;
@@ -550,8 +587,8 @@ void TPeltaGame::PlayStep(uint32_t now) {
         break;
     }
     case skPause:
-        if (elapsed >= static_cast<int32_t>(PauseTime)) {
-            startLater(PauseTime);
+        if (elapsed >= static_cast<int32_t>(timing.Pause)) {
+            startLater(timing.Pause);
         } else {
             advance = false;
         }
@@ -563,7 +600,7 @@ void TPeltaGame::PlayStep(uint32_t now) {
     case skTurnLeft: {
         bool right = step.Kind == skTurnRight;
         uint8_t& frame = PieceFrame[step.Player];
-        --step.Count;
+        step.Count = static_cast<int16_t>(std::max(0, step.Count - timing.TurnTicksPerTick));
         // A quarter turn is three frames; it ends when the third lands on a multiple of 3.
         advance = frame % 3 == (right ? 2 : 1) && step.Count == 0;
         if (step.Count == 0) {
@@ -581,27 +618,88 @@ void TPeltaGame::PlayStep(uint32_t now) {
     }
     ++StepIndex;
     if (StepIndex >= StepCount) {
-        Animating = false;
-        UpdateValves();
-        AnimPlayer = 0;
-        AnimationDone();
+        EndAnimation();
     }
 }
 
+void TPeltaGame::PlayToEnd() {
+    const TStep* lastSound = nullptr;
+    for (; StepIndex < StepCount; ++StepIndex) {
+        const TStep& step = Steps[StepIndex];
+        switch (step.Kind) {
+        case skMove:
+            Pinned[step.Player] = false;
+            AnimPlayer = step.Player;
+            AnimPoint = PiecePoint(step.To);
+            SquareAt(step.From).Dirty = true;
+            SquareAt(step.To).Dirty = true;
+            PieceDirty[step.Player] = true;
+            break;
+        case skSound:
+            lastSound = &step;
+            break;
+        case skTurnRight:
+        case skTurnLeft: {
+            uint8_t& frame = PieceFrame[step.Player];
+            frame = static_cast<uint8_t>((frame + (step.Kind == skTurnRight ? 3 : 9)) % 12);
+            SquareAt(step.To).Dirty = true;
+            PieceDirty[step.Player] = true;
+            break;
+        }
+        case skPause:
+            break;
+        }
+    }
+    if (lastSound != nullptr) {
+        PlaySoundEffect(lastSound->SoundName);
+    }
+    EndAnimation();
+}
+
+void TPeltaGame::EndAnimation() {
+    Animating = false;
+    if (AnimationSpeed == TAnimationSpeed::Instant) {
+        FinishValves(); // a change still under way from before the speed was set
+        UpdateValves();
+        FinishValves();
+    } else {
+        UpdateValves();
+    }
+    AnimPlayer = 0;
+    AnimationDone();
+}
+
+void TPeltaGame::FinishValves() {
+    while (ValveAnimating) {
+        UpdateValves();
+    }
+    ValveTick = 0;
+}
+
 void TPeltaGame::tmrTickTimer() {
+    const TPlaybackTiming timing = PlaybackTiming(AnimationSpeed);
+    const bool instant = AnimationSpeed == TAnimationSpeed::Instant;
     if (IsWindowActive() && Animating) {
-        PlayStep(GetTickCount());
+        if (instant) {
+            PlayToEnd();
+        } else {
+            PlayStep(GetTickCount());
+        }
     } else if (ComputerWaiting) {
         ++WaitTicks;
-        if (WaitTicks >= ComputerDelayTicks) {
+        if (WaitTicks >= timing.ComputerDelay) {
             AnimationDone();
         }
     }
     if (ValveAnimating) {
-        ++ValveTick;
-        if (ValveTick >= ValveStageTicks) {
-            ValveTick = 0;
-            UpdateValves();
+        if (instant) {
+            FinishValves();
+        } else {
+            ValveTick = static_cast<uint8_t>(ValveTick + timing.ValveTicksPerTick);
+            if (ValveTick >= ValveStageTicks) {
+                ValveTick = 0;
+                UpdateValves();
+            }
         }
     }
     if (Caret[1].X != 0) {
@@ -620,7 +718,8 @@ void TPeltaGame::tmrTickTimer() {
 }
 
 void TPeltaGame::AnimationDone() {
-    if (Turn != 0 && AutoLevel[Turn] != 0 && !ComputerWaiting) {
+    if (Turn != 0 && AutoLevel[Turn] != 0 && !ComputerWaiting &&
+        PlaybackTiming(AnimationSpeed).ComputerDelay > 0) {
         ComputerWaiting = true;
         WaitTicks = 0;
         return;

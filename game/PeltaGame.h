@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/BoardGeometry.h"
+#include "game/GameHistory.h"
 #include "game/Rules.h"
 #include "game/Search.h"
 #include "platform/core/Types.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The highest selectable computer level, from the settings file (at most 10).
 extern uint8_t MaxPly;
@@ -41,6 +43,34 @@ constexpr int16_t TurnFrameTicks = 2;
 constexpr uint8_t ValveStageTicks = 2;
 constexpr uint8_t CaretFrameTicks = 3;
 constexpr uint8_t ComputerDelayTicks = 10;
+
+// How fast moves are shown. Normal is the timing above; Fast shortens the slides, pauses and the
+// computer's delay to a third and counts turn frames and valve stages twice a tick; Instant shows
+// each move's end state at once.
+enum class TAnimationSpeed : uint8_t { Normal, Fast, Instant };
+
+struct TPlaybackTiming {
+    uint32_t Slide;
+    uint32_t Pause;
+    int16_t TurnTicksPerTick;  // run off a turn's tick count per tick
+    uint8_t ValveTicksPerTick; // added to the valve stage's tick count per tick
+    uint8_t ComputerDelay;     // ticks; 0 = the computer's turn starts at once
+};
+
+// The playback of a move at Instant takes the whole script in one tick (PlayToEnd); these values
+// are the shortest the step by step playback could have.
+constexpr TPlaybackTiming PlaybackTiming(TAnimationSpeed speed) {
+    switch (speed) {
+    case TAnimationSpeed::Fast:
+        // Ten ticks make 550 ms; a third of that is nearest to three ticks.
+        return {SlideTime / 3, PauseTime / 3, 2, 2, ComputerDelayTicks / 3};
+    case TAnimationSpeed::Instant:
+        return {0, 0, TurnDelayTicks, ValveStageTicks, 0};
+    case TAnimationSpeed::Normal:
+        break;
+    }
+    return {SlideTime, PauseTime, 1, 1, ComputerDelayTicks};
+}
 
 class TPeltaGame {
 public:
@@ -91,6 +121,11 @@ public:
     // Positions evaluated by the last ChooseComputerMove.
     uint32_t SearchNodes = 0;
 
+    // The option (1 or 2) that the engine advises the person to move; 0 = no advice. Kept until
+    // the move is made or a new offer comes.
+    uint8_t HintOption = 0;
+    TAnimationSpeed AnimationSpeed = TAnimationSpeed::Normal;
+
     // Board and pieces.
     void SetUpBoard();
     // Moves p one step along the player's path; a step beyond the goal shows a diagnostic.
@@ -124,6 +159,19 @@ public:
     // then gives the turn back to the player who had it, unless the move won. Ignored while a
     // move is shown, while the computer searches and once the game is over.
     void DebugMove(uint8_t player, uint8_t steps);
+    // Both scores to 0. The history goes with them, so that no undo brings old scores back.
+    void ResetScores();
+
+    // Undo takes back the last move of a person with the computer's moves that followed it, to
+    // the same person with the same offer, back to the start of the game; a finished game comes
+    // back with its points taken off. Nothing to undo while a move plays or the computer
+    // searches, or when both players are computers.
+    bool CanUndo() const;
+    void Undo();
+    // The hint: with a person to move, the computer's search at the highest level chooses one of
+    // the offered options into HintOption. It never moves.
+    bool CanHint() const;
+    void ShowHint();
 
     // The computer opponent. ChooseComputerMove picks one of the offered counts for a player
     // whose AutoLevel is 1..10; the positions given to the other two must be on the board.
@@ -147,10 +195,29 @@ public:
     virtual void ProcessMessages() {}
     virtual bool IsTerminated() { return false; }
     virtual bool IsWindowActive() { return true; }
+    // A game has ended: winner 0 for a draw, points what each player gained by the end.
+    virtual void GameFinished(uint8_t /*winner*/, const std::array<uint16_t, 3>& /*points*/) {}
+    // Undo has taken back the end of the game last reported to GameFinished.
+    virtual void GameFinishUndone() {}
 
 private:
     TSquare& SquareAt(platform::TPoint p) { return Board[p.X][p.Y]; }
     void AddTurnStep(TStepKind kind, uint8_t player);
     void StopAnimation();
     void PlayStep(uint32_t now);
+    // Applies the rest of the script at once, as playing it would, and plays its last sound.
+    void PlayToEnd();
+    void EndAnimation();
+    void FinishValves();
+    // The search at the given depth over the offered counts; the step count it takes.
+    uint8_t ChooseOption(uint8_t player, uint8_t depth);
+
+    // Undo's snapshots, oldest first; the top one is the offer on screen while OfferInHistory.
+    void SaveOffer();
+    void ClearHistory();
+    // The index of the snapshot that Undo would return to, or -1.
+    int UndoTarget() const;
+    void Restore(const TGameSnapshot& snapshot);
+    std::vector<TGameSnapshot> History;
+    bool OfferInHistory = false;
 };

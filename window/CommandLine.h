@@ -8,8 +8,8 @@
 struct TCommandLine {
     enum class TAction { Run, Help, Version, Usage };
     TAction Action = TAction::Run;
-    bool DebugMoves = false;  // build the hidden debug panel
-    std::string Unknown;      // TAction::Usage: the first argument not understood
+    bool DebugMoves = false; // build the hidden debug panel
+    std::string Unknown;     // TAction::Usage: the first argument not understood
 };
 
 // Reads the arguments after the program name, in order: --help and --version answer at once, the

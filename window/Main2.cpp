@@ -357,9 +357,7 @@ void TFormPelta2::ResetClick(QObject*) {
     if (!SetUpDone) {
         return;
     }
-    Score[1] = 0;
-    Score[2] = 0;
-    DrawScorePanel();
+    ResetScores();
 }
 
 void TFormPelta2::SoundClick(QObject*) {

@@ -254,3 +254,22 @@ void TPeltaScreen::PlaySoundEffect(const std::string& name) {
 void TPeltaScreen::ShowDiagnostic(const std::string& text) {
     ShowMessageBox(text, "Pelta", MB_OK);
 }
+
+// ---- Statistics of finished games ----
+
+void TPeltaScreen::GameFinished(uint8_t winner, const std::array<uint16_t, 3>& points) {
+    TGameResult result;
+    result.Name = PlayerName;
+    result.Level = AutoLevel;
+    result.Winner = winner;
+    result.Points = points;
+    Statistics.Record(result);
+    LastResult = result;
+}
+
+void TPeltaScreen::GameFinishUndone() {
+    if (LastResult) {
+        Statistics.Unrecord(*LastResult);
+        LastResult.reset();
+    }
+}

@@ -7,10 +7,12 @@
 #include "platform/core/Graphics.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Types.h"
+#include "window/Statistics.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,15 +95,23 @@ public:
     static std::string ReadProfileString(const std::string& section, const std::string& key,
                                          const std::string& defaultValue,
                                          const std::string& fileName);
-    // Writes every entry in one replacement of the file, each name and value cut to a short
-    // string; a failure is not reported and writes none of them.
+    // Writes every entry in one replacement of the file, each name and value of entries cut to a
+    // short string, those of longEntries (the statistics) whole; a failure is not reported and
+    // writes none of them.
     static void WriteProfileStrings(std::vector<platform::TProfileString> entries,
+                                    const std::vector<platform::TProfileString>& longEntries,
                                     const std::string& fileName);
 
     // Starts name.wav from the current directory in place of the sound that plays, if sound is on.
     void PlaySoundEffect(const std::string& name) override;
     // The game's diagnostics of positions off the board, in a message box with an OK button.
     void ShowDiagnostic(const std::string& text) override;
+
+    // A finished game is counted in the statistics under the names and levels at its end, and
+    // counted out again when undo takes its end back.
+    void GameFinished(uint8_t winner, const std::array<uint16_t, 3>& points) override;
+    void GameFinishUndone() override;
+    TStatistics Statistics;
 
     // The display objects. The library is this window's; the images and their pixel views are the
     // library's and go when it is closed.
@@ -132,4 +142,5 @@ private:
     // Whether the pixel views that squares and pieces are drawn from exist.
     bool BoardImagesReady() const;
     bool Loaded = false;
+    std::optional<TGameResult> LastResult; // the last game counted, while undo may take it back
 };

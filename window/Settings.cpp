@@ -1,12 +1,15 @@
-// The settings file: player names, computer levels, the highest level and the sound setting in
-// section "Options" of pelta.ini, read once at set-up and written once at the end.
+// The settings file: player names, computer levels, the highest level, the sound setting and the
+// animation speed in section "Options" of pelta.ini, with the statistics in their own section,
+// read once at set-up and written once at the end.
 #include "window/PeltaScreen.h"
 
 #include "platform/core/Profile.h"
 #include "platform/core/SysUtils.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -28,6 +31,40 @@ uint8_t ReadByte(const std::string& key, const std::string& defaultValue) {
     return static_cast<uint8_t>(StrToInt(value) & 0xFF);
 }
 
+constexpr const char* AnimationKey = "Animation";
+constexpr std::array<std::pair<TAnimationSpeed, const char*>, 3> AnimationNames{{
+    {TAnimationSpeed::Normal, "normal"},
+    {TAnimationSpeed::Fast, "fast"},
+    {TAnimationSpeed::Instant, "instant"},
+}};
+
+bool SameAsciiText(const std::string& a, const std::string& b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Any case of the three names; anything else is the normal speed.
+TAnimationSpeed ReadAnimationSpeed() {
+    const std::string value =
+        TPeltaScreen::ReadProfileString(SettingsSection, AnimationKey, "normal", IniFileName);
+    for (const auto& [speed, name] : AnimationNames) {
+        if (SameAsciiText(value, name)) {
+            return speed;
+        }
+    }
+    return TAnimationSpeed::Normal;
+}
+
+const char* AnimationSpeedName(TAnimationSpeed speed) {
+    for (const auto& [s, name] : AnimationNames) {
+        if (s == speed) {
+            return name;
+        }
+    }
+    return "normal";
+}
+
 } // namespace
 
 std::string TPeltaScreen::ReadProfileString(const std::string& section, const std::string& key,
@@ -47,11 +84,13 @@ std::string TPeltaScreen::ReadProfileString(const std::string& section, const st
 }
 
 void TPeltaScreen::WriteProfileStrings(std::vector<TProfileString> entries,
+                                       const std::vector<TProfileString>& longEntries,
                                        const std::string& fileName) {
     try {
         for (TProfileString& entry : entries) {
             entry = {ShortString(entry.Section), ShortString(entry.Key), ShortString(entry.Value)};
         }
+        entries.insert(entries.end(), longEntries.begin(), longEntries.end());
         WritePrivateProfileStrings(entries, fileName);
     } catch (const std::exception&) {
         // A settings file that cannot be written loses this run's values; nothing is reported.
@@ -73,6 +112,8 @@ void TPeltaScreen::LoadSettings() {
         }
     }
     SoundOn = ReadProfileString(SettingsSection, "Sound On", "1", IniFileName) == "1";
+    AnimationSpeed = ReadAnimationSpeed();
+    Statistics.Load(IniFileName);
     SetSoundButtonUpState(!SoundOn);
     Loaded = true;
 }
@@ -89,6 +130,7 @@ void TPeltaScreen::SaveSettings() {
         {SettingsSection, "Sound On", SoundOn ? "1" : "0"},
         {SettingsSection, "Autolevel 1", IntToStr(AutoLevel[1])},
         {SettingsSection, "Autolevel 2", IntToStr(AutoLevel[2])},
+        {SettingsSection, AnimationKey, AnimationSpeedName(AnimationSpeed)},
     };
-    WriteProfileStrings(std::move(entries), IniFileName);
+    WriteProfileStrings(std::move(entries), Statistics.Entries(), IniFileName);
 }

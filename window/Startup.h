@@ -22,5 +22,4 @@ bool CheckNeededFiles(const std::string& programFile);
 // loop, with the hidden debug panel when debugMoves is set. The exit code, always 0.
 int RunPelta(platform::TApplication& app, bool debugMoves = false);
 // The same with the program file whose directory holds the game's files.
-int RunPelta(platform::TApplication& app, const std::string& programFile,
-             bool debugMoves = false);
+int RunPelta(platform::TApplication& app, const std::string& programFile, bool debugMoves = false);

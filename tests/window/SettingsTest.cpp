@@ -48,7 +48,7 @@ protected:
     TTestScreen Screen;
 };
 
-TEST_F(SettingsTest, FirstRunStartsWithDefaultsAndLeavesTheFiveWrittenKeys) {
+TEST_F(SettingsTest, FirstRunStartsWithDefaultsAndLeavesTheWrittenKeys) {
     Screen.LoadSettings();
     EXPECT_EQ(Screen.PlayerName[1], "Player 1");
     EXPECT_EQ(Screen.PlayerName[2], "Player 2");
@@ -61,9 +61,9 @@ TEST_F(SettingsTest, FirstRunStartsWithDefaultsAndLeavesTheFiveWrittenKeys) {
     EXPECT_FALSE(std::filesystem::exists(IniFileName)); // reading writes nothing
 
     Screen.SaveSettings();
-    EXPECT_EQ(IniLines(), (std::vector<std::string>{"[Options]", "PlayerName 1=Player 1",
-                                                    "PlayerName 2=Player 2", "Sound On=1",
-                                                    "Autolevel 1=0", "Autolevel 2=0"}));
+    EXPECT_EQ(IniLines(), (std::vector<std::string>{
+                              "[Options]", "PlayerName 1=Player 1", "PlayerName 2=Player 2",
+                              "Sound On=1", "Autolevel 1=0", "Autolevel 2=0", "Animation=normal"}));
 }
 
 TEST_F(SettingsTest, StoredValuesAreReadWithTheirLimits) {
@@ -108,9 +108,9 @@ TEST_F(SettingsTest, MaxPlyIsNeverWritten) {
     WriteIni("[Options]\nMaxPly=4\nPlayerName 1=Ann\n");
     Screen.LoadSettings();
     Screen.SaveSettings();
-    EXPECT_EQ(IniLines(), (std::vector<std::string>{"[Options]", "MaxPly=4", "PlayerName 1=Ann",
-                                                    "PlayerName 2=Player 2", "Sound On=1",
-                                                    "Autolevel 1=0", "Autolevel 2=0"}));
+    EXPECT_EQ(IniLines(), (std::vector<std::string>{
+                              "[Options]", "MaxPly=4", "PlayerName 1=Ann", "PlayerName 2=Player 2",
+                              "Sound On=1", "Autolevel 1=0", "Autolevel 2=0", "Animation=normal"}));
 }
 
 TEST_F(SettingsTest, ChangesReachTheNextRun) {

@@ -1,0 +1,100 @@
+// Undo over the snapshots that the turn flow takes at every offer to a person, and the reset of
+// the scores, which ends the history.
+#include "game/PeltaGame.h"
+
+void TPeltaGame::SaveOffer() {
+    TGameSnapshot& s = History.emplace_back();
+    s.Board = Board;
+    s.PieceFrame = PieceFrame;
+    s.PiecePos = PiecePos;
+    s.Score = Score;
+    s.Turn = Turn;
+    s.NextStarter = NextStarter;
+    s.ValveAnimating = ValveAnimating;
+    s.ValveTick = ValveTick;
+    s.ValveStep = ValveStep;
+    s.Caret = Caret;
+    s.FirstOption = FirstOption;
+    s.LastStatusKind = LastStatusKind;
+    s.LastStatusPlayer = LastStatusPlayer;
+    s.LastStatusValue = LastStatusValue;
+    OfferInHistory = true;
+}
+
+void TPeltaGame::ClearHistory() {
+    History.clear();
+    OfferInHistory = false;
+}
+
+int TPeltaGame::UndoTarget() const {
+    auto n = static_cast<int>(History.size());
+    if (OfferInHistory) {
+        --n; // the offer on screen: undo goes to the one before it
+    }
+    // Offers to a player who has since been made a computer are passed over.
+    while (n > 0 && AutoLevel[History[static_cast<size_t>(n - 1)].Turn] != 0) {
+        --n;
+    }
+    return n - 1;
+}
+
+bool TPeltaGame::CanUndo() const {
+    if (Animating || Searching || (AutoLevel[1] != 0 && AutoLevel[2] != 0)) {
+        return false;
+    }
+    return UndoTarget() >= 0;
+}
+
+void TPeltaGame::Undo() {
+    if (!CanUndo()) {
+        return;
+    }
+    const bool finished = Turn == 0;
+    History.resize(static_cast<size_t>(UndoTarget() + 1));
+    Restore(History.back());
+    OfferInHistory = true;
+    if (finished) {
+        GameFinishUndone();
+    }
+}
+
+void TPeltaGame::Restore(const TGameSnapshot& s) {
+    StopAnimation();
+    Board = s.Board;
+    PieceFrame = s.PieceFrame;
+    PiecePos = s.PiecePos;
+    Score = s.Score;
+    Turn = s.Turn;
+    NextStarter = s.NextStarter;
+    ValveAnimating = s.ValveAnimating;
+    ValveTick = s.ValveTick;
+    ValveStep = s.ValveStep;
+    Caret = s.Caret;
+    FirstOption = s.FirstOption;
+    LastStatusKind = s.LastStatusKind;
+    LastStatusPlayer = s.LastStatusPlayer;
+    LastStatusValue = s.LastStatusValue;
+    HintOption = 0;
+    // The screen is drawn again from the restored fields.
+    for (int x = 1; x <= LaneCount; ++x) {
+        for (int y = 1; y <= RowCount; ++y) {
+            Board[x][y].Dirty = true;
+        }
+    }
+    PieceDirty[1] = true;
+    PieceDirty[2] = true;
+    UpdateScreen();
+    ShowStatus(4, 0, 0);
+    DrawScorePanel();
+}
+
+void TPeltaGame::ResetScores() {
+    Score[1] = 0;
+    Score[2] = 0;
+    ClearHistory();
+    // A person waiting at an offer can still take back the move that follows.
+    if (!Animating && Turn != 0 && AutoLevel[Turn] == 0 && Caret[1].X != 0) {
+        SaveOffer();
+    }
+    DrawScorePanel();
+}

@@ -1,0 +1,298 @@
+#include "window/Statistics.h"
+
+#include "platform/core/Profile.h"
+
+#include <algorithm>
+#include <limits>
+
+using namespace platform;
+
+namespace {
+
+// The file holds "Count" and the entries "Entry 1" .. "Entry <Count>", each
+// "<name>,<level>,<games>,<wins>,<draws>,<losses>,<points for>,<points against>".
+constexpr const char* CountKey = "Count";
+constexpr char FieldSeparator = ',';
+constexpr size_t FieldCount = 8;
+// No value can hold a line break, so this default tells a missing key from any value.
+constexpr const char* MissingValue = "\n";
+// An escaped name of 255 characters takes at most 765; the numbers add less than 100.
+constexpr uint32_t EntryBufferSize = 1024;
+// Missing entries below Count are passed over up to this many keys, so that a damaged Count
+// cannot keep the reading going for long.
+constexpr uint32_t MaxCount = 10000;
+
+std::string EntryKey(uint32_t index) {
+    return "Entry " + std::to_string(index);
+}
+
+bool ReadKey(const std::string& fileName, const std::string& key, std::string& value) {
+    std::string buffer(EntryBufferSize, '\0');
+    const uint32_t n = GetPrivateProfileString(StatisticsSection, key, MissingValue, buffer.data(),
+                                               EntryBufferSize, fileName);
+    value.assign(buffer.data(), n);
+    return value != MissingValue;
+}
+
+// Characters kept as they are in an escaped name: printable ASCII but the escape character, the
+// field separator and the characters that mean something to the settings file.
+bool IsPlain(unsigned char c) {
+    return c > ' ' && c < 0x7F && c != '%' && c != FieldSeparator && c != '=' && c != ';' &&
+           c != '[' && c != ']';
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// A count of the strict decimal form without a sign, as written by FormatEntry.
+bool ParseCount(const std::string& text, uint32_t& value) {
+    if (text.empty() || text.size() > 10 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    const uint64_t v = std::stoull(text);
+    if (v > std::numeric_limits<uint32_t>::max()) {
+        return false;
+    }
+    value = static_cast<uint32_t>(v);
+    return true;
+}
+
+unsigned char LowerAscii(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+// Without regard to ASCII case; names that differ only in case keep a fixed order.
+bool NameBefore(const std::string& a, const std::string& b) {
+    const auto order = std::lexicographical_compare_three_way(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](char x, char y) { return LowerAscii(x) <=> LowerAscii(y); });
+    return order != 0 ? order < 0 : a < b;
+}
+
+// Adds the counts of b to a; false, changing nothing, when a count would overflow.
+bool AddCounts(TStatisticsRow& a, const TStatisticsRow& b) {
+    const std::array<uint32_t TStatisticsRow::*, 6> fields = {
+        &TStatisticsRow::Games,  &TStatisticsRow::Wins,      &TStatisticsRow::Draws,
+        &TStatisticsRow::Losses, &TStatisticsRow::PointsFor, &TStatisticsRow::PointsAgainst};
+    for (auto field : fields) {
+        if (a.*field > std::numeric_limits<uint32_t>::max() - b.*field) {
+            return false;
+        }
+    }
+    for (auto field : fields) {
+        a.*field += b.*field;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<TStatisticsRow> TStatistics::Rows() const {
+    std::vector<TStatisticsRow> rows = Table;
+    std::sort(rows.begin(), rows.end(), [](const TStatisticsRow& a, const TStatisticsRow& b) {
+        if (a.Name != b.Name) {
+            return NameBefore(a.Name, b.Name);
+        }
+        return a.Level < b.Level;
+    });
+    return rows;
+}
+
+void TStatistics::Clear() {
+    Table.clear();
+}
+
+TStatisticsRow& TStatistics::RowFor(const std::string& name, uint8_t level) {
+    for (TStatisticsRow& row : Table) {
+        if (row.Name == name && row.Level == level) {
+            return row;
+        }
+    }
+    return Table.emplace_back(TStatisticsRow{name, level, 0, 0, 0, 0, 0, 0});
+}
+
+void TStatistics::Record(const TGameResult& result) {
+    for (int p = 1; p <= 2; ++p) {
+        if (result.Level[p] != 0) {
+            continue; // a computer keeps no statistics
+        }
+        const int other = 3 - p;
+        TStatisticsRow& row = RowFor(result.Name[p], result.Level[other]);
+        TStatisticsRow game{row.Name,         row.Level,           1, 0, 0, 0,
+                            result.Points[p], result.Points[other]};
+        (result.Winner == 0 ? game.Draws : result.Winner == p ? game.Wins : game.Losses) = 1;
+        AddCounts(row, game);
+    }
+}
+
+void TStatistics::Unrecord(const TGameResult& result) {
+    for (int p = 1; p <= 2; ++p) {
+        if (result.Level[p] != 0) {
+            continue;
+        }
+        const int other = 3 - p;
+        auto row = std::find_if(Table.begin(), Table.end(), [&](const TStatisticsRow& r) {
+            return r.Name == result.Name[p] && r.Level == result.Level[other];
+        });
+        if (row == Table.end()) {
+            continue;
+        }
+        uint32_t& outcome = result.Winner == 0   ? row->Draws
+                            : result.Winner == p ? row->Wins
+                                                 : row->Losses;
+        if (outcome == 0 || row->PointsFor < result.Points[p] ||
+            row->PointsAgainst < result.Points[other]) {
+            continue;
+        }
+        --outcome;
+        --row->Games;
+        row->PointsFor -= result.Points[p];
+        row->PointsAgainst -= result.Points[other];
+        if (row->Games == 0) {
+            Table.erase(row);
+        }
+    }
+}
+
+std::string TStatistics::EscapeName(const std::string& name) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string text;
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (IsPlain(c)) {
+            text += ch;
+        } else {
+            text += '%';
+            text += Hex[c >> 4];
+            text += Hex[c & 0xF];
+        }
+    }
+    return text;
+}
+
+bool TStatistics::UnescapeName(const std::string& text, std::string& name) {
+    std::string result;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '%') {
+            const int high = i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
+            const int low = high >= 0 ? HexDigit(text[i + 2]) : -1;
+            if (low < 0) {
+                return false;
+            }
+            result += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else if (IsPlain(c)) {
+            result += text[i];
+        } else {
+            return false;
+        }
+    }
+    name = std::move(result);
+    return true;
+}
+
+std::string TStatistics::FormatEntry(const TStatisticsRow& row) {
+    std::string text = EscapeName(row.Name);
+    for (uint32_t value : {uint32_t{row.Level}, row.Games, row.Wins, row.Draws, row.Losses,
+                           row.PointsFor, row.PointsAgainst}) {
+        text += FieldSeparator;
+        text += std::to_string(value);
+    }
+    return text;
+}
+
+bool TStatistics::ParseEntry(const std::string& text, TStatisticsRow& row) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(FieldSeparator, start);
+        fields.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    if (fields.size() != FieldCount) {
+        return false;
+    }
+    TStatisticsRow parsed{};
+    uint32_t level = 0;
+    if (!UnescapeName(fields[0], parsed.Name) || !ParseCount(fields[1], level) || level > 10 ||
+        !ParseCount(fields[2], parsed.Games) || !ParseCount(fields[3], parsed.Wins) ||
+        !ParseCount(fields[4], parsed.Draws) || !ParseCount(fields[5], parsed.Losses) ||
+        !ParseCount(fields[6], parsed.PointsFor) || !ParseCount(fields[7], parsed.PointsAgainst)) {
+        return false;
+    }
+    // Every game counted is exactly one of a win, a draw and a loss.
+    if (uint64_t{parsed.Wins} + parsed.Draws + parsed.Losses != parsed.Games || parsed.Games == 0) {
+        return false;
+    }
+    parsed.Level = static_cast<uint8_t>(level);
+    row = std::move(parsed);
+    return true;
+}
+
+void TStatistics::Load(const std::string& fileName) {
+    Table.clear();
+    Unreadable.clear();
+    EntriesInFile = 0;
+    std::string countText;
+    uint32_t count = 0;
+    if (!ReadKey(fileName, CountKey, countText) || !ParseCount(countText, count)) {
+        count = 0;
+    }
+    count = std::min(count, MaxCount);
+    // Entries are read up to Count and on as long as they follow, so that neither a damaged
+    // Count nor a hand-edited file loses any.
+    std::string text;
+    for (uint32_t k = 1;; ++k) {
+        if (!ReadKey(fileName, EntryKey(k), text)) {
+            if (k > count) {
+                break;
+            }
+            continue;
+        }
+        EntriesInFile = k;
+        if (text.empty()) {
+            continue; // an entry emptied by a save with fewer rows
+        }
+        TStatisticsRow row{};
+        if (!ParseEntry(text, row) || !AddCounts(RowFor(row.Name, row.Level), row)) {
+            Unreadable.push_back(text);
+        }
+    }
+}
+
+std::vector<TProfileString> TStatistics::Entries() const {
+    std::vector<TProfileString> entries;
+    if (Table.empty() && Unreadable.empty() && EntriesInFile == 0) {
+        return entries;
+    }
+    std::vector<std::string> values;
+    for (const TStatisticsRow& row : Rows()) {
+        values.push_back(FormatEntry(row));
+    }
+    values.insert(values.end(), Unreadable.begin(), Unreadable.end());
+    entries.push_back({StatisticsSection, CountKey, std::to_string(values.size())});
+    uint32_t k = 1;
+    for (std::string& value : values) {
+        entries.push_back({StatisticsSection, EntryKey(k++), std::move(value)});
+    }
+    for (; k <= EntriesInFile; ++k) {
+        entries.push_back({StatisticsSection, EntryKey(k), ""});
+    }
+    return entries;
+}
