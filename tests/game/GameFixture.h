@@ -1,11 +1,13 @@
-// Fixtures of the game tests: boards drawn row by row with chosen colours and valves, and a game
-// that records what it asks of the window.
+// Fixtures of the game tests: boards drawn row by row with chosen colours and valves, a game that
+// records what it asks of the window, one driven by a fake 55 ms tick, and the game fields as text.
 #pragma once
 
 #include "game/PeltaGame.h"
+#include "platform/core/Clock.h"
 #include "tools/SelfPlay.h"
 
 #include <array>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,12 +61,18 @@ public:
     std::vector<std::string> Diagnostics;
     int ScorePanelDraws = 0;
     int ScreenUpdates = 0;
+    std::vector<uint8_t> Winners; // of the games reported finished; 0 for a draw
+    int FinishesUndone = 0;
 
     void DrawStatusLine(const std::string& text) override { StatusTexts.push_back(text); }
     void PlaySoundEffect(const std::string& name) override { Sounds.push_back(name); }
     void ShowDiagnostic(const std::string& text) override { Diagnostics.push_back(text); }
     void DrawScorePanel() override { ++ScorePanelDraws; }
     void UpdateScreen() override { ++ScreenUpdates; }
+    void GameFinished(uint8_t winner, const std::array<uint16_t, 3>& /*points*/) override {
+        Winners.push_back(winner);
+    }
+    void GameFinishUndone() override { ++FinishesUndone; }
 
     // Places the pieces on a chosen board with player to move, nothing on offer.
     void SetUp(const TBoard& board, platform::TPoint p1, platform::TPoint p2, uint8_t player) {
@@ -86,3 +94,58 @@ public:
         return text;
     }
 };
+
+class TTickGame : public TRecordingGame {
+public:
+    bool Active = true;
+    uint32_t Now = 100000;
+    int Ticks = 0;
+
+    bool IsWindowActive() override { return Active; }
+
+    TTickGame() { platform::SetFakeTickCount(Now); }
+    ~TTickGame() override { platform::SetFakeTickCount(std::nullopt); }
+
+    void Tick() {
+        Now += 55;
+        platform::SetFakeTickCount(Now);
+        ++Ticks;
+        tmrTickTimer();
+    }
+    // Ticks until the condition holds; returns the tick count then, or -1 after 500 ticks.
+    template <class F> int TickUntil(F done, int limit = 500) {
+        for (int i = 0; i < limit; ++i) {
+            Tick();
+            if (done()) {
+                return Ticks;
+            }
+        }
+        return -1;
+    }
+};
+
+// Every game field a move can change, as text that a failing comparison shows readably: colours
+// and valves lane by lane, pieces, turn, offer, valve animation, scores and the status message.
+// The tick phase of a valve stage is left out: it belongs to the playback, not to the position.
+inline std::string GameFieldsText(const TPeltaGame& game) {
+    std::ostringstream out;
+    for (int x = 1; x <= 8; ++x) {
+        for (int y = 1; y <= 7; ++y) {
+            const TSquare& s = game.Board[x][y];
+            out << int(s.Colour) << int(s.LeftValve) << int(s.LeftValveState) << int(s.RightValve)
+                << int(s.RightValveState) << ' ';
+        }
+        out << '\n';
+    }
+    for (int p = 1; p <= 2; ++p) {
+        out << "piece " << p << " (" << game.PiecePos[p].X << ',' << game.PiecePos[p].Y
+            << ") frame " << int(game.PieceFrame[p]) << " score " << game.Score[p] << '\n';
+    }
+    out << "turn " << int(game.Turn) << " next " << int(game.NextStarter) << " offer ("
+        << game.Caret[1].X << ',' << game.Caret[1].Y << ") (" << game.Caret[2].X << ','
+        << game.Caret[2].Y << ") first " << int(game.FirstOption) << '\n';
+    out << "valves " << game.ValveAnimating << ' ' << int(game.ValveStep) << " status "
+        << int(game.LastStatusKind) << ' ' << int(game.LastStatusPlayer) << ' '
+        << game.LastStatusValue << '\n';
+    return out.str();
+}

@@ -2,44 +2,9 @@
 // quarter turns counted in ticks, the computer's delay, the valve stages and the caret pulse.
 #include "GameFixture.h"
 
-#include "platform/core/Clock.h"
-
 #include <gtest/gtest.h>
 
 using namespace platform;
-
-namespace {
-
-class TTickGame : public TRecordingGame {
-public:
-    bool Active = true;
-    uint32_t Now = 100000;
-    int Ticks = 0;
-
-    bool IsWindowActive() override { return Active; }
-
-    TTickGame() { SetFakeTickCount(Now); }
-    ~TTickGame() override { SetFakeTickCount(std::nullopt); }
-
-    void Tick() {
-        Now += 55;
-        SetFakeTickCount(Now);
-        ++Ticks;
-        tmrTickTimer();
-    }
-    // Ticks until the condition holds; returns the tick count then, or -1 after 500 ticks.
-    template <class F> int TickUntil(F done) {
-        for (int i = 0; i < 500; ++i) {
-            Tick();
-            if (done()) {
-                return Ticks;
-            }
-        }
-        return -1;
-    }
-};
-
-} // namespace
 
 TEST(Playback, ThreeSlidesThenTheSoundThenThePause) {
     TTickGame game;
