@@ -190,7 +190,7 @@ TEST_F(SettingsTest, SavingIsOneReplacementThatLeavesTheOldFileOrTheNewOne) {
     }
     Screen.SaveSettings();
     EXPECT_EQ(ReadIni(), "[Options]\nPlayerName 1=Al\nPlayerName 2=" + std::string(200, 'b') +
-                             "\nSound On=0\nAutolevel 1=0\nAutolevel 2=0\n");
+                             "\nSound On=0\nAutolevel 1=0\nAutolevel 2=0\nAnimation=normal\n");
 }
 
 TEST_F(SettingsTest, NamesSurviveASaveAndALoad) {
@@ -237,7 +237,7 @@ TEST_F(SettingsTest, HandEditedFileKeepsItsFormAndIsFound) {
     Screen.SaveSettings();
     EXPECT_EQ(ReadIni(), "\xEF\xBB\xBF; my settings\r\n[options]\r\nplayername 1 = Zed\r\n"
                          "sound on = 0\r\nPlayerName 2=Player 2\r\nAutolevel 1=0\r\n"
-                         "Autolevel 2=0\r\n; end\r\n");
+                         "Autolevel 2=0\r\nAnimation=normal\r\n; end\r\n");
 }
 
 TEST_F(SettingsTest, SetUpThatNeverReadTheSettingsWritesNone) {
