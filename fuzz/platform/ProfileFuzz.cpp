@@ -1,20 +1,27 @@
-// Arbitrary bytes as a settings file: reading any key must give its value or the default, and a
-// write must read back while every other value stays as it was.
+// Arbitrary bytes as a settings file: reading any key must give its value or the default, never
+// cut inside a UTF-8 character; a write of several keys in two sections, with a value taken from
+// the input, must read back while every other value, the byte-order mark and the file's other
+// bytes stay as they were, and writing the same again must change nothing.
 #include "platform/core/Profile.h"
+#include "platform/core/SysUtils.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 const std::string& FileName() {
+    // In memory where the system has such a folder: every write flushes the file to its disk.
     static const std::string name = [] {
-        char dir[] = "/tmp/pelta-fuzz-profile-XXXXXX";
-        if (mkdtemp(dir) == nullptr) {
+        std::string dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        dir += "/pelta-fuzz-profile-XXXXXX";
+        if (mkdtemp(dir.data()) == nullptr) {
             std::abort();
         }
         return std::string(dir) + "/pelta.ini";
@@ -22,7 +29,12 @@ const std::string& FileName() {
     return name;
 }
 
-std::string Read(const char* section, const std::string& key, uint32_t size) {
+std::string Content() {
+    std::ifstream in(FileName(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Read(const std::string& section, const std::string& key, uint32_t size) {
     std::string buffer(size + 1, '\x7f');
     const uint32_t n =
         platform::GetPrivateProfileString(section, key, "<none>", buffer.data(), size, FileName());
@@ -32,32 +44,60 @@ std::string Read(const char* section, const std::string& key, uint32_t size) {
     return buffer.substr(0, n);
 }
 
+void Check(bool ok) {
+    if (!ok) {
+        std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
     {
         std::ofstream out(FileName(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+        out << input;
     }
-    // Fixed keys of the game and one taken from the input's first bytes.
-    std::string probe(reinterpret_cast<const char*>(data), std::min<size_t>(size, 6));
+    // Fixed keys of the game and one taken from the input's first bytes; at most 6 bytes long,
+    // the probe is none of the keys written below.
+    const std::string probe = input.substr(0, 6);
     const std::string keys[] = {"PlayerName 1", "Autolevel 2", "MaxPly", probe};
     std::string before[4];
     for (int i = 0; i < 4; ++i) {
         before[i] = Read("Options", keys[i], 255);
-        Read("Options", keys[i], 1);
+        // A shorter buffer gives a start of the value, shortened only to keep a character whole.
+        const uint32_t small = 1 + uint32_t(i) * 3;
+        const std::string cut = Read("Options", keys[i], small);
+        Check(before[i].compare(0, cut.size(), cut) == 0);
+        Check(cut.size() == platform::Utf8PrefixLength(before[i], small - 1));
     }
-    if (!platform::WritePrivateProfileString("Options", "Sound On", "1", FileName())) {
-        std::abort(); // a readable file in a writable folder must take the write
+
+    // The value: the input's last bytes, as many as its first byte says.
+    const size_t valueSize = size == 0 ? 0 : std::min<size_t>(size, data[0] % 64);
+    const std::string value = input.substr(size - valueSize);
+    const std::vector<platform::TProfileString> entries{
+        {"Options", "Sound On", value},
+        {"Statistics", "Games Played", "12"},
+        {"Options", "Animation", "Normal"},
+    };
+    const bool breaksLines =
+        value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+    const bool written = platform::WritePrivateProfileStrings(entries, FileName());
+    if (breaksLines) {
+        Check(!written && Content() == input); // refused whole
+        return 0;
     }
-    if (Read("Options", "Sound On", 255) != "1") {
-        std::abort();
-    }
-    // The probe is at most 6 bytes long, so none of the keys is the one written.
+    Check(written); // a readable file in a writable folder must take the write
+    const std::string after = Content();
+    Check(Read("Options", "Sound On", 255) ==
+          value.substr(0, platform::Utf8PrefixLength(value, 254)));
+    Check(Read("Statistics", "Games Played", 255) == "12");
+    Check(Read("Options", "Animation", 255) == "Normal");
     for (int i = 0; i < 4; ++i) {
-        if (Read("Options", keys[i], 255) != before[i]) {
-            std::abort(); // the write changed another value
-        }
+        Check(Read("Options", keys[i], 255) == before[i]); // the write changed another value
     }
+    const std::string_view bom = "\xEF\xBB\xBF";
+    Check(input.compare(0, bom.size(), bom) != 0 || after.compare(0, bom.size(), bom) == 0);
+    Check(platform::WritePrivateProfileStrings(entries, FileName()) && Content() == after);
     return 0;
 }
