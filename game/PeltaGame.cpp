@@ -98,6 +98,7 @@ void TPeltaGame::OfferOptions(uint8_t s) {
     HintOption = 0;
     Caret[1].X = 0;
     Caret[2].X = 0;
+    ChosenOption = 1;
     TPoint p = PiecePos[Turn];
     if (s & (1 << 1)) {
         FirstOption = 1;
@@ -445,6 +446,31 @@ void TPeltaGame::pbxPeltaMouseDown(int x, int y) {
     if (Caret[2].X != 0 && InPieceBox(Caret[2], x, y)) {
         MovePiece(static_cast<uint8_t>(FirstOption + 1));
     }
+}
+
+bool TPeltaGame::PersonToMove() const {
+    return Turn != 0 && AutoLevel[Turn] == 0 && Caret[1].X != 0 && !Searching;
+}
+
+void TPeltaGame::ChooseOption(uint8_t option) {
+    if (!PersonToMove()) {
+        return;
+    }
+    ChosenOption = option == 2 && Caret[2].X != 0 ? 2 : 1;
+    // Both carets redraw: one gains the ring, the other loses it.
+    SquareAt(Caret[1]).Dirty = true;
+    if (Caret[2].X != 0) {
+        SquareAt(Caret[2]).Dirty = true;
+    }
+    UpdateScreen();
+}
+
+void TPeltaGame::PlayChosenOption() {
+    if (!PersonToMove()) {
+        return;
+    }
+    const bool second = ChosenOption == 2 && Caret[2].X != 0;
+    MovePiece(static_cast<uint8_t>(second ? FirstOption + 1 : FirstOption));
 }
 
 void TPeltaGame::DebugMove(uint8_t player, uint8_t steps) {

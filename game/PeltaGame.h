@@ -105,6 +105,10 @@ public:
     uint8_t ValveStep = 0;
     std::array<platform::TPoint, 3> Caret{}; // squares of the two options; X = 0 not offered
     uint8_t FirstOption = 0;                 // steps of option 1; option 2 is one more
+    // The option that Enter plays in keyboard play, 1 or 2. It is the window user's choice rather
+    // than a rule's, but it lives here beside the offer it refers to: the offer resets it to 1,
+    // and the board drawing rings the chosen caret from it.
+    uint8_t ChosenOption = 1;
     std::array<bool, 3> PieceDirty{};
 
     // The caret pulse (frames 0..7) and its tick counter.
@@ -155,6 +159,12 @@ public:
     void ShowStatus(uint8_t kind, uint8_t player, uint16_t value);
     // A mouse press on the board at client coordinates (x, y).
     void pbxPeltaMouseDown(int x, int y);
+    // Keyboard play. PersonToMove: options are on offer to a person and no search runs, so a
+    // choice may be played. ChooseOption picks option 1 or 2 (with one option offered, either picks
+    // it); PlayChosenOption plays it as a click on its square would. Both are ignored otherwise.
+    bool PersonToMove() const;
+    void ChooseOption(uint8_t option);
+    void PlayChosenOption();
     // The hidden debug buttons: moves the player's piece 1..10 steps whatever the options are,
     // then gives the turn back to the player who had it, unless the move won. Ignored while a
     // move is shown, while the computer searches and once the game is over.

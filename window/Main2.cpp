@@ -54,16 +54,12 @@ private:
 
 } // namespace
 
-template <class F> void TFormPelta2::Guarded(F&& handler, bool deferred) {
-    try {
-        handler();
-    } catch (...) {
-        TApplication* app = TApplication::Instance();
-        if (app == nullptr) {
-            throw;
-        }
-        app->ShowCurrentException(deferred);
+void TFormPelta2::ShowEscapedError(bool deferred) {
+    TApplication* app = TApplication::Instance();
+    if (app == nullptr) {
+        throw;
     }
+    app->ShowCurrentException(deferred);
 }
 
 TFormPelta2::TFormPelta2(QWidget* parent, bool debugMoves)
@@ -77,6 +73,7 @@ TFormPelta2::TFormPelta2(QWidget* parent, bool debugMoves)
     if (debugMoves) {
         CreateDebugPanel();
     }
+    CreateCommands();
 
     // A fixed client area of 492 × 433 surface pixels in the middle of the screen (the frame,
     // unknown until the window is shown, goes around it).
@@ -120,7 +117,10 @@ void TFormPelta2::CreateControls() {
     tmrTick->setObjectName(QStringLiteral("tmrTick"));
     tmrTick->setInterval(TickInterval);
     tmrTick->setTimerType(Qt::PreciseTimer);
-    connect(tmrTick, &QTimer::timeout, this, [this] { Guarded([this] { tmrTickTimer(); }); });
+    connect(tmrTick, &QTimer::timeout, this, [this] {
+        Guarded([this] { tmrTickTimer(); });
+        UpdateCommands();
+    });
 }
 
 void TFormPelta2::CreateDebugPanel() {
@@ -435,12 +435,16 @@ bool TFormPelta2::event(QEvent* event) {
 }
 
 bool TFormPelta2::eventFilter(QObject* watched, QEvent* event) {
-    // Any button's press on the board, the second press of a double-click included.
+    // A press of the left or middle button on the board, the second press of a double-click
+    // included. The right button's opens the commands menu instead, through the context menu
+    // event that follows it.
     if (watched == pbxPelta && (event->type() == QEvent::MouseButtonPress ||
                                 event->type() == QEvent::MouseButtonDblClick)) {
-        const TPoint p = pbxPelta->SurfacePoint(static_cast<QMouseEvent*>(event)->position());
-        if (SetUpDone) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (SetUpDone && mouse->button() != Qt::RightButton) {
+            const TPoint p = pbxPelta->SurfacePoint(mouse->position());
             Guarded([this, p] { pbxPeltaMouseDown(p.X, p.Y); });
+            UpdateCommands();
         }
         return true;
     }

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <memory>
 
+class QAction;
 class QFrame;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTimer;
@@ -74,6 +76,11 @@ public:
     void SoundClick(QObject* sender);
     void optPlayerClick(QObject* sender);
     void DbgMoveButtonClick(QObject* sender);
+    // Sound on/off from the menu or its key: the sound button's state flips as its click would
+    // flip it, then SoundClick follows it.
+    void SoundToggleClick(QObject* sender);
+    // Closes the window as its close box does, closing screen included.
+    void QuitClick(QObject* sender);
     // The move driver; a command deferred during the computer's search runs once its move has
     // been scripted.
     void MovePiece(uint8_t steps) override;
@@ -106,6 +113,18 @@ public:
 
     // FormCreate ran to its end. Until then the board and every command but closing do nothing.
     bool SetUpDone = false;
+
+    // The commands menu, opened by a right click anywhere in the window, and its items. Each item
+    // carries its shortcut, which works whenever the window has the focus.
+    QMenu* mnuCommands = nullptr;
+    QAction* mnuNewGame = nullptr;
+    QAction* mnuPlayers = nullptr;
+    QAction* mnuResetScores = nullptr;
+    QAction* mnuSound = nullptr;
+    QAction* mnuRules = nullptr;
+    QAction* mnuAbout = nullptr;
+    QAction* mnuQuit = nullptr;
+
     // Commands given while the computer searched, run once its move has been scripted.
     bool NewGamePending = false;
     bool NamesPending = false;
@@ -124,6 +143,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Keyboard play: the arrow keys and 1 and 2 choose an option, Enter and Space play it.
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void CreateControls();
@@ -131,12 +153,24 @@ private:
     void CreateButtons();
     // Greys the buttons that a set-up which stopped part-way left.
     void DisableCommands();
+    void CreateCommands();
+    // Greys the menu items (and so their shortcuts) that cannot run now and shows the sound state.
+    void UpdateCommands();
     // The player setup dialog and what follows from its answer.
     void RunPlayerSetup();
     void RunPendingCommands();
     // Runs an event handler; an error that escapes it goes to the standard error box, at once or,
     // when deferred, after the current event.
-    template <class F> void Guarded(F&& handler, bool deferred = false);
+    template <class F> void Guarded(F&& handler, bool deferred = false) {
+        try {
+            handler();
+        } catch (...) {
+            ShowEscapedError(deferred);
+        }
+    }
+    // The standard error box for the exception being handled; without an application object it
+    // is passed on.
+    static void ShowEscapedError(bool deferred);
 
     bool Shown = false;            // the opening screen has been scheduled
     bool PendingScheduled = false; // the deferred commands wait for the next event

@@ -186,12 +186,10 @@ void TPeltaScreen::DrawChanges() {
             DrawSquare(x, y);
             square.Dirty = false;
             // A caret is drawn with its square only, so an unchanged square costs nothing.
-            const TPoint p = Point(x, y);
-            if (p == Caret[1]) {
-                DrawingArea->Blit(CaretPoint(Caret[1]), *CaretData, caretCell);
-            }
-            if (p == Caret[2]) {
-                DrawingArea->Blit(CaretPoint(Caret[2]), *CaretData, caretCell);
+            for (uint8_t k = 1; k <= 2; ++k) {
+                if (Point(x, y) == Caret[k]) {
+                    DrawOffer(k, caretCell);
+                }
             }
         }
     }

@@ -38,6 +38,11 @@ inline constexpr uint8_t FrameInnerIndex = 128;
 inline constexpr uint8_t OutlineIndex = 0;
 // Interior of a square by its colour code 0..6.
 inline constexpr std::array<uint8_t, 7> SquareIndex{186, 188, 216, 100, 221, 82, 217};
+// The marks of keyboard play and the hint, in static colours that every library holds: a light
+// line between dark ones, so that they read on every square colour.
+inline constexpr uint8_t MarkDarkIndex = 0;     // black
+inline constexpr uint8_t MarkLightIndex = 255;  // white
+inline constexpr uint8_t HintIndex = 251;       // yellow
 
 // Where the text areas sit on the screen and how large they are.
 inline constexpr uint16_t StatusWidth = 387;
@@ -73,6 +78,9 @@ public:
     void DrawPiece(uint8_t k);
     // Redraws the Dirty squares (with the carets on them) and then the dirty pieces.
     void DrawChanges();
+    // Caret k on its square, just redrawn: under it a round yellow ring when it is the hint, and
+    // around its piece box a square white frame when a person has chosen it for keyboard play.
+    void DrawOffer(uint8_t k, const platform::TRect& caretCell);
     // DrawChanges, then paints the damaged rectangles to the paint box through the palette.
     void UpdateScreen() override;
     void MarkAllSquares();
