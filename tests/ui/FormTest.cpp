@@ -29,56 +29,6 @@ using namespace uitest;
 
 namespace {
 
-// Runs the clock by hand from where the real one stands (moves already under way were timed by
-// it): every tick moves it on by a slide's time, so that each tick completes a slide or a pause
-// while turns and delays still take their number of ticks.
-class TFakeClock {
-public:
-    TFakeClock() : Now(GetTickCount()) { SetFakeTickCount(Now); }
-    ~TFakeClock() { SetFakeTickCount(std::nullopt); }
-    TFakeClock(const TFakeClock&) = delete;
-    TFakeClock& operator=(const TFakeClock&) = delete;
-    void Advance(uint32_t ms) {
-        Now += ms;
-        SetFakeTickCount(Now);
-    }
-    uint32_t Now;
-};
-
-// Ticks the window by hand (its timer stopped) until done() or the tick limit; true when done.
-bool TickUntil(TFormPelta2& form, TFakeClock& clock, const std::function<bool()>& done,
-               int limit = 5000) {
-    form.tmrTick->stop();
-    for (int i = 0; i < limit; ++i) {
-        if (done()) {
-            return true;
-        }
-        clock.Advance(SlideTime);
-        form.tmrTickTimer();
-        QCoreApplication::processEvents();
-    }
-    return done();
-}
-
-// A person may click: options are on offer and nothing moves.
-bool WaitingForClick(const TFormPelta2& form) {
-    return form.Turn != 0 && form.Caret[1].X != 0 && !form.Animating && !form.Searching;
-}
-
-bool GameOver(const TFormPelta2& form) {
-    return form.Turn == 0 && !form.Animating;
-}
-
-// The widget position of the middle of a square's piece box.
-QPoint SquareCentre(TPoint square) {
-    const TPoint p = PiecePoint(square);
-    return QPoint(p.X + 17, p.Y + 17);
-}
-
-void ClickBoard(TFormPelta2& form, QPoint at) {
-    QTest::mouseClick(form.pbxPelta, Qt::LeftButton, {}, at);
-}
-
 void ClickButton(TBX4Button& button) {
     QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(3, 3));
 }
@@ -155,18 +105,6 @@ std::function<int(QDialog&)> SetPlayers(const QString& name1, int level1, const 
         return int(QDialog::Accepted);
     };
 }
-
-// What each test starts from: a scratch game directory with the settings text given, the scripted
-// seam, and the main window opened on them.
-template <class TForm = TFormPelta2> struct TTestGame {
-    explicit TTestGame(const std::string& settings = {},
-                       TGameDir::TLibrary library = TGameDir::TLibrary::Real)
-        : Dir(library, settings), Form(*Window) {}
-    TGameDir Dir;
-    TScriptedSeam Seam;
-    TGameWindow<TForm> Window;
-    TForm& Form;
-};
 
 const QRect StatusRect(52, 409, 387, 20);
 const QRect ScorePanelRect(218, 50, 225, 43);
@@ -297,9 +235,9 @@ private slots:
         QVERIFY(ReadSettings().find("Sound On=0") != std::string::npos);
     }
 
-    // Without --debug-moves there is no debug panel: the keyboard reaches no control, and Tab and
-    // Space leave the board as it is.
-    void withoutTheDebugPanelTabAndSpaceDoNothing() {
+    // Without --debug-moves there is no debug panel: the keyboard reaches no control, and Tab
+    // leaves the board as it is (Space reaches the board and plays, as keyboard play has it).
+    void withoutTheDebugPanelTabReachesNoControl() {
         TTestGame game;
         TFormPelta2& form = game.Form;
         QVERIFY(WaitingForClick(form));
@@ -311,7 +249,7 @@ private slots:
         const uint8_t turn = form.Turn;
         QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
                                                                  : static_cast<QWidget*>(&form);
-        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Space, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space}) {
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab}) {
             QTest::keyClick(target, key);
         }
         QVERIFY(!form.Animating);
@@ -673,12 +611,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    auto sound = std::make_unique<TRecordingSound>();
-    SetSoundBackend(std::move(sound));
-    TApplication app(argc, argv);
-    app.SetTitle("Pelta");
-    TFormTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunWindowTests<TFormTest>(argc, argv);
 }
 
 #include "FormTest.moc"

@@ -1,15 +1,19 @@
 // Scaffolding of the window tests: the shared scripted modal seam, a scratch directory that is the
 // current one and holds the game's library file (or a damaged one), the settings file where the
-// window looks for it, a sound player that records, and a main window with the dialogs it opens.
+// window looks for it, a sound player that records, a main window with the dialogs it opens, and
+// the means to play on it: a clock run by hand, ticks, clicks on squares.
 #pragma once
 
 #include "dialogs/About.h"
 #include "dialogs/Help.h"
 #include "dialogs/Names.h"
 #include "dialogs/Players.h"
+#include "platform/core/Clock.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Sound.h"
+#include "platform/qt/Application.h"
 #include "platform/qt/Dialogs.h"
+#include "platform/qt/SurfaceWidget.h"
 #include "tests/platform/QtTestSupport.h"
 #include "window/Main2.h"
 
@@ -20,6 +24,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,5 +138,77 @@ public:
 
     std::unique_ptr<TForm> Form;
 };
+
+// Runs the clock by hand from where the real one stands (moves already under way were timed by
+// it): every tick moves it on by a slide's time, so that each tick completes a slide or a pause
+// while turns and delays still take their number of ticks.
+class TFakeClock {
+public:
+    TFakeClock() : Now(platform::GetTickCount()) { platform::SetFakeTickCount(Now); }
+    ~TFakeClock() { platform::SetFakeTickCount(std::nullopt); }
+    TFakeClock(const TFakeClock&) = delete;
+    TFakeClock& operator=(const TFakeClock&) = delete;
+    void Advance(uint32_t ms) {
+        Now += ms;
+        platform::SetFakeTickCount(Now);
+    }
+    uint32_t Now;
+};
+
+// Ticks the window by hand (its timer stopped) until done() or the tick limit; true when done.
+inline bool TickUntil(TFormPelta2& form, TFakeClock& clock, const std::function<bool()>& done,
+               int limit = 5000) {
+    form.tmrTick->stop();
+    for (int i = 0; i < limit; ++i) {
+        if (done()) {
+            return true;
+        }
+        clock.Advance(SlideTime);
+        form.tmrTickTimer();
+        QCoreApplication::processEvents();
+    }
+    return done();
+}
+
+// A person may click: options are on offer and nothing moves.
+inline bool WaitingForClick(const TFormPelta2& form) {
+    return form.Turn != 0 && form.Caret[1].X != 0 && !form.Animating && !form.Searching;
+}
+
+inline bool GameOver(const TFormPelta2& form) {
+    return form.Turn == 0 && !form.Animating;
+}
+
+// The widget position of the middle of a square's piece box.
+inline QPoint SquareCentre(platform::TPoint square) {
+    const platform::TPoint p = PiecePoint(square);
+    return QPoint(p.X + 17, p.Y + 17);
+}
+
+inline void ClickBoard(TFormPelta2& form, QPoint at) {
+    QTest::mouseClick(form.pbxPelta, Qt::LeftButton, {}, at);
+}
+
+// What each test starts from: a scratch game directory with the settings text given, the scripted
+// seam, and the main window opened on them.
+template <class TForm = TFormPelta2> struct TTestGame {
+    explicit TTestGame(const std::string& settings = {},
+                       TGameDir::TLibrary library = TGameDir::TLibrary::Real)
+        : Dir(library, settings), Form(*Window) {}
+    TGameDir Dir;
+    TScriptedSeam Seam;
+    TGameWindow<TForm> Window;
+    TForm& Form;
+};
+
+// The main of a window test program: the recording sound player, the application object with
+// the game's title (its error box is the one the window reports to), then the tests.
+template <class TTests> int RunWindowTests(int argc, char** argv) {
+    platform::SetSoundBackend(std::make_unique<TRecordingSound>());
+    platform::TApplication app(argc, argv);
+    app.SetTitle("Pelta");
+    TTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
 
 } // namespace uitest

@@ -1,0 +1,234 @@
+// The main window's commands beside its buttons: the commands menu with its items and shortcuts,
+// each shortcut reaching its command, the right click that opens the menu where the other buttons
+// play, keyboard play, and the items greyed while they cannot run.
+#include "UiFixtures.h"
+
+#include "display/BX4Btn.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+
+using namespace platform;
+using namespace uitest;
+
+namespace {
+
+// The items of the menu in order, separators left out.
+std::vector<QAction*> Items(QMenu& menu) {
+    std::vector<QAction*> items;
+    for (QAction* action : menu.actions()) {
+        if (!action->isSeparator()) {
+            items.push_back(action);
+        }
+    }
+    return items;
+}
+
+// A right click as the window system gives it: the press and release, and the context menu event
+// for the widget under the pointer, passed on to its parents while they ignore it.
+void RightClick(QWidget& widget, QPoint at) {
+    QTest::mouseClick(&widget, Qt::RightButton, {}, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget.mapToGlobal(at));
+    QApplication::sendEvent(&widget, &event);
+}
+
+// A window that records the step counts it is asked to play.
+class TStepsForm : public TFormPelta2 {
+public:
+    void MovePiece(uint8_t steps) override {
+        Played.push_back(steps);
+        TFormPelta2::MovePiece(steps);
+    }
+    std::vector<uint8_t> Played;
+};
+
+// The player to move has moved: the piece is under way and the turn has passed.
+bool Moved(const TFormPelta2& form, uint8_t player, TPoint from) {
+    return form.Animating && form.PiecePos[player] != from && form.Turn == 3 - player;
+}
+
+} // namespace
+
+class TCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theMenuHoldsEveryCommandWithItsShortcut() {
+        TTestGame game;
+        TFormPelta2& form = game.Form;
+        const struct {
+            QAction* Item;
+            const char* Text;
+            const char* Shortcut;
+        } expected[] = {
+            {form.mnuNewGame, "New game", "Ctrl+N"},
+            {form.mnuPlayers, "Players\u2026", "Ctrl+P"},
+            {form.mnuResetScores, "Reset scores", ""},
+            {form.mnuSound, "Sound on/off", "M"},
+            {form.mnuRules, "Rules", "F1"},
+            {form.mnuAbout, "About", ""},
+            {form.mnuQuit, "Quit", "Ctrl+Q"},
+        };
+        const std::vector<QAction*> items = Items(*form.mnuCommands);
+        QCOMPARE(items.size(), std::size(expected));
+        for (size_t i = 0; i < items.size(); ++i) {
+            QCOMPARE(items[i], expected[i].Item);
+            QCOMPARE(items[i]->text(), QString::fromUtf8(expected[i].Text));
+            QCOMPARE(items[i]->shortcut().toString(), QString::fromLatin1(expected[i].Shortcut));
+            // On the window too, so that the key works while the menu is shut.
+            QVERIFY(form.actions().contains(items[i]));
+            QCOMPARE(items[i]->shortcutContext(), Qt::WindowShortcut);
+        }
+        QVERIFY(form.mnuSound->isCheckable());
+        QVERIFY(form.mnuSound->isChecked()); // sound is on at first
+    }
+
+    void eachShortcutReachesItsCommand() {
+        TTestGame game;
+        TFormPelta2& form = game.Form;
+        TFakeClock clock;
+
+        // Ctrl+N: a game under way starts afresh.
+        QVERIFY(WaitingForClick(form));
+        QTest::keyClick(&form, Qt::Key_Return);
+        QVERIFY(form.Animating);
+        QTest::keyClick(&form, Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(!form.Animating);
+        QCOMPARE(form.PiecePos[1], HomeSquare(1));
+        QCOMPARE(form.PiecePos[2], HomeSquare(2));
+        QVERIFY(WaitingForClick(form));
+
+        // Ctrl+P: the player setup dialog.
+        QTest::keyClick(&form, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(game.Seam.CountDialogs("Set Player Names"), size_t(1));
+
+        // M: sound off and on again, the button and the item showing it.
+        QTest::keyClick(&form, Qt::Key_M);
+        QVERIFY(!form.SoundOn);
+        QVERIFY(form.SoundButton->IsUp);
+        QVERIFY(!form.mnuSound->isChecked());
+        QTest::keyClick(&form, Qt::Key_M);
+        QVERIFY(form.SoundOn);
+        QVERIFY(!form.SoundButton->IsUp);
+
+        // F1: the rules window, modeless.
+        QTest::keyClick(&form, Qt::Key_F1);
+        QVERIFY(DlgHelp->isVisible());
+        DlgHelp->hide();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        // The items without a key run their button's command.
+        form.Score = {0, 120, 30};
+        form.mnuResetScores->trigger();
+        QCOMPARE(form.Score[1], uint16_t(0));
+        QCOMPARE(form.Score[2], uint16_t(0));
+        form.mnuAbout->trigger();
+        QCOMPARE(game.Seam.CountDialogs("About Pelta"), size_t(2)); // the opening screen, then this
+
+        // Ctrl+Q: the window closes as by its close box, with the closing screen.
+        QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(game.Seam.CountDialogs("About Pelta"), size_t(3));
+    }
+
+    void theRightButtonOpensTheMenuWhereTheOthersPlay() {
+        TTestGame game;
+        TFormPelta2& form = game.Form;
+        TFakeClock clock;
+        QVERIFY(WaitingForClick(form));
+        const uint8_t p = form.Turn;
+        const TPoint home = form.PiecePos[p];
+
+        // On an offered square and on a button: the menu, and nothing played or pressed.
+        form.Score = {0, 5, 5};
+        const std::pair<QWidget*, QPoint> clicks[] = {
+            {form.pbxPelta, SquareCentre(form.Caret[1])},
+            {form.ResetButton.get(), QPoint(3, 3)}};
+        for (const auto& [widget, at] : clicks) {
+            RightClick(*widget, at);
+            QVERIFY(form.mnuCommands->isVisible());
+            QCOMPARE(form.PiecePos[p], home);
+            QVERIFY(!form.Animating);
+            QCOMPARE(form.Score[1], uint16_t(5));
+            form.mnuCommands->hide();
+        }
+
+        // The middle button plays as the left one does.
+        QTest::mouseClick(form.pbxPelta, Qt::MiddleButton, {}, SquareCentre(form.Caret[2]));
+        QVERIFY(Moved(form, p, home));
+    }
+
+    void keyboardPlay() {
+        TTestGame<TStepsForm> game;
+        TStepsForm& form = game.Form;
+        TFakeClock clock;
+        QVERIFY(WaitingForClick(form));
+        QVERIFY(form.Caret[2].X != 0);
+        QCOMPARE(form.ChosenOption, uint8_t(1)); // the smaller count, as the offer appears
+
+        // Each key of a table, from the other option, chooses its own.
+        const struct {
+            Qt::Key Key;
+            uint8_t Option;
+        } keys[] = {{Qt::Key_Right, 2}, {Qt::Key_Left, 1}, {Qt::Key_Down, 2},
+                    {Qt::Key_Up, 1},    {Qt::Key_2, 2},    {Qt::Key_1, 1}};
+        for (const auto& k : keys) {
+            QTest::keyClick(&form, k.Key);
+            QCOMPARE(form.ChosenOption, k.Option);
+        }
+
+        // Enter, the keypad's Enter and Space each play the chosen option; a held key plays once.
+        for (Qt::Key play : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+            const uint8_t p = form.Turn;
+            const TPoint from = form.PiecePos[p];
+            const int second = form.FirstOption + (form.Caret[2].X != 0 ? 1 : 0);
+            QTest::keyClick(&form, Qt::Key_2);
+            QTest::keyEvent(QTest::KeyAction::Press, &form, play, Qt::NoModifier);
+            QVERIFY(Moved(form, p, from));
+            QCOMPARE(int(form.Played.back()), second);
+            QTest::keyEvent(QTest::KeyAction::Release, &form, play, Qt::NoModifier);
+            QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+            QKeyEvent repeat(QEvent::KeyPress, play, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(&form, &repeat);
+            QVERIFY(!form.Animating);
+        }
+    }
+
+    void aComputerTurnTakesNoKeys() {
+        TTestGame game("[Options]\nAutolevel 1=1\nAutolevel 2=1\n");
+        TFormPelta2& form = game.Form;
+        TFakeClock clock;
+        QVERIFY(TickUntil(form, clock, [&] { return form.ComputerWaiting; }));
+        const auto before = form.PiecePos;
+        form.Caret[1] = form.PiecePos[form.Turn]; // even with something on offer
+        for (Qt::Key key : {Qt::Key_2, Qt::Key_Return, Qt::Key_Space}) {
+            QTest::keyClick(&form, key);
+        }
+        form.Caret[1].X = 0;
+        QCOMPARE(form.PiecePos, before);
+        QVERIFY(!form.Animating);
+    }
+
+    void greyedWhileTheyCannotRun() {
+        // A set-up stopped by a damaged library file: only the rules, About and Quit run.
+        TTestGame game("", TGameDir::TLibrary::Damaged);
+        TFormPelta2& form = game.Form;
+        QCoreApplication::processEvents();
+        for (QAction* item : Items(*form.mnuCommands)) {
+            const bool always =
+                item == form.mnuRules || item == form.mnuAbout || item == form.mnuQuit;
+            QVERIFY2(item->isEnabled() == always, qPrintable(item->text()));
+        }
+        const size_t dialogs = game.Seam.Script->Dialogs.size();
+        QTest::keyClick(&form, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(&form, Qt::Key_M);
+        QCOMPARE(game.Seam.Script->Dialogs.size(), dialogs);
+    }
+};
+
+int main(int argc, char** argv) {
+    return RunWindowTests<TCommandsTest>(argc, argv);
+}
+#include "CommandsTest.moc"

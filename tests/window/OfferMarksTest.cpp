@@ -1,0 +1,120 @@
+// Keyboard play on the screen: the option chosen when an offer appears, choosing and playing with
+// one or two options offered, and the frame that marks the chosen caret only while a person may
+// play it.
+#include "tests/window/ScreenTestBase.h"
+
+#include "platform/core/Random.h"
+
+using namespace platform;
+
+namespace {
+
+class OfferMarksTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        SetRandSeed(5);
+        SetFakeTickCount(0);
+        Screen.NextStarter = 1;
+        Screen.NewGame(); // two people: player 1 is offered one and two steps from its home
+        Screen.UpdateScreen();
+        ASSERT_EQ(Screen.Turn, 1);
+        ASSERT_NE(Screen.Caret[2].X, 0);
+    }
+    // Redraws both offered squares as the caret pulse does.
+    void Redraw() {
+        for (int k = 1; k <= 2; ++k) {
+            if (Screen.Caret[k].X != 0) {
+                Screen.Board[Screen.Caret[k].X][Screen.Caret[k].Y].Dirty = true;
+            }
+        }
+        Screen.UpdateScreen();
+    }
+    // Whether the frame lies around option k's piece box: the dark, light, dark edge of its left
+    // side, the light line of its other three, with the caret inside left whole.
+    bool Framed(int k) {
+        const TPoint box = PiecePoint(Screen.Caret[k]);
+        const int mid = 17;
+        return Screen.IndexAt(box.X, box.Y + mid) == MarkDarkIndex &&
+               Screen.IndexAt(box.X + 1, box.Y + mid) == MarkLightIndex &&
+               Screen.IndexAt(box.X + 2, box.Y + mid) == MarkDarkIndex &&
+               Screen.IndexAt(box.X + 32, box.Y + mid) == MarkLightIndex &&
+               Screen.IndexAt(box.X + mid, box.Y + 1) == MarkLightIndex &&
+               Screen.IndexAt(box.X + mid, box.Y + 32) == MarkLightIndex &&
+               Screen.IndexAt(box.X + 17, box.Y + 17) == CaretFrameIndex(0);
+    }
+};
+
+TEST_F(OfferMarksTest, OfferChoosesTheFirstAndTheKeysMoveTheFrame) {
+    EXPECT_EQ(Screen.ChosenOption, 1);
+    Redraw(); // the carets show with the pulse's next redraw of their squares
+    EXPECT_TRUE(Framed(1));
+    EXPECT_FALSE(Framed(2));
+
+    Screen.ChooseOption(2); // draws at once, without waiting for the pulse
+    EXPECT_TRUE(Framed(2));
+    EXPECT_FALSE(Framed(1));
+    // The frame gone from option 1 leaves its square as it was drawn before.
+    const TPoint c1 = Screen.Caret[1];
+    const TPoint box1 = PiecePoint(c1);
+    EXPECT_EQ(Screen.IndexAt(box1.X + 1, box1.Y + 17), SquareIndex[Screen.Board[c1.X][c1.Y].Colour]);
+
+    Screen.ChooseOption(1);
+    EXPECT_TRUE(Framed(1));
+    EXPECT_FALSE(Framed(2));
+}
+
+TEST_F(OfferMarksTest, TheChosenOptionIsPlayedAndTheNextOfferStartsFromTheFirst) {
+    const TPoint second = Screen.Caret[2];
+    Screen.ChooseOption(2);
+    Screen.PlayChosenOption();
+    EXPECT_TRUE(Screen.Animating);
+    EXPECT_EQ(Screen.PiecePos[1], second);
+    EXPECT_EQ(Screen.Turn, 2);
+    EXPECT_EQ(Screen.Caret[1].X, 0);
+    // Keys while the move plays choose and play nothing.
+    Screen.ChooseOption(2);
+    Screen.PlayChosenOption();
+    EXPECT_EQ(Screen.PiecePos[1], second);
+
+    for (uint32_t tick = 1; Screen.Caret[1].X == 0 && tick < 200; ++tick) {
+        Screen.TickAt(700 * tick);
+    }
+    ASSERT_EQ(Screen.Turn, 2);
+    EXPECT_EQ(Screen.ChosenOption, 1);
+    Redraw();
+    EXPECT_TRUE(Framed(1));
+}
+
+TEST_F(OfferMarksTest, WithOneOptionEveryKeyChoosesIt) {
+    Screen.OfferOptions(Options1);
+    ASSERT_EQ(Screen.Caret[2].X, 0);
+    const TPoint only = Screen.Caret[1];
+    Screen.ChooseOption(2);
+    EXPECT_EQ(Screen.ChosenOption, 1);
+    Redraw();
+    EXPECT_TRUE(Framed(1));
+    Screen.PlayChosenOption();
+    EXPECT_EQ(Screen.PiecePos[1], only);
+}
+
+TEST_F(OfferMarksTest, NoFrameAndNoPlayUnlessAPersonMayMove) {
+    const struct {
+        const char* Case;
+        uint8_t Level; // of the player to move
+        bool Searching;
+    } cases[] = {{"the computer to move", 3, false}, {"a search under way", 0, true}};
+    for (const auto& c : cases) {
+        Screen.AutoLevel[1] = c.Level;
+        Screen.Searching = c.Searching;
+        Redraw();
+        EXPECT_FALSE(Framed(1)) << c.Case;
+        Screen.ChooseOption(2);
+        EXPECT_EQ(Screen.ChosenOption, 1) << c.Case;
+        Screen.PlayChosenOption();
+        EXPECT_FALSE(Screen.Animating) << c.Case;
+        EXPECT_EQ(Screen.PiecePos[1], HomeSquare(1)) << c.Case;
+    }
+}
+
+} // namespace
