@@ -55,6 +55,9 @@ void TFormPelta2::UpdateCommands() {
 }
 
 void TFormPelta2::SoundToggleClick(QObject* sender) {
+    if (!SetUpDone) {
+        return;
+    }
     SoundButton->SetUpState(!SoundButton->IsUp);
     SoundClick(sender);
 }

@@ -212,19 +212,22 @@ private slots:
     }
 
     void greyedWhileTheyCannotRun() {
-        // A set-up stopped by a damaged library file: only the rules, About and Quit run.
+        // A set-up stopped by a damaged library file: only Quit runs, as only the close box does.
         TTestGame game("", TGameDir::TLibrary::Damaged);
         TFormPelta2& form = game.Form;
         QCoreApplication::processEvents();
         for (QAction* item : Items(*form.mnuCommands)) {
-            const bool always =
-                item == form.mnuRules || item == form.mnuAbout || item == form.mnuQuit;
-            QVERIFY2(item->isEnabled() == always, qPrintable(item->text()));
+            QVERIFY2(item->isEnabled() == (item == form.mnuQuit), qPrintable(item->text()));
         }
         const size_t dialogs = game.Seam.Script->Dialogs.size();
-        QTest::keyClick(&form, Qt::Key_P, Qt::ControlModifier);
+        for (Qt::Key key : {Qt::Key_P, Qt::Key_N}) {
+            QTest::keyClick(&form, key, Qt::ControlModifier);
+        }
+        QTest::keyClick(&form, Qt::Key_F1);
         QTest::keyClick(&form, Qt::Key_M);
         QCOMPARE(game.Seam.Script->Dialogs.size(), dialogs);
+        QVERIFY(!DlgHelp->isVisible());
+        QVERIFY(form.SoundButton == nullptr);
     }
 };
 
