@@ -43,7 +43,6 @@ void TFormPelta2::CreateCommands() {
     mnuCommands->addSeparator();
     mnuQuit = item("mnuQuit", QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                    &TFormPelta2::QuitClick);
-    UpdateCommands();
 }
 
 void TFormPelta2::UpdateCommands() {

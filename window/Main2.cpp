@@ -90,6 +90,7 @@ TFormPelta2::TFormPelta2(QWidget* parent, bool debugMoves)
     if (!SetUpDone) {
         DisableCommands();
     }
+    UpdateCommands();
 }
 
 TFormPelta2::~TFormPelta2() {

@@ -40,9 +40,9 @@ inline constexpr uint8_t OutlineIndex = 0;
 inline constexpr std::array<uint8_t, 7> SquareIndex{186, 188, 216, 100, 221, 82, 217};
 // The marks of keyboard play and the hint, in static colours that every library holds: a light
 // line between dark ones, so that they read on every square colour.
-inline constexpr uint8_t MarkDarkIndex = 0;     // black
-inline constexpr uint8_t MarkLightIndex = 255;  // white
-inline constexpr uint8_t HintIndex = 251;       // yellow
+inline constexpr uint8_t MarkDarkIndex = 0;    // black
+inline constexpr uint8_t MarkLightIndex = 255; // white
+inline constexpr uint8_t HintIndex = 251;      // yellow
 
 // Where the text areas sit on the screen and how large they are.
 inline constexpr uint16_t StatusWidth = 387;

@@ -142,9 +142,8 @@ private slots:
 
         // On an offered square and on a button: the menu, and nothing played or pressed.
         form.Score = {0, 5, 5};
-        const std::pair<QWidget*, QPoint> clicks[] = {
-            {form.pbxPelta, SquareCentre(form.Caret[1])},
-            {form.ResetButton.get(), QPoint(3, 3)}};
+        const std::pair<QWidget*, QPoint> clicks[] = {{form.pbxPelta, SquareCentre(form.Caret[1])},
+                                                      {form.ResetButton.get(), QPoint(3, 3)}};
         for (const auto& [widget, at] : clicks) {
             RightClick(*widget, at);
             QVERIFY(form.mnuCommands->isVisible());

@@ -157,7 +157,7 @@ public:
 
 // Ticks the window by hand (its timer stopped) until done() or the tick limit; true when done.
 inline bool TickUntil(TFormPelta2& form, TFakeClock& clock, const std::function<bool()>& done,
-               int limit = 5000) {
+                      int limit = 5000) {
     form.tmrTick->stop();
     for (int i = 0; i < limit; ++i) {
         if (done()) {

@@ -57,7 +57,8 @@ TEST_F(OfferMarksTest, OfferChoosesTheFirstAndTheKeysMoveTheFrame) {
     // The frame gone from option 1 leaves its square as it was drawn before.
     const TPoint c1 = Screen.Caret[1];
     const TPoint box1 = PiecePoint(c1);
-    EXPECT_EQ(Screen.IndexAt(box1.X + 1, box1.Y + 17), SquareIndex[Screen.Board[c1.X][c1.Y].Colour]);
+    EXPECT_EQ(Screen.IndexAt(box1.X + 1, box1.Y + 17),
+              SquareIndex[Screen.Board[c1.X][c1.Y].Colour]);
 
     Screen.ChooseOption(1);
     EXPECT_TRUE(Framed(1));
