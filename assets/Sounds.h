@@ -1,5 +1,5 @@
-// The game's four sound effects, synthesised: 16-bit mono PCM at 22,050 Hz, normalised, with short
-// fades at both ends so that starting or cutting them never clicks.
+// The game's four sound effects, synthesised: 16-bit mono PCM at 22,050 Hz, all of one loudness,
+// faded in and released to silence so that starting or ending them never clicks.
 #pragma once
 
 #include <cstdint>
