@@ -275,29 +275,184 @@ TEST_F(LibraryFile, FrameZeroFacesNorthAndFrameThreeEast) {
     }
 }
 
-TEST_F(LibraryFile, ValvesCloseTheDividerAndOpenItInStages) {
-    const TPicture& p = Pictures.at("valves");
-    constexpr int w = 11;
-    constexpr int h = 40;
+// Colour as people with and without a colour vision deficiency see it, in CIELAB (D65).
+struct TLab {
+    double L, A, B;
+    double DeltaE(const TLab& o) const {
+        return std::sqrt((L - o.L) * (L - o.L) + (A - o.A) * (A - o.A) + (B - o.B) * (B - o.B));
+    }
+};
+
+using TMatrix = std::array<std::array<double, 3>, 3>;
+
+// Simulation of full protanopia and deuteranopia on linear RGB (Machado, Oliveira and Fernandes,
+// 2009, severity 1).
+const TMatrix NormalVision{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+const TMatrix Protanopia{{{0.152286, 1.052583, -0.204868},
+                          {0.114503, 0.786281, 0.099216},
+                          {-0.003882, -0.048116, 1.051998}}};
+const TMatrix Deuteranopia{{{0.367322, 0.860646, -0.227968},
+                            {0.280085, 0.672501, 0.047413},
+                            {-0.011820, 0.042940, 0.968881}}};
+
+double Linear(uint8_t v) {
+    const double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+TLab LabOf(const TBX4Colour& c, const TMatrix& vision = NormalVision) {
+    const double in[3] = {Linear(c.Red), Linear(c.Green), Linear(c.Blue)};
+    double rgb[3];
+    for (int i = 0; i < 3; ++i) {
+        const auto& row = vision[static_cast<size_t>(i)];
+        rgb[i] = std::clamp(row[0] * in[0] + row[1] * in[1] + row[2] * in[2], 0.0, 1.0);
+    }
+    const double x = (0.4124564 * rgb[0] + 0.3575761 * rgb[1] + 0.1804375 * rgb[2]) / 0.95047;
+    const double y = 0.2126729 * rgb[0] + 0.7151522 * rgb[1] + 0.0721750 * rgb[2];
+    const double z = (0.0193339 * rgb[0] + 0.1191920 * rgb[1] + 0.9503041 * rgb[2]) / 1.08883;
+    auto f = [](double t) {
+        return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0;
+    };
+    return {116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
+}
+
+// Relative luminance and the contrast ratio of two colours, as for text on a background.
+double Luminance(const TBX4Colour& c) {
+    return 0.2126 * Linear(c.Red) + 0.7152 * Linear(c.Green) + 0.0722 * Linear(c.Blue);
+}
+
+double Contrast(const TBX4Colour& a, const TBX4Colour& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+class Valves : public LibraryFile {
+protected:
+    static constexpr int W = 11;
+    static constexpr int H = 40;
+    static constexpr int SquareIndex[4] = {186, 188, 216, 100};
+
+    static const TPicture& Sheet() { return Pictures.at("valves"); }
+    static bool Ink(int state, int colour, int x, int y) {
+        return Sheet().Ink(state * W + x, colour * H + y);
+    }
+    static uint8_t At(int state, int colour, int x, int y) {
+        return Sheet().At(state * W + x, colour * H + y);
+    }
+    // A pixel drawn in the valve's own colour: within a just noticeable step of the square colour
+    // that opens it.
+    static bool OwnColour(int state, int colour, int x, int y) {
+        return Ink(state, colour, x, y) &&
+               LabOf(Colours[At(state, colour, x, y)])
+                       .DeltaE(LabOf(Colours[static_cast<size_t>(SquareIndex[colour])])) < 10.0;
+    }
+    static int OwnColourCount(int state, int colour, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < W; ++x) {
+                n += OwnColour(state, colour, x, y) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    // Rows of the shared outline (column 5) that the valve leaves free for a piece to pass.
+    static int FreeRows(int state, int colour) {
+        int n = 0;
+        for (int y = 0; y < H; ++y) {
+            n += Ink(state, colour, 5, y) ? 0 : 1;
+        }
+        return n;
+    }
+};
+
+TEST_F(Valves, CloseTheDividerAndOpenItInStages) {
     for (int colour = 0; colour < 4; ++colour) {
         SCOPED_TRACE("colour row " + std::to_string(colour));
-        int previous = w * h + 1;
+        int previousInk = W * H + 1;
+        int previousFree = -1;
         for (int state = 0; state < 4; ++state) {
-            const int ink = p.InkCount(state * w, colour * h, w, h);
-            EXPECT_LT(ink, previous) << "state " << state << " opens further";
-            previous = ink;
+            const int ink = Sheet().InkCount(state * W, colour * H, W, H);
+            EXPECT_LT(ink, previousInk) << "state " << state << " opens further";
+            EXPECT_GT(FreeRows(state, colour), previousFree) << "state " << state;
+            previousInk = ink;
+            previousFree = FreeRows(state, colour);
         }
-        // Closed: the valve covers the shared outline (column 5) from top to bottom. Open: the
-        // middle of the divider is free, only stubs are left at its ends.
-        EXPECT_EQ(p.InkCount(5, colour * h, 1, h), h);
-        EXPECT_EQ(p.InkCount(3 * w + 5, colour * h + 8, 1, h - 16), 0);
-        EXPECT_GT(p.InkCount(3 * w + 5, colour * h, 1, 4), 0);
-        EXPECT_GT(p.InkCount(3 * w + 5, colour * h + h - 4, 1, 4), 0);
+        // Closed: the valve covers the shared outline from top to bottom. Open: the middle of the
+        // divider is free over 16 rows, the height of a lane crossing's opening.
+        EXPECT_EQ(FreeRows(0, colour), 0);
+        EXPECT_EQ(Sheet().InkCount(3 * W + 5, colour * H + 12, 1, 16), 0);
     }
-    // The four valve colours stay apart in brightness for players who cannot tell their hues.
+}
+
+TEST_F(Valves, OpenValvesShowBoldBracketsOfTheirColourWithADarkEdge) {
+    for (int colour = 0; colour < 4; ++colour) {
+        SCOPED_TRACE("colour row " + std::to_string(colour));
+        // Marks of the valve's colour above and below the gap: a plain crossing has none.
+        EXPECT_GE(OwnColourCount(3, colour, 0, H / 2), 50);
+        EXPECT_GE(OwnColourCount(3, colour, H / 2, H), 50);
+        EXPECT_GE(OwnColourCount(3, colour, 0, H), 100);
+        // The brackets reach across the whole cell, on both sides of the gap.
+        for (int x : {0, W - 1}) {
+            EXPECT_GT(Sheet().InkCount(3 * W + x, colour * H, 1, H / 2), 0) << "column " << x;
+            EXPECT_GT(Sheet().InkCount(3 * W + x, colour * H + H / 2, 1, H / 2), 0)
+                << "column " << x;
+        }
+        // Where the marks meet the square around them (a transparent pixel of the cell, or the
+        // square beyond its sides), they are edged in black.
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                if (!Ink(3, colour, x, y)) {
+                    continue;
+                }
+                const bool onSquare = x == 0 || x == W - 1 || !Ink(3, colour, x - 1, y) ||
+                                      !Ink(3, colour, x + 1, y) ||
+                                      (y > 0 && !Ink(3, colour, x, y - 1)) ||
+                                      (y + 1 < H && !Ink(3, colour, x, y + 1));
+                if (onSquare) {
+                    EXPECT_LT(Luminance(Colours[At(3, colour, x, y)]), 0.02)
+                        << "edge pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Valves, OpenColoursStayApartForEveryKindOfColourVision) {
+    // The colour each open valve shows most, among its pixels of its own colour.
+    std::array<TBX4Colour, 4> shown{};
+    for (int colour = 0; colour < 4; ++colour) {
+        std::map<uint8_t, int> count;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                if (OwnColour(3, colour, x, y)) {
+                    ++count[At(3, colour, x, y)];
+                }
+            }
+        }
+        ASSERT_FALSE(count.empty());
+        const auto most = std::max_element(count.begin(), count.end(),
+                                           [](auto& a, auto& b) { return a.second < b.second; });
+        shown[static_cast<size_t>(colour)] = Colours[most->first];
+    }
+    const std::pair<const char*, const TMatrix*> visions[] = {
+        {"normal", &NormalVision}, {"protanopia", &Protanopia}, {"deuteranopia", &Deuteranopia}};
+    for (const auto& [name, vision] : visions) {
+        for (size_t a = 0; a < 4; ++a) {
+            for (size_t b = a + 1; b < 4; ++b) {
+                EXPECT_GE(LabOf(shown[a], *vision).DeltaE(LabOf(shown[b], *vision)), 15.0)
+                    << name << ": valve rows " << a << " and " << b;
+            }
+        }
+    }
+}
+
+TEST_F(LibraryFile, ValveColoursDifferInBrightnessToo) {
+    // The four closed valves stay apart in brightness for players who cannot tell their hues.
+    const TPicture& p = Pictures.at("valves");
     for (int a = 0; a < 4; ++a) {
         for (int b = a + 1; b < 4; ++b) {
-            EXPECT_GE(std::abs(InkLuma(p, 0, a * h, w, h) - InkLuma(p, 0, b * h, w, h)), 20.0)
+            EXPECT_GE(std::abs(InkLuma(p, 0, a * 40, 11, 40) - InkLuma(p, 0, b * 40, 11, 40)), 20.0)
                 << "valve rows " << a << " and " << b;
         }
     }
@@ -316,6 +471,68 @@ TEST_F(LibraryFile, CaretGrowsAndBrightensFrameByFrame) {
         }
         previousInk = ink;
         previousLuma = luma;
+    }
+}
+
+TEST_F(LibraryFile, EveryCaretFrameRingsItsSquareAtThreeToOne) {
+    // The caret as the board shows it: over the square's colour, and on a home square over the
+    // home marker, whose cell it is centred in.
+    const TPicture& caret = Pictures.at("caret");
+    const TPicture& pieces = Pictures.at("pieces");
+    constexpr int c = 20;
+    const std::pair<const char*, int> squares[] = {
+        {"red", 186},    {"blue", 188},  {"yellow", 216}, {"purple", 100},
+        {"corner", 221}, {"home 1", 82}, {"home 2", 217}};
+    for (const auto& [name, index] : squares) {
+        const TBX4Colour& square = Colours[static_cast<size_t>(index)];
+        const bool home = index == 82 || index == 217;
+        for (int f = 0; f < 5; ++f) {
+            SCOPED_TRACE(std::string(name) + " frame " + std::to_string(f));
+            // The pixels that stand out from the square at 3:1 or more.
+            std::array<std::array<bool, c>, c> strong{};
+            for (int y = 0; y < c; ++y) {
+                for (int x = 0; x < c; ++x) {
+                    if (caret.Ink(x, c * f + y)) {
+                        strong[y][x] = Contrast(Colours[caret.At(x, c * f + y)], square) >= 3.0;
+                    } else if (home && pieces.Ink(560 + 7 + x, 7 + y)) {
+                        strong[y][x] =
+                            Contrast(Colours[pieces.At(560 + 7 + x, 7 + y)], square) >= 3.0;
+                    }
+                }
+            }
+            // They close a ring: from the cell's border, stepping to any of the eight neighbours
+            // across other pixels only, the middle of the cell is never reached.
+            std::array<std::array<bool, c>, c> reached{};
+            std::vector<std::pair<int, int>> open;
+            for (int k = 0; k < c; ++k) {
+                for (const auto& [x, y] : {std::pair{k, 0}, {k, c - 1}, {0, k}, {c - 1, k}}) {
+                    if (!strong[y][x] && !reached[y][x]) {
+                        reached[y][x] = true;
+                        open.emplace_back(x, y);
+                    }
+                }
+            }
+            while (!open.empty()) {
+                const auto [x, y] = open.back();
+                open.pop_back();
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx;
+                        const int ny = y + dy;
+                        if (nx >= 0 && ny >= 0 && nx < c && ny < c && !strong[ny][nx] &&
+                            !reached[ny][nx]) {
+                            reached[ny][nx] = true;
+                            open.emplace_back(nx, ny);
+                        }
+                    }
+                }
+            }
+            for (int y = 8; y < 12; ++y) {
+                for (int x = 8; x < 12; ++x) {
+                    EXPECT_FALSE(reached[y][x]) << "the ring is open towards " << x << "," << y;
+                }
+            }
+        }
     }
 }
 
