@@ -353,6 +353,9 @@ bool WritePrivateProfileStrings(const std::vector<TProfileString>& entries,
         if (fs::is_symlink(path, ec)) {
             path = fs::canonical(path); // replace the file the link names, keeping the link
         }
+        if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) {
+            return false; // a file made read-only keeps its settings
+        }
         std::optional<TIniFile> ini = ReadIni(path);
         if (!ini) {
             return false; // never replace a file whose contents could not be read

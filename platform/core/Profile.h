@@ -34,7 +34,8 @@ struct TProfileString {
 // as it stands (one beginning or ending with a blank or a quote) is written in double quotes. The
 // new file is written beside the old one and renamed over it, so a failure leaves the old file as
 // it was and no other file behind; only where the folder takes no new file is the file rewritten
-// in place. False, and nothing written, when the file cannot be read or written, and when any
+// in place. False, and nothing written, when the file cannot be read or written (a read-only file
+// is not replaced), and when any
 // entry holds text that would break the file's lines: a line break or NUL anywhere, a key that is
 // empty, holds '=' or begins with '[' or ';', a section that holds ']'.
 bool WritePrivateProfileStrings(const std::vector<TProfileString>& entries,

@@ -71,8 +71,6 @@ private slots:
     void PlayersPersonKeepsLastLevel();
     void PlayersNamesCut_data();
     void PlayersNamesCut();
-    void PlayersNamesNotUtf8_data();
-    void PlayersNamesNotUtf8();
     void ModalOpeningsGoThroughTheSeam();
 
     void HelpRulesText();
@@ -261,53 +259,43 @@ void TDialogsTest::PlayersPersonKeepsLastLevel() {
 }
 
 void TDialogsTest::PlayersNamesCut_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("255 kept") << QString(255, QLatin1Char('a')) << QString(255, QLatin1Char('a'));
-    QTest::newRow("300 cut") << QString(300, QLatin1Char('b')) << QString(255, QLatin1Char('b'));
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<QString>("typed"); // null: the names are left as shown
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("255 kept") << QByteArray("Ann") << QString(255, QLatin1Char('a'))
+                              << QByteArray(255, 'a');
+    QTest::newRow("300 cut") << QByteArray("Ann") << QString(300, QLatin1Char('b'))
+                             << QByteArray(255, 'b');
     // Two bytes each: 127 of them fill 254 bytes and the 128th would be split.
-    QTest::newRow("accents") << QString(200, QChar(0x00E9)) << QString(127, QChar(0x00E9));
-    QTest::newRow("short") << QStringLiteral("J\u00F6rg") << QStringLiteral("J\u00F6rg");
+    QTest::newRow("accents") << QByteArray("Ann") << QString(200, QChar(0x00E9))
+                             << QString(127, QChar(0x00E9)).toUtf8();
+    QTest::newRow("short") << QByteArray("Ann") << QStringLiteral("J\u00F6rg")
+                           << QByteArray("J\xC3\xB6rg");
+    // Bytes that are not UTF-8 show as a replacement character.
+    QTest::newRow("not UTF-8, left as shown")
+        << QByteArray("Jos\xE9") << QString() << QByteArray("Jos\xE9");
+    QTest::newRow("not UTF-8, edited")
+        << QByteArray("Jos\xE9") << QStringLiteral("Jos\u00E9") << QByteArray("Jos\xC3\xA9");
+    QTest::newRow("not UTF-8, typed back as shown")
+        << QByteArray("Jos\xE9") << QString::fromUtf8("Jos\xE9") << QByteArray("Jos\xE9");
 }
 
 void TDialogsTest::PlayersNamesCut() {
-    QFETCH(QString, typed);
-    QFETCH(QString, stored);
-    TDlgPlayers dialog;
-    TSetup setup{"Ann", "Bob", 0, 0};
-    AnswerModal(dialog, [&] {
-        dialog.txtPlayer1->setText(typed);
-        dialog.txtPlayer2->setText(typed);
-        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
-    });
-    QVERIFY(ExecuteOn(dialog, setup));
-    QCOMPARE(QString::fromStdString(setup.Name1), stored);
-    QCOMPARE(QString::fromStdString(setup.Name2), stored);
-    QVERIFY(setup.Name1.size() <= 255);
-}
-
-void TDialogsTest::PlayersNamesNotUtf8_data() {
-    QTest::addColumn<QString>("typed"); // null: the name is left as shown
-    QTest::addColumn<QByteArray>("stored");
-    QTest::newRow("left as shown") << QString() << QByteArray("Jos\xE9");
-    QTest::newRow("edited") << QStringLiteral("Jos\u00E9") << QByteArray("Jos\xC3\xA9");
-    QTest::newRow("typed back as shown") << QString::fromUtf8("Jos\xE9") << QByteArray("Jos\xE9");
-}
-
-void TDialogsTest::PlayersNamesNotUtf8() {
+    QFETCH(QByteArray, given);
     QFETCH(QString, typed);
     QFETCH(QByteArray, stored);
     TDlgPlayers dialog;
-    TSetup setup{"Jos\xE9", "Bob", 0, 0};
+    TSetup setup{given.toStdString(), given.toStdString(), 0, 0};
     AnswerModal(dialog, [&] {
         if (!typed.isNull()) {
             dialog.txtPlayer1->setText(typed);
+            dialog.txtPlayer2->setText(typed);
         }
         QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
     });
     QVERIFY(ExecuteOn(dialog, setup));
     QCOMPARE(QByteArray::fromStdString(setup.Name1), stored);
-    QCOMPARE(setup.Name2, std::string("Bob"));
+    QCOMPARE(QByteArray::fromStdString(setup.Name2), stored);
 }
 
 void TDialogsTest::ModalOpeningsGoThroughTheSeam() {

@@ -305,20 +305,21 @@ TEST_F(ProfileTest, SeveralKeysInOneReplacement) {
     EXPECT_TRUE(WritePrivateProfileStrings({}, file)) << "nothing to change";
 }
 
-// Runs the write as a user without write permission on the folder: as the file's owner when this
-// process is not root, else in a child process as the unprivileged user "nobody".
-bool WriteWithoutFolderPermission(const fs::path& dir, const std::string& file,
-                                  const std::vector<TProfileString>& entries) {
+// Runs the write as a user whom permissions bind, with the folder's permissions set to dirMode:
+// as this process when it is not root, else in a child process as the unprivileged user "nobody",
+// who is given the folder and the file.
+bool WriteUnprivileged(const fs::path& dir, mode_t dirMode, const std::string& file,
+                       const std::vector<TProfileString>& entries) {
     constexpr uid_t nobody = 65534;
     if (geteuid() != 0) {
-        chmod(dir.c_str(), 0500);
+        chmod(dir.c_str(), dirMode);
         const bool ok = WritePrivateProfileStrings(entries, file);
         chmod(dir.c_str(), 0700);
         return ok;
     }
     if (chown(dir.c_str(), nobody, nobody) != 0 ||
         (fs::exists(file) && chown(file.c_str(), nobody, nobody) != 0) ||
-        chmod(dir.c_str(), 0500) != 0) {
+        chmod(dir.c_str(), dirMode) != 0) {
         ADD_FAILURE() << "cannot hand the folder to another user";
         return false;
     }
@@ -334,18 +335,26 @@ bool WriteWithoutFolderPermission(const fs::path& dir, const std::string& file,
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+TEST_F(ProfileTest, ReadOnlyFileIsNotReplaced) {
+    Put("[Options]\nSound On=1\n");
+    chmod(file.c_str(), 0444);
+    EXPECT_FALSE(WriteUnprivileged(dir, 0700, file, {{"Options", "Sound On", "0"}}));
+    EXPECT_EQ(Content(), "[Options]\nSound On=1\n");
+    ExpectOnlyTheFile();
+}
+
 TEST_F(ProfileTest, FileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
     Put("[Options]\r\nPlayerName 1=A much longer name\r\nSound On=1\r\n");
-    ASSERT_TRUE(WriteWithoutFolderPermission(
-        dir, file, {{"Options", "PlayerName 1", "Al"}, {"Options", "Sound On", "0"}}));
+    ASSERT_TRUE(WriteUnprivileged(
+        dir, 0500, file, {{"Options", "PlayerName 1", "Al"}, {"Options", "Sound On", "0"}}));
     EXPECT_EQ(Content(), "[Options]\r\nPlayerName 1=Al\r\nSound On=0\r\n") << "shorter";
-    ASSERT_TRUE(WriteWithoutFolderPermission(dir, file, {{"Options", "PlayerName 2", "Bob"}}));
+    ASSERT_TRUE(WriteUnprivileged(dir, 0500, file, {{"Options", "PlayerName 2", "Bob"}}));
     EXPECT_EQ(Content(), "[Options]\r\nPlayerName 1=Al\r\nSound On=0\r\nPlayerName 2=Bob\r\n")
         << "longer";
     ExpectOnlyTheFile();
 
     fs::remove(file);
-    EXPECT_FALSE(WriteWithoutFolderPermission(dir, file, {{"Options", "Sound On", "0"}}))
+    EXPECT_FALSE(WriteUnprivileged(dir, 0500, file, {{"Options", "Sound On", "0"}}))
         << "no file to write into";
     ExpectOnlyTheFile();
 }
