@@ -62,24 +62,14 @@ bool TBX4ImageSegment::IsValidSize(uint16_t width, uint16_t height) {
 }
 
 void TBX4ImageSegment::CheckSize(uint16_t width, uint16_t height, const char* routine) {
-    const char* what = nullptr;
-    switch (SizeFault(width, height)) {
-    case TBX4SizeFault::None:
-        return;
-    case TBX4SizeFault::Zero:
-        what = ": width or height is 0";
-        break;
-    case TBX4SizeFault::LinesTooLong:
-        what = ": lines over 65280 bytes";
-        break;
-    case TBX4SizeFault::TooManySegments:
-        what = ": more than 255 segments";
-        break;
-    case TBX4SizeFault::NotSupported:
-        what = ": image size not supported";
-        break;
+    // What each fault says, in the order of TBX4SizeFault.
+    static constexpr const char* What[] = {"", ": width or height is 0", ": lines over 65280 bytes",
+                                           ": more than 255 segments",
+                                           ": image size not supported"};
+    const TBX4SizeFault fault = SizeFault(width, height);
+    if (fault != TBX4SizeFault::None) {
+        throw BX4Exception(std::string(routine) + What[static_cast<size_t>(fault)]);
     }
-    throw BX4Exception(std::string(routine) + what);
 }
 
 uint32_t TBX4ImageSegment::LineBytes(uint16_t width) {

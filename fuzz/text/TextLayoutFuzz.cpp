@@ -5,15 +5,20 @@
 //
 // Input: 12 bytes of settings (left, top, width, height of the rectangle; the four margins;
 // alignment; leading; line height; flags: 1 fill the whole rectangle, 2 solid background,
-// 4 register the size-2 font under "b"), then the text up to the first zero byte.
+// 4 register the size-2 font under "b", 8 fold the text first as names are), then the text up to
+// the first zero byte. A folded text must hold only glyphs and the glyphless stand-in, and lay
+// out on one line wide enough for it, whole: nothing in a name breaks a line or is an escape.
 #include "tests/text/FontFixture.h"
 
 #include "display/BX4ImageData.h"
+#include "text/FontTables.h"
+#include "text/GlyphFold.h"
 #include "text/TextMgr.h"
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -28,6 +33,27 @@ int8_t Signed(uint8_t b) {
     return static_cast<int8_t>(b);
 }
 
+void CheckFolded(TSetup& setup, const std::string& folded) {
+    for (const char ch : folded) {
+        if (GlyphIndex(ch) < 0 && ch != GlyphlessChar) {
+            __builtin_trap();
+        }
+    }
+    const int width = setup.Font.TextWidth(folded);
+    if (folded.empty() || folded.size() > 4000 || width > 30000) {
+        return; // beyond what 16-bit co-ordinates lay out
+    }
+    TTextBlock block(setup.Font, "r");
+    block.SetMargins(0, 0, 0, 0);
+    const platform::TRect line = platform::Rect(0, 0, width, setup.Font.GlyphHeight);
+    int16_t measuredWidth = 0;
+    int16_t height = 0;
+    if (block.LayoutText(nullptr, line, folded.c_str(), measuredWidth, height) != folded.size() ||
+        measuredWidth != width) {
+        __builtin_trap();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -36,7 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t headSize = size < sizeof head ? size : sizeof head;
     std::memcpy(head, data, headSize);
     const auto* body = reinterpret_cast<const char*>(data + headSize);
-    const size_t length = strnlen(body, size - headSize);
+    const bool fold = (head[11] & 8) != 0;
+    const std::string folded = fold ? FoldToGlyphs({body, strnlen(body, size - headSize)}) : "";
+    if (fold) {
+        body = folded.c_str();
+        CheckFolded(setup, folded);
+    }
+    const size_t length = fold ? folded.size() : strnlen(body, size - headSize);
     const auto text = std::make_unique<char[]>(length + 1);
     std::memcpy(text.get(), body, length);
     text[length] = 0;
@@ -52,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     block.FillWholeRect = (head[11] & 1) != 0;
     block.Background->SetFillKind((head[11] & 2) != 0 ? FillSolid : FillNothing);
     block.Background->FillColour = TextBackground;
-    const platform::TRect r = platform::Bounds(Signed(head[0]), Signed(head[1]), head[2] % 97,
-                                               head[3] % 97);
+    const platform::TRect r =
+        platform::Bounds(Signed(head[0]), Signed(head[1]), head[2] % 97, head[3] % 97);
 
     int16_t drawnWidth = 0;
     int16_t drawnHeight = 0;
