@@ -69,7 +69,8 @@ public:
                            uint16_t height);
     // Raises "Invalid BX4 image header" unless the header describes an image that can be read:
     // sizes and segment count not 0, State 1 or 2, Tag 3, a size with lines of at most 65,280 bytes
-    // and a segment count equal to the one the size gives.
+    // and a segment count equal to the one the size gives. One of the very tall sizes no segment
+    // layout holds raises "ValidateHeader: image size not supported", whatever count is stored.
     static void ValidateHeader(const TBX4ImageHeader& header);
     static uint32_t LineBytes(uint16_t width) { return TBX4ImageSegment::LineBytes(width); }
     static uint32_t ImageBytes(uint16_t width, uint16_t height) {
