@@ -685,12 +685,11 @@ void TPeltaGame::PlayToEnd() {
 void TPeltaGame::EndAnimation() {
     Animating = false;
     if (AnimationSpeed == TAnimationSpeed::Instant) {
-        FinishValves(); // a change still under way from before the speed was set
-        UpdateValves();
+        // A change still under way (restored by undo, or begun before the speed was set) ends
+        // first, so that this one starts afresh; the tick then takes it to its end at once.
         FinishValves();
-    } else {
-        UpdateValves();
     }
+    UpdateValves();
     AnimPlayer = 0;
     AnimationDone();
 }
