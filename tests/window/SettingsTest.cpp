@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -127,6 +128,55 @@ TEST_F(SettingsTest, ChangesReachTheNextRun) {
     EXPECT_EQ(next.AutoLevel[2], 5);
     EXPECT_FALSE(next.SoundOn);
     EXPECT_EQ(next.SoundButtonUpStates, std::vector<bool>{true});
+}
+
+TEST_F(SettingsTest, AnimationSpeedIsKeptByName) {
+    const std::pair<std::string, TAnimationSpeed> cases[] = {
+        {"", TAnimationSpeed::Normal},
+        {"Animation=fast\n", TAnimationSpeed::Fast},
+        {"Animation=Instant\n", TAnimationSpeed::Instant},
+        {"Animation=normal\n", TAnimationSpeed::Normal},
+        {"Animation=slow\n", TAnimationSpeed::Normal},
+        {"Animation=\n", TAnimationSpeed::Normal},
+    };
+    for (const auto& [line, speed] : cases) {
+        SCOPED_TRACE(line);
+        WriteIni("[Options]\n" + line);
+        TTestScreen screen;
+        screen.AnimationSpeed = TAnimationSpeed::Fast;
+        screen.LoadSettings();
+        EXPECT_EQ(screen.AnimationSpeed, speed);
+    }
+    const std::pair<TAnimationSpeed, std::string> written[] = {
+        {TAnimationSpeed::Normal, "Animation=normal"},
+        {TAnimationSpeed::Fast, "Animation=fast"},
+        {TAnimationSpeed::Instant, "Animation=instant"},
+    };
+    for (const auto& [speed, line] : written) {
+        TTestScreen screen;
+        screen.LoadSettings();
+        screen.AnimationSpeed = speed;
+        screen.SaveSettings();
+        const std::vector<std::string> lines = IniLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+    }
+}
+
+TEST_F(SettingsTest, StatisticsAreReadAndWrittenWithTheSettings) {
+    WriteIni("[Options]\nPlayerName 1=Ann\n[Statistics]\nCount=2\nEntry 1=Ann,2,1,1,0,0,120,0\n"
+             "Entry 2=damaged\n");
+    Screen.LoadSettings();
+    ASSERT_EQ(Screen.Statistics.Rows().size(), 1u);
+    Screen.GameFinished(0, {0, 0, 0});
+    Screen.AutoLevel = {0, 0, 2};
+    Screen.GameFinished(2, {0, 0, 130});
+    Screen.SaveSettings();
+    EXPECT_EQ(IniLines(),
+              (std::vector<std::string>{
+                  "[Options]", "PlayerName 1=Ann", "PlayerName 2=Player 2", "Sound On=1",
+                  "Autolevel 1=0", "Autolevel 2=2", "Animation=normal", "[Statistics]", "Count=4",
+                  "Entry 1=Ann,0,1,0,1,0,0,0", "Entry 2=Ann,2,2,1,0,1,120,130",
+                  "Entry 3=Player%202,0,1,0,1,0,0,0", "Entry 4=damaged"}));
 }
 
 TEST_F(SettingsTest, LongNameIsWrittenWholeAndReadBackAs254Characters) {

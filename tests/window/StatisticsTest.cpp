@@ -1,0 +1,263 @@
+// The statistics: what a finished game counts for each person, the order of the rows, the
+// section of the settings file with names of any characters, damaged entries kept as they are,
+// and on the screen a game counted when it ends and counted out when undo takes its end back.
+#include "tests/window/ScreenTestBase.h"
+
+#include "display/BX4ImageData.h"
+#include "platform/core/Random.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace platform;
+
+namespace {
+
+TGameResult Result(std::string name1, uint8_t level1, std::string name2, uint8_t level2,
+                   uint8_t winner, uint16_t points1, uint16_t points2) {
+    TGameResult r;
+    r.Name = {"", std::move(name1), std::move(name2)};
+    r.Level = {0, level1, level2};
+    r.Winner = winner;
+    r.Points = {0, points1, points2};
+    return r;
+}
+
+std::string RowsText(const TStatistics& statistics) {
+    std::string text;
+    for (const TStatisticsRow& r : statistics.Rows()) {
+        text += r.Name + "/" + std::to_string(r.Level) + " " + std::to_string(r.Games) + " " +
+                std::to_string(r.Wins) + "-" + std::to_string(r.Draws) + "-" +
+                std::to_string(r.Losses) + " " + std::to_string(r.PointsFor) + ":" +
+                std::to_string(r.PointsAgainst) + "\n";
+    }
+    return text;
+}
+
+class StatisticsFile : public ::testing::Test {
+protected:
+    std::string FileName() const { return (Dir.Path / "pelta.ini").string(); }
+    void Write(const std::string& text) { std::ofstream(FileName()) << text; }
+    std::string Read() const {
+        std::ifstream in(FileName());
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void Save(const TStatistics& statistics) {
+        WritePrivateProfileStrings(statistics.Entries(), FileName());
+    }
+    TScratchDir Dir;
+};
+
+} // namespace
+
+TEST(Statistics, AFinishedGameCountsForEachPersonAgainstTheOtherSide) {
+    struct TCase {
+        const char* What;
+        TGameResult Game;
+        std::string Rows;
+    };
+    const TCase cases[] = {
+        {"a person beats level 3", Result("Ann", 0, "Cpu", 3, 1, 145, 0), "Ann/3 1 1-0-0 145:0\n"},
+        {"a computer of level 2 beats a person", Result("Cpu", 2, "Bob", 0, 1, 110, 0),
+         "Bob/2 1 0-0-1 0:110\n"},
+        {"two people draw with a bonus", Result("Bob", 0, "Ann", 0, 0, 0, 6),
+         "Ann/0 1 0-1-0 6:0\nBob/0 1 0-1-0 0:6\n"},
+        {"two computers", Result("A", 1, "B", 2, 2, 0, 100), ""},
+    };
+    for (const TCase& c : cases) {
+        TStatistics statistics;
+        statistics.Record(c.Game);
+        EXPECT_EQ(RowsText(statistics), c.Rows) << c.What;
+        EXPECT_EQ(statistics.Empty(), c.Rows.empty()) << c.What;
+        statistics.Record(c.Game);
+        statistics.Unrecord(c.Game);
+        EXPECT_EQ(RowsText(statistics), c.Rows) << c.What << ": counted out again";
+        statistics.Unrecord(c.Game);
+        EXPECT_TRUE(statistics.Empty()) << c.What;
+    }
+    // A game counted out after Clear finds nothing to take off.
+    TStatistics statistics;
+    const TGameResult game = Result("Ann", 0, "Cpu", 3, 1, 145, 0);
+    statistics.Record(game);
+    statistics.Clear();
+    statistics.Record(Result("Ann", 0, "Cpu", 3, 0, 0, 0));
+    statistics.Unrecord(game);
+    EXPECT_EQ(RowsText(statistics), "Ann/3 1 0-1-0 0:0\n");
+}
+
+TEST(Statistics, RowsAreSortedByNameWithoutRegardToCaseThenByLevel) {
+    TStatistics statistics;
+    for (const auto& [name, level] : std::vector<std::pair<std::string, uint8_t>>{
+             {"bob", 1}, {"Ann", 3}, {"carl", 0}, {"ann", 2}, {"Ann", 0}, {"Bob", 1}}) {
+        statistics.Record(Result(name, 0, "x", level, 1, 100, 0));
+    }
+    std::vector<std::string> order;
+    for (const TStatisticsRow& r : statistics.Rows()) {
+        order.push_back(r.Name + "/" + std::to_string(r.Level));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Ann/0", "Ann/3", "ann/2", "Bob/1", "bob/1",
+                                               "carl/0", "x/0"}));
+}
+
+TEST_F(StatisticsFile, SurviveASaveAndALoadWithNamesOfAnyCharacters) {
+    std::string accents;
+    for (int i = 0; i < 127; ++i) {
+        accents += "\xC3\xA9";
+    }
+    const std::string names[] = {"Ann",    "a=b", ";semi",     "[x]",        " lead",
+                                 "trail ", "50%", "a,b,c",     "Jos\xE9",    "",
+                                 "\"q\"",  "%41", "tab\there", accents + "z"};
+    Write("[Options]\nPlayerName 1=Ann\n");
+    TStatistics statistics;
+    uint16_t points = 100;
+    for (const std::string& name : names) {
+        statistics.Record(Result(name, 0, "Cpu", 4, 1, points++, 0));
+        statistics.Record(Result("Cpu", 6, name, 0, 0, 0, 11));
+    }
+    Save(statistics);
+    TStatistics loaded;
+    loaded.Load(FileName());
+    EXPECT_EQ(RowsText(loaded), RowsText(statistics));
+    EXPECT_EQ(loaded.Rows().size(), 2 * std::size(names));
+    EXPECT_NE(Read().find("[Options]\nPlayerName 1=Ann\n"), std::string::npos);
+    char value[16];
+    GetPrivateProfileString("Options", "PlayerName 1", "", value, sizeof value, FileName());
+    EXPECT_STREQ(value, "Ann");
+}
+
+TEST_F(StatisticsFile, DamagedEntriesAreIgnoredAndKeptAsTheyAre) {
+    const std::string damaged[] = {
+        "Ann,3,1,1,0,0",               // too few fields
+        "A%4,1,1,1,0,0,100,0",         // a broken escape
+        "Ann,11,1,1,0,0,100,0",        // no such level
+        "Ann,3,2,1,0,0,100,0",         // the outcomes do not add up to the games
+        "Ann,3,1,1,0,0,-5,0",          // a negative count
+        "Ann,3,1,1,0,0,99999999999,0", // beyond 32 bits
+        "Ann Lee,3,1,1,0,0,100,0",     // a blank that no save writes
+        "future,3,1,1,0,0,100,0,7",    // a field more
+    };
+    std::string file = "[Statistics]\nCount=x\nEntry 1=Ann,3,2,1,1,0,150,40\n";
+    int k = 2;
+    for (const std::string& entry : damaged) {
+        file += "Entry " + std::to_string(k++) + "=" + entry + "\n";
+    }
+    file += "Entry " + std::to_string(k) + "=Bob,0,1,0,0,1,0,100\n";
+    Write(file);
+
+    TStatistics statistics;
+    statistics.Load(FileName());
+    EXPECT_EQ(RowsText(statistics), "Ann/3 2 1-1-0 150:40\nBob/0 1 0-0-1 0:100\n")
+        << "read past a damaged Count";
+    statistics.Record(Result("Ann", 0, "Cpu", 3, 1, 120, 0));
+    Save(statistics);
+    const std::string saved = Read();
+    for (const std::string& entry : damaged) {
+        EXPECT_NE(saved.find("=" + entry + "\n"), std::string::npos) << entry;
+    }
+    TStatistics again;
+    again.Load(FileName());
+    EXPECT_EQ(RowsText(again), "Ann/3 3 2-1-0 270:40\nBob/0 1 0-0-1 0:100\n");
+
+    // Clear reaches the file; what could not be read stays.
+    again.Clear();
+    Save(again);
+    TStatistics cleared;
+    cleared.Load(FileName());
+    EXPECT_TRUE(cleared.Empty());
+    const std::string afterClear = Read();
+    for (const std::string& entry : damaged) {
+        EXPECT_NE(afterClear.find("=" + entry + "\n"), std::string::npos) << entry;
+    }
+    EXPECT_EQ(afterClear.find("Ann,3,"), afterClear.find("Ann,3,1,1,0,0\n"))
+        << "no old row lingers";
+}
+
+TEST_F(StatisticsFile, NothingIsWrittenWithoutEntries) {
+    TStatistics statistics;
+    statistics.Load(FileName());
+    EXPECT_TRUE(statistics.Entries().empty());
+    // A gap below Count loses nothing after it.
+    Write("[Statistics]\nCount=3\nEntry 1=Ann,0,1,1,0,0,100,0\nEntry 3=Bob,0,1,0,0,1,0,100\n");
+    statistics.Load(FileName());
+    EXPECT_EQ(statistics.Rows().size(), 2u);
+}
+
+// On the screen: a person against a computer played to the end counts; undo takes it out again;
+// a game abandoned for a new one does not count. The undone position is drawn afresh.
+class StatisticsScreen : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        Screen.PlayerName = {"", "Ann", "Cpu"};
+        Screen.AutoLevel = {0, 0, 1};
+        Screen.AnimationSpeed = TAnimationSpeed::Instant;
+        SetRandSeed(21);
+        Screen.NextStarter = 1;
+        Screen.NewGame();
+    }
+    // Plays on with the person's first option until the game is over.
+    void PlayToTheEnd() {
+        for (int k = 0; k < 2000 && Screen.Turn != 0; ++k) {
+            if (!Screen.Animating && Screen.Turn == 1 && Screen.Caret[1].X != 0) {
+                Screen.MovePiece(Screen.FirstOption);
+            }
+            Screen.TickAt(Now += 55);
+        }
+        ASSERT_EQ(Screen.Turn, 0);
+        Screen.TickAt(Now += 55);
+    }
+    static std::vector<uint8_t> Pixels(TTestScreen& screen) {
+        std::vector<uint8_t> pixels;
+        for (int y = 0; y < PaintBoxHeight; ++y) {
+            for (int x = 0; x < PaintBoxWidth; ++x) {
+                pixels.push_back(screen.IndexAt(x, y));
+            }
+        }
+        return pixels;
+    }
+    uint32_t Now = 5000;
+};
+
+TEST_F(StatisticsScreen, AFinishedGameCountsAndUndoCountsItOut) {
+    const std::array<uint16_t, 3> before = Screen.Score;
+    PlayToTheEnd();
+    ASSERT_EQ(Screen.Statistics.Rows().size(), 1u);
+    const TStatisticsRow row = Screen.Statistics.Rows()[0];
+    EXPECT_EQ(row.Name, "Ann");
+    EXPECT_EQ(row.Level, 1);
+    EXPECT_EQ(row.Games, 1u);
+    EXPECT_EQ(row.PointsFor, uint32_t(Screen.Score[1] - before[1]));
+    EXPECT_EQ(row.PointsAgainst, uint32_t(Screen.Score[2] - before[2]));
+
+    ASSERT_TRUE(Screen.CanUndo());
+    Screen.Undo();
+    EXPECT_TRUE(Screen.Statistics.Empty());
+    EXPECT_EQ(TextOnRow(*Screen.DrawingArea, StatusTop, 52, 52 + 387), "Ann to move");
+
+    // The whole screen is what a screen drawn from the same fields shows.
+    TTestScreen fresh;
+    fresh.CreateDisplay();
+    fresh.PlayerName = Screen.PlayerName;
+    fresh.AutoLevel = Screen.AutoLevel;
+    fresh.Board = Screen.Board;
+    fresh.PiecePos = Screen.PiecePos;
+    fresh.PieceFrame = Screen.PieceFrame;
+    fresh.Score = Screen.Score;
+    fresh.Turn = Screen.Turn;
+    fresh.Caret = Screen.Caret;
+    fresh.FirstOption = Screen.FirstOption;
+    fresh.CaretFrame = Screen.CaretFrame;
+    fresh.DrawScreen();
+    fresh.ShowStatus(Screen.LastStatusKind, Screen.LastStatusPlayer, Screen.LastStatusValue);
+    fresh.MarkAllSquares();
+    fresh.PieceDirty = {false, true, true};
+    fresh.UpdateScreen();
+    EXPECT_TRUE(Pixels(Screen) == Pixels(fresh));
+
+    // Abandoned for a new game: not counted.
+    Screen.MovePiece(Screen.FirstOption);
+    Screen.NewGame();
+    EXPECT_TRUE(Screen.Statistics.Empty());
+}
