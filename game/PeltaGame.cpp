@@ -448,6 +448,13 @@ void TPeltaGame::pbxPeltaMouseDown(int x, int y) {
     }
 }
 
+bool TPeltaGame::OffersSquareAt(int x, int y) const {
+    if (Searching || Caret[1].X == 0) {
+        return false;
+    }
+    return InPieceBox(Caret[1], x, y) || (Caret[2].X != 0 && InPieceBox(Caret[2], x, y));
+}
+
 bool TPeltaGame::PersonToMove() const {
     return Turn != 0 && AutoLevel[Turn] == 0 && Caret[1].X != 0 && !Searching;
 }

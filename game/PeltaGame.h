@@ -159,6 +159,9 @@ public:
     void ShowStatus(uint8_t kind, uint8_t player, uint16_t value);
     // A mouse press on the board at client coordinates (x, y).
     void pbxPeltaMouseDown(int x, int y);
+    // True when a press at (x, y) would play an option: the point lies in an offered square's
+    // piece box and no search runs.
+    bool OffersSquareAt(int x, int y) const;
     // Keyboard play. PersonToMove: options are on offer to a person and no search runs, so a
     // choice may be played. ChooseOption picks option 1 or 2 (with one option offered, either picks
     // it); PlayChosenOption plays it as a click on its square would. Both are ignored otherwise.

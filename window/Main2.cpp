@@ -13,6 +13,7 @@
 #include "platform/qt/SurfaceWidget.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -112,6 +113,7 @@ void TFormPelta2::CreateControls() {
         QRect(QPoint(0, 0), pbxPelta->LogicalSize(PaintBoxWidth, PaintBoxHeight)));
     pbxPelta->OnPaint = [this](const TRect& clip) { pbxPeltaPaint(clip); };
     pbxPelta->installEventFilter(this);
+    pbxPelta->setMouseTracking(true);
 
     // A precise timer: the script's slides and the delays assume ticks 55 ms apart.
     tmrTick = new QTimer(this);
@@ -121,6 +123,8 @@ void TFormPelta2::CreateControls() {
     connect(tmrTick, &QTimer::timeout, this, [this] {
         Guarded([this] { tmrTickTimer(); });
         UpdateCommands();
+        // Offers come and go while the pointer rests.
+        UpdateBoardCursor(pbxPelta->mapFromGlobal(QCursor::pos()));
     });
 }
 
@@ -449,7 +453,19 @@ bool TFormPelta2::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
+    if (watched == pbxPelta && event->type() == QEvent::MouseMove) {
+        UpdateBoardCursor(static_cast<QMouseEvent*>(event)->position());
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void TFormPelta2::UpdateBoardCursor(QPointF at) {
+    const TPoint p = pbxPelta->SurfacePoint(at);
+    const bool offered = pbxPelta->rect().contains(at.toPoint()) && OffersSquareAt(p.X, p.Y);
+    const Qt::CursorShape shape = offered ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (pbxPelta->cursor().shape() != shape) {
+        pbxPelta->setCursor(shape);
+    }
 }
 
 void TFormPelta2::paintEvent(QPaintEvent* event) {

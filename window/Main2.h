@@ -156,6 +156,9 @@ private:
     void CreateCommands();
     // Greys the menu items (and so their shortcuts) that cannot run now and shows the sound state.
     void UpdateCommands();
+    // Over an offered square, at client point at of the paint box, the pointer is a pointing
+    // hand; elsewhere the arrow.
+    void UpdateBoardCursor(QPointF at);
     // The player setup dialog and what follows from its answer.
     void RunPlayerSetup();
     void RunPendingCommands();

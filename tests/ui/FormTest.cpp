@@ -13,6 +13,7 @@
 #include "platform/qt/SurfaceWidget.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -194,6 +195,30 @@ private slots:
         QVERIFY(form.PiecePos[p] != before);
         QCOMPARE(form.Turn, uint8_t(3 - p));
         QCOMPARE(form.Caret[1].X, int16_t(0)); // nothing more on offer while it moves
+    }
+
+    void pointingHandOverOfferedSquares() {
+        TTestGame game;
+        TFormPelta2& form = game.Form;
+        QVERIFY(WaitingForClick(form));
+        auto shapeAt = [&](QPoint at) {
+            QTest::mouseMove(form.pbxPelta, at);
+            return form.pbxPelta->cursor().shape();
+        };
+        QCOMPARE(shapeAt(SquareCentre(form.Caret[1])), Qt::PointingHandCursor);
+        QCOMPARE(shapeAt(QPoint(250, 30)), Qt::ArrowCursor); // the title
+        const TPoint other = form.Caret[1] == Point(4, 4) || form.Caret[2] == Point(4, 4)
+                                 ? Point(5, 5)
+                                 : Point(4, 4);
+        QCOMPARE(shapeAt(SquareCentre(other)), Qt::ArrowCursor);
+
+        // The pointer rests on the square it played: once the move takes the offer away, the
+        // arrow is back without the pointer moving.
+        const QPoint played = SquareCentre(form.Caret[1]);
+        QCursor::setPos(form.pbxPelta->mapToGlobal(played));
+        QCOMPARE(shapeAt(played), Qt::PointingHandCursor);
+        ClickBoard(form, played);
+        QTRY_COMPARE(form.pbxPelta->cursor().shape(), Qt::ArrowCursor);
     }
 
     void resetAndSoundButtons() {
