@@ -17,13 +17,14 @@ namespace {
 // Sets a flag for as long as the guard lives, also when the guarded code leaves by an exception.
 class TFlagGuard {
 public:
-    explicit TFlagGuard(bool& flag) : Flag(flag) { Flag = true; }
-    ~TFlagGuard() { Flag = false; }
+    explicit TFlagGuard(bool& flag) : Flag(flag), Before(flag) { Flag = true; }
+    ~TFlagGuard() { Flag = Before; } // a guard inside another leaves the flag set
     TFlagGuard(const TFlagGuard&) = delete;
     TFlagGuard& operator=(const TFlagGuard&) = delete;
 
 private:
     bool& Flag;
+    bool Before;
 };
 
 // Shuffles list in place, drawing Random(k + 1) for k from the last index down to 1.
@@ -330,6 +331,7 @@ void TPeltaGame::ComputerMove() {
 }
 
 void TPeltaGame::MovePiece(uint8_t steps) {
+    TFlagGuard scripting(Scripting);
     uint8_t p = Turn;
     OfferInHistory = false;
     StepIndex = 0;
@@ -483,7 +485,7 @@ void TPeltaGame::PlayChosenOption() {
 void TPeltaGame::DebugMove(uint8_t player, uint8_t steps) {
     // Only between moves of a game in progress: a script still playing is never overwritten, and
     // a finished game stays finished.
-    if (Searching || Animating || Turn == 0) {
+    if (Scripting || Searching || Animating || ComputerWaiting || Turn == 0) {
         return;
     }
     uint8_t remembered = Turn;
@@ -709,6 +711,9 @@ void TPeltaGame::FinishValves() {
 }
 
 void TPeltaGame::tmrTickTimer() {
+    if (Scripting) {
+        return; // a tick inside MovePiece's diagnostic box: the move is not complete yet
+    }
     const TPlaybackTiming timing = PlaybackTiming(AnimationSpeed);
     const bool instant = AnimationSpeed == TAnimationSpeed::Instant;
     if (IsWindowActive() && Animating) {

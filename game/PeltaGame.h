@@ -119,6 +119,9 @@ public:
     uint8_t LastStatusPlayer = 0;
     uint16_t LastStatusValue = 0;
 
+    // Set while MovePiece works out and scripts a move, its diagnostic box included: the ticks of
+    // that box's message loop neither play a script nor start a turn meanwhile.
+    bool Scripting = false;
     // Set while the computer searches; the window defers its new-game and player-setup commands
     // meanwhile, and board clicks are ignored.
     bool Searching = false;
@@ -170,7 +173,7 @@ public:
     void PlayChosenOption();
     // The hidden debug buttons: moves the player's piece 1..10 steps whatever the options are,
     // then gives the turn back to the player who had it, unless the move won. Ignored while a
-    // move is shown, while the computer searches and once the game is over.
+    // move is shown or scripted, while the computer waits or searches, and once the game is over.
     void DebugMove(uint8_t player, uint8_t steps);
     // Both scores to 0. The history goes with them, so that no undo brings old scores back.
     void ResetScores();

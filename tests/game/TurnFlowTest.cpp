@@ -367,6 +367,46 @@ TEST(DebugMove, BeyondTheGoalStopsOnTheGoalAndWins) {
     }
 }
 
+// The diagnostic box of a move runs a message loop in which the ticks go on. They must not end the
+// computer's wait and start a turn inside the move: the game is scored once.
+TEST(DebugMove, TicksInsideTheDiagnosticBoxLeaveTheMoveAlone) {
+    class TTickingBoxGame : public TRecordingGame {
+    public:
+        void ShowDiagnostic(const std::string& text) override {
+            TRecordingGame::ShowDiagnostic(text);
+            for (int i = 0; i < 3 * ComputerDelayTicks; ++i) {
+                tmrTickTimer();
+            }
+        }
+    };
+    TTickingBoxGame game;
+    game.SetUp(PlainBoard(), {8, 3}, {4, 4}, 1);
+    game.AutoLevel[2] = 1;
+    game.ComputerWaiting = true; // the state the move of a debug button used to meet
+    game.MovePiece(5);
+    EXPECT_EQ(game.Diagnostics.size(), 1u);
+    EXPECT_EQ(game.StatusTexts, (std::vector<std::string>{"Ann wins!"}));
+    EXPECT_GT(game.Score[1], 100);
+    EXPECT_EQ(game.Score[2], 0);
+    EXPECT_EQ(game.Turn, 0);
+    EXPECT_EQ(game.Script(), "move,move");
+}
+
+// The debug buttons wait, like the board, until the computer has made its move.
+TEST(DebugMove, IgnoredWhileTheComputerWaits) {
+    TRecordingGame game;
+    game.SetUp(PlainBoard(), {8, 3}, {4, 4}, 2);
+    game.AutoLevel[2] = 1;
+    game.AnimationDone();
+    ASSERT_TRUE(game.ComputerWaiting);
+    game.DebugMove(1, 5);
+    EXPECT_EQ(game.PiecePos[1], (TPoint{8, 3}));
+    EXPECT_TRUE(game.Diagnostics.empty());
+    EXPECT_EQ(game.StepCount, 0);
+    EXPECT_EQ(game.Turn, 2);
+    EXPECT_EQ(game.Score[1], 0);
+}
+
 TEST(ShowStatus, KindsAndTheRepeatedLastMessage) {
     TRecordingGame game;
     game.ShowStatus(1, 0, 18);
