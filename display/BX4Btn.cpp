@@ -144,10 +144,7 @@ void TBX4Button::SetBounds(int16_t left, int16_t top, int16_t width, int16_t hei
 }
 
 void TBX4Button::ApplyGeometry() {
-    // Surface pixels to widget units: the parent's surfaces are scaled by whole device pixels.
-    const QSize origin = LogicalSize(BoundsRect.Left, BoundsRect.Top);
-    setGeometry(QRect(QPoint(origin.width(), origin.height()),
-                      LogicalSize(BoundsRect.Width(), BoundsRect.Height())));
+    setGeometry(BoundsRect.Left, BoundsRect.Top, BoundsRect.Width(), BoundsRect.Height());
 }
 
 void TBX4Button::LoadFaces() {
@@ -190,7 +187,7 @@ void TBX4Button::SetShowHint(bool show) {
     setToolTip(ShowHint ? QString::fromStdString(Hint) : QString());
 }
 
-void TBX4Button::PaintSurface(const TRect&) {
+void TBX4Button::PaintSurface(const TRect& clip) {
     if (BX4Library == nullptr) {
         return;
     }
@@ -201,11 +198,14 @@ void TBX4Button::PaintSurface(const TRect&) {
         return;
     }
     TWidgetDC dc(this);
-    // What the face does not cover shows the parent below, as under any windowless control.
+    // Only what is to be shown is drawn, so nothing outside it changes and asks for a repaint.
     TDC* surface = dc.Get();
-    for (int y = 0; y < surface->Height(); ++y) {
-        std::fill_n(surface->Pixels() + ptrdiff_t(y) * surface->Stride(), surface->Width(),
-                    TPixel(0));
+    surface->SetClipRect(clip);
+    const TRect drawn = surface->ClipRect();
+    // What the face does not cover shows the parent below, as under any windowless control.
+    for (int y = drawn.Top; y < drawn.Bottom; ++y) {
+        std::fill_n(surface->Pixels() + ptrdiff_t(y) * surface->Stride() + drawn.Left,
+                    drawn.Width(), TPixel(0));
     }
     TPaletteSelection palette(surface, BX4Library->GetHPal());
     TImageNode* face = UpFace;

@@ -11,6 +11,7 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/SurfaceWidget.h"
+#include "window/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -76,16 +77,10 @@ TFormPelta2::TFormPelta2(QWidget* parent, bool debugMoves)
     }
     CreateCommands();
 
-    // A fixed client area of 492 × 433 surface pixels in the middle of the screen (the frame,
-    // unknown until the window is shown, goes around it).
-    const QSize client = pbxPelta->LogicalSize(PaintBoxWidth, PaintBoxHeight);
-    setFixedSize(client);
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        setGeometry(QRect(QPoint(area.x() + (area.width() - client.width()) / 2,
-                                 area.y() + (area.height() - client.height()) / 2),
-                          client));
-    }
+    // A fixed client area of 492 × 433, placed before the frame is known as if it had none; the
+    // frame is placed again once the window system has put one around it.
+    setFixedSize(PaintBoxWidth, PaintBoxHeight);
+    PlaceFrame();
 
     Guarded([this] { FormCreate(); });
     if (!SetUpDone) {
@@ -109,8 +104,7 @@ TFormPelta2::~TFormPelta2() {
 void TFormPelta2::CreateControls() {
     pbxPelta = new TSurfaceWidget(this);
     pbxPelta->setObjectName(QStringLiteral("pbxPelta"));
-    pbxPelta->setGeometry(
-        QRect(QPoint(0, 0), pbxPelta->LogicalSize(PaintBoxWidth, PaintBoxHeight)));
+    pbxPelta->setGeometry(0, 0, PaintBoxWidth, PaintBoxHeight);
     pbxPelta->OnPaint = [this](const TRect& clip) { pbxPeltaPaint(clip); };
     pbxPelta->installEventFilter(this);
     pbxPelta->setMouseTracking(true);
@@ -226,6 +220,12 @@ void TFormPelta2::CreateButtons() {
     for (const auto& [button, hint] : hints) {
         button->SetHint(hint);
         button->SetShowHint(true);
+    }
+}
+
+void TFormPelta2::PlaceFrame() {
+    if (const QScreen* screen = this->screen()) {
+        move(FramePosition(screen->availableGeometry(), frameGeometry().size()));
     }
 }
 
@@ -426,7 +426,17 @@ bool TFormPelta2::event(QEvent* event) {
     case QEvent::WindowActivate:
         Guarded([this] { FormActivate(); });
         break;
+    case QEvent::Move:
     case QEvent::Show:
+        // The window system tells the frame's size once the window is shown, at once or with a
+        // move soon after; the frame is placed again then, once.
+        if (!FramePlaced && isVisible() && frameGeometry().size() != size()) {
+            FramePlaced = true;
+            PlaceFrame();
+        }
+        if (event->type() != QEvent::Show) {
+            break;
+        }
         // The opening screen comes once the window is on the screen, from the event loop.
         if (!Shown) {
             Shown = true;
@@ -447,7 +457,7 @@ bool TFormPelta2::eventFilter(QObject* watched, QEvent* event) {
                                 event->type() == QEvent::MouseButtonDblClick)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (SetUpDone && mouse->button() != Qt::RightButton) {
-            const TPoint p = pbxPelta->SurfacePoint(mouse->position());
+            const TPoint p = TSurfaceWidget::SurfacePoint(mouse->position());
             Guarded([this, p] { pbxPeltaMouseDown(p.X, p.Y); });
             UpdateCommands();
         }

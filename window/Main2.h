@@ -150,6 +150,8 @@ protected:
 private:
     void CreateControls();
     void CreateDebugPanel();
+    // Moves the frame inside the screen's available area (see FramePosition).
+    void PlaceFrame();
     void CreateButtons();
     // Greys the buttons that a set-up which stopped part-way left.
     void DisableCommands();
@@ -176,5 +178,6 @@ private:
     static void ShowEscapedError(bool deferred);
 
     bool Shown = false;            // the opening screen has been scheduled
+    bool FramePlaced = false;      // placed again with the frame the window system gave it
     bool PendingScheduled = false; // the deferred commands wait for the next event
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace platform {
 
@@ -160,9 +161,32 @@ void TDC::SetClipRect(const TRect& clip) {
 }
 
 TRect TDC::TakeChanged() {
-    TRect r = ChangedRect;
+    ChangedRects.clear();
+    return std::exchange(ChangedRect, TRect{});
+}
+
+std::vector<TRect> TDC::TakeChangedRects() {
     ChangedRect = TRect{};
-    return r;
+    return std::exchange(ChangedRects, {});
+}
+
+void TDC::AddChanged(const TRect& r) {
+    UnionRect(ChangedRect, ChangedRect, r);
+    // The same few places are drawn again and again between two takes (a square, then the piece
+    // on it): containment keeps the list short without the cost of a true union.
+    TRect both;
+    for (TRect& known : ChangedRects) {
+        if (IntersectRect(both, known, r)) {
+            if (both == r) {
+                return;
+            }
+            if (both == known) {
+                known = r;
+                return;
+            }
+        }
+    }
+    ChangedRects.push_back(r);
 }
 
 // ---- Contexts handed out by GetDC -------------------------------------------------------------
@@ -434,8 +458,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
             to[i] = lookup[from[i]];
         }
     }
-    UnionRect(dc->ChangedRect, dc->ChangedRect,
-              Rect(int(xDest + iLo), int(yDest + jLo), int(xDest + iHi), int(yDest + jHi)));
+    dc->AddChanged(Rect(int(xDest + iLo), int(yDest + jLo), int(xDest + iHi), int(yDest + jHi)));
     return lines;
 }
 

@@ -66,8 +66,8 @@ struct TPaletteData;
 
 // A device context: draws into a 32-bit RGB surface (a buffer it owns or one it borrows, or none at
 // all for the screen's information context), clipped to its clip rectangle, with a selected
-// palette. It remembers the bounds of what it has drawn since the last TakeChanged, so that the
-// owner of the surface can show exactly that.
+// palette. It remembers the rectangles it has drawn since the last TakeChanged, so that the owner
+// of the surface can show exactly those.
 class TDC {
 public:
     // No surface: palette operations and capabilities work, drawing draws nothing.
@@ -94,8 +94,11 @@ public:
     HPALETTE SelectedPalette() const { return PaletteHandle; }
     bool IsBackgroundPalette() const { return Background; }
 
-    // The bounds of everything drawn since the last call; the accumulated bounds are emptied.
+    // The bounds of everything drawn since the last take; what was drawn is forgotten.
     TRect TakeChanged();
+    // The rectangles drawn since the last take, one that lies inside another merged into it; what
+    // was drawn is forgotten.
+    std::vector<TRect> TakeChangedRects();
     const TRect& Changed() const { return ChangedRect; }
 
     // Points the context at other pixels (or at none, with a null pointer); the clip rectangle
@@ -108,6 +111,7 @@ private:
     friend int StretchDIBits(TDC* dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                              int ySrc, int srcWidth, int srcHeight, const void* bits,
                              const TBitmapInfo* info, uint32_t usage, uint32_t rop);
+    void AddChanged(const TRect& r);
 
     std::vector<TPixel> OwnBuffer;
     TPixel* PixelData = nullptr;
@@ -116,6 +120,7 @@ private:
     int SurfaceStride = 0;
     TRect Clip;
     TRect ChangedRect;
+    std::vector<TRect> ChangedRects;
     HPALETTE PaletteHandle = DEFAULT_PALETTE;
     std::shared_ptr<const TPaletteData> Palette;
     bool Background = false;

@@ -29,16 +29,9 @@ public:
     TMessage Message;
 };
 
-// Must run before the QApplication constructor; returns its argument for the constructor.
-int& PrepareScaling(int& argc) {
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::Floor);
-    return argc;
-}
-
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(PrepareScaling(argc), argv) {
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     theApplication = this;
     if (const QScreen* screen = primaryScreen()) {
         SetScreenDepth(screen->depth());

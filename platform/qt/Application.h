@@ -15,9 +15,10 @@ namespace platform {
 
 class TApplication : public QApplication {
 public:
-    // Device pixel ratios are rounded down to whole numbers, so that pictures scale sharply; the
-    // screen's depth becomes the emulated display's depth, and the sound player gets its Qt backend
-    // unless one is installed already.
+    // The screen's depth becomes the emulated display's depth, and the sound player gets its Qt
+    // backend unless one is installed already. The desktop's scale factor is taken as Qt gives it,
+    // fractional ones included, so that the window has the size of every other program's at that
+    // scale; the surfaces draw fractional factors by area averaging (SurfaceWidget, AreaScale).
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 

@@ -1,6 +1,7 @@
 #include "platform/qt/SurfaceWidget.h"
 
 #include "platform/qt/Application.h"
+#include "platform/qt/AreaScale.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -37,46 +38,12 @@ QImage TSurfaceWidget::Surface() const {
     return Image.copy();
 }
 
-int TSurfaceWidget::PixelScale() const {
-    return std::max(1, int(std::floor(devicePixelRatioF())));
-}
-
-double TSurfaceWidget::Scale() const {
-    return PixelScale() / devicePixelRatioF();
-}
-
-TPoint TSurfaceWidget::SurfacePoint(const QPointF& position) const {
-    const double s = Scale();
-    return Point(int(std::floor(position.x() / s)), int(std::floor(position.y() / s)));
-}
-
-QSize TSurfaceWidget::LogicalSize(int width, int height) const {
-    const double s = Scale();
-    return QSize(int(std::ceil(width * s - 1e-9)), int(std::ceil(height * s - 1e-9)));
-}
-
-QRect TSurfaceWidget::ToWidget(const QRect& r) const {
-    const double s = Scale();
-    const int left = int(std::floor(r.left() * s));
-    const int top = int(std::floor(r.top() * s));
-    const int right = int(std::ceil((r.left() + r.width()) * s));
-    const int bottom = int(std::ceil((r.top() + r.height()) * s));
-    return QRect(left, top, right - left, bottom - top);
-}
-
-QRect TSurfaceWidget::ToSurface(const QRect& r) const {
-    const double s = Scale();
-    const int left = int(std::floor(r.left() / s));
-    const int top = int(std::floor(r.top() / s));
-    const int right = int(std::ceil((r.left() + r.width()) / s));
-    const int bottom = int(std::ceil((r.top() + r.height()) / s));
-    return QRect(left, top, right - left, bottom - top).intersected(Image.rect());
+TPoint TSurfaceWidget::SurfacePoint(const QPointF& position) {
+    return Point(int(std::floor(position.x())), int(std::floor(position.y())));
 }
 
 void TSurfaceWidget::EnsureSurface() {
-    const double s = Scale();
-    const QSize wanted(std::min(32767, int(std::ceil(width() / s - 1e-9))),
-                       std::min(32767, int(std::ceil(height() / s - 1e-9))));
+    const QSize wanted(std::min(32767, width()), std::min(32767, height()));
     if (Image.size() == wanted) {
         return;
     }
@@ -88,21 +55,28 @@ void TSurfaceWidget::EnsureSurface() {
         std::memcpy(image.scanLine(y), Image.constScanLine(y), bytes);
     }
     Image = std::move(image);
+    Posted = QRegion(); // new pixels are blank: the owner draws them at the next paint
     for (TDC* dc : Contexts) {
         dc->AttachSurface(reinterpret_cast<TPixel*>(Image.bits()), Image.width(), Image.height(),
                           int(Image.bytesPerLine() / sizeof(TPixel)));
     }
 }
 
-void TSurfaceWidget::SurfaceChanged(const TRect& rect) {
-    if (IsRectEmpty(rect)) {
+void TSurfaceWidget::SurfaceChanged(const std::vector<TRect>& rects) {
+    QRegion changed;
+    for (const TRect& r : rects) {
+        if (!IsRectEmpty(r)) {
+            changed += QRect(r.Left, r.Top, r.Width(), r.Height());
+        }
+    }
+    if (changed.isEmpty()) {
         return;
     }
-    const QRect r(rect.Left, rect.Top, rect.Width(), rect.Height());
     if (InPaint) {
-        ChangedInPaint += r; // shown by this paint where it lies inside what it shows
+        ChangedInPaint += changed; // shown by this paint where it lies inside what it shows
     } else {
-        update(ToWidget(r));
+        Posted += changed;
+        update(changed);
     }
 }
 
@@ -114,12 +88,16 @@ void TSurfaceWidget::PaintSurface(const TRect& clip) {
 
 void TSurfaceWidget::paintEvent(QPaintEvent* event) {
     EnsureSurface();
-    const QRect shown = ToSurface(event->rect());
+    const QRegion shown = event->region() & Image.rect();
+    // Only what no context has drawn since the last paint is the owner's to draw now.
+    const QRegion fresh = shown - Posted;
+    Posted -= shown;
     InPaint = true;
     ChangedInPaint = QRegion();
     try {
-        PaintSurface(Rect(shown.left(), shown.top(), shown.left() + shown.width(),
-                          shown.top() + shown.height()));
+        for (const QRect& r : fresh) {
+            PaintSurface(Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()));
+        }
     } catch (...) {
         // Not inside the paint: the error box waits until this event is over.
         if (TApplication* app = TApplication::Instance()) {
@@ -127,17 +105,68 @@ void TSurfaceWidget::paintEvent(QPaintEvent* event) {
         }
     }
     InPaint = false;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const double s = Scale();
-    if (s != 1.0) {
-        painter.scale(s, s);
-    }
-    painter.drawImage(shown.topLeft(), Image, shown);
+    Show(shown);
+    // What the owner drew beyond this paint is new: shown by a paint of its own, once.
     const QRegion rest = ChangedInPaint - shown;
     if (!rest.isEmpty()) {
-        update(ToWidget(rest.boundingRect()));
+        Posted += rest;
+        update(rest);
     }
+}
+
+void TSurfaceWidget::Show(const QRegion& shown) {
+    QPainter painter(this);
+    const double ratio = devicePixelRatioF();
+    if (ratio <= 1.0 || std::abs(ratio - std::round(ratio)) < 1e-6) {
+        // Whole factors: each surface pixel becomes a block of device pixels of its colour.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        for (const QRect& r : shown) {
+            painter.drawImage(r.topLeft(), Image, r);
+        }
+        return;
+    }
+    // Fractional factors: the device pixels are averaged from the picture of the whole window, so
+    // that a device pixel that a control covers only in part blends the control and what lies
+    // below it, whichever of the two paints it.
+    QWidget* top = window();
+    const QPoint offset = mapTo(top, QPoint(0, 0));
+    const QRect bounds(QPoint(0, 0), top->size());
+    for (const QRect& r : shown) {
+        const QRect w = r.translated(offset);
+        const QRect device(
+            QPoint(int(std::floor(w.left() * ratio)), int(std::floor(w.top() * ratio))),
+            QPoint(int(std::ceil((w.left() + w.width()) * ratio)) - 1,
+                   int(std::ceil((w.top() + w.height()) * ratio)) - 1));
+        const QRect under = PicturePixelsUnder(device, ratio, bounds);
+        const QImage picture = ComposeWindow(top, under);
+        const QImage pixels = AreaScale(picture, under.topLeft(), ratio, device);
+        // Device pixels one for one: from widget units to the device's grid.
+        painter.setTransform(QTransform(1 / ratio, 0, 0, 1 / ratio,
+                                        (device.left() - offset.x() * ratio) / ratio,
+                                        (device.top() - offset.y() * ratio) / ratio));
+        painter.drawImage(QPointF(0, 0), pixels);
+    }
+}
+
+QImage TSurfaceWidget::ComposeWindow(QWidget* top, const QRect& rect) {
+    QImage picture(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    // In painting order: a widget below its children, siblings in the order they stack.
+    std::function<void(QWidget*)> compose = [&](QWidget* widget) {
+        if (auto* surface = dynamic_cast<TSurfaceWidget*>(widget)) {
+            surface->EnsureSurface();
+            painter.drawImage(widget->mapTo(top, QPoint(0, 0)) - rect.topLeft(), surface->Image);
+        }
+        for (QObject* child : widget->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (w != nullptr && w->isVisible() && !w->isWindow()) {
+                compose(w);
+            }
+        }
+    };
+    compose(top);
+    return picture;
 }
 
 void TSurfaceWidget::resizeEvent(QResizeEvent* event) {
@@ -167,7 +196,7 @@ int ReleaseDC(QWidget*, HDC dc) {
     }
     if (auto* context = dynamic_cast<TWidgetContext*>(owned.get())) {
         if (auto* surface = dynamic_cast<TSurfaceWidget*>(context->Widget.data())) {
-            surface->SurfaceChanged(context->TakeChanged());
+            surface->SurfaceChanged(context->TakeChangedRects());
         }
     }
     return 1;
@@ -177,12 +206,10 @@ bool InvalidateRect(QWidget* widget, const TRect* rect, bool) {
     if (widget == nullptr) {
         return false;
     }
-    auto* surface = dynamic_cast<TSurfaceWidget*>(widget);
     if (rect == nullptr) {
         widget->update();
     } else {
-        const QRect r(rect->Left, rect->Top, rect->Width(), rect->Height());
-        widget->update(surface != nullptr ? surface->ToWidget(r) : r);
+        widget->update(QRect(rect->Left, rect->Top, rect->Width(), rect->Height()));
     }
     return true;
 }

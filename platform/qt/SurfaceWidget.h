@@ -1,6 +1,6 @@
 // Widgets that the game draws into through device contexts. Each keeps a backing image of its
-// pixels: a context from GetDC writes into it, ReleaseDC asks for a repaint of what changed, and
-// the paint event copies the image out, scaled by a whole factor without smoothing.
+// pixels, one per widget unit: a context from GetDC writes into it, ReleaseDC asks for a repaint of
+// the rectangles it wrote, and the paint event copies the image out to the device pixels.
 #pragma once
 
 #include "platform/core/Graphics.h"
@@ -24,20 +24,17 @@ public:
     // A copy of the backing image: one pixel per surface pixel, transparent where nothing has been
     // drawn, so that what lies below shows through (as below a windowless control).
     QImage Surface() const;
-    // Device pixels per surface pixel: the device pixel ratio rounded down, at least 1.
-    int PixelScale() const;
     // The surface pixel under a position given in the widget's co-ordinates (as mouse events give).
-    TPoint SurfacePoint(const QPointF& position) const;
-    // The widget size that shows width × height surface pixels. It is that size itself whenever the
-    // device pixel ratio is a whole number, which the application object sees to.
-    QSize LogicalSize(int width, int height) const;
+    static TPoint SurfacePoint(const QPointF& position);
 
-    // Called at the start of every paint event with the part of the surface that is about to be
-    // shown, for the owner to draw it (through GetDC) before it is copied to the screen.
+    // Called by a paint event for each rectangle of the surface that it shows and that no context
+    // has drawn since the last paint (the window was uncovered, the parent repainted), for the owner
+    // to draw it through GetDC before it is shown. Drawn pixels are shown once: a paint event only
+    // copies what released contexts wrote.
     std::function<void(const TRect& clip)> OnPaint;
 
 protected:
-    // Calls OnPaint; controls that draw themselves override it.
+    // Calls OnPaint; controls that draw themselves override it and draw inside clip only.
     virtual void PaintSurface(const TRect& clip);
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -48,23 +45,26 @@ private:
     friend bool InvalidateRect(QWidget* widget, const TRect* rect, bool erase);
     friend class TWidgetContext;
 
-    double Scale() const; // widget units per surface pixel
     void EnsureSurface();
-    void SurfaceChanged(const TRect& rect);
-    QRect ToWidget(const QRect& surfaceRect) const;
-    QRect ToSurface(const QRect& widgetRect) const;
+    void SurfaceChanged(const std::vector<TRect>& rects);
+    // Copies the region of the surface to the device pixels.
+    void Show(const QRegion& shown);
+    // The picture of the window's surface widgets inside rect (window units), stacked as shown.
+    static QImage ComposeWindow(QWidget* top, const QRect& rect);
 
     QImage Image;
     std::vector<TDC*> Contexts; // live contexts drawing into Image
     bool InPaint = false;
     QRegion ChangedInPaint;
+    // What released contexts wrote and a repaint was asked for: already in Image, only to be shown.
+    QRegion Posted;
 };
 
 // A context that draws into the widget's backing image when it is a TSurfaceWidget; for any other
 // widget one without surface (for palette work); for null the screen's information context.
 HDC GetDC(QWidget* widget);
-// Frees a context from GetDC and has its widget repaint what the context drew. 1 when freed, 0 for
-// a context that was not handed out or was freed already.
+// Frees a context from GetDC and has its widget repaint the rectangles the context drew. 1 when
+// freed, 0 for a context that was not handed out or was freed already.
 int ReleaseDC(QWidget* widget, HDC dc);
 // Asks the widget to repaint the rectangle (of its surface, for a TSurfaceWidget), or all of it for
 // a null rectangle. The surfaces are always repainted whole, so erase makes no difference.

@@ -47,11 +47,16 @@ protected:
 // Records the clip rectangle of every paint; optionally draws a filled block inside each one.
 class TRecordingSurface : public TSurfaceWidget {
 public:
-    std::vector<TRect> Clips;
+    std::vector<TRect> Clips;      // what the paint handler was asked to draw
+    std::vector<QRegion> Repaints; // what each paint event showed
     bool FillInPaint = false;
     bool ThrowInPaint = false;
 
 protected:
+    void paintEvent(QPaintEvent* event) override {
+        Repaints.push_back(event->region());
+        TSurfaceWidget::paintEvent(event);
+    }
     void PaintSurface(const TRect& clip) override {
         Clips.push_back(clip);
         if (ThrowInPaint) {
@@ -266,6 +271,8 @@ private slots:
         app.OnMessage = nullptr;
     }
 
+    // A released context has its widget repaint the rectangles it drew, not their bounds, and the
+    // paint only shows them: the paint handler is not asked to draw them again.
     void widgetContextRepaintsWhatChanged() {
         TRecordingSurface widget;
         widget.resize(40, 30);
@@ -273,24 +280,30 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
         QTRY_VERIFY(!widget.Clips.empty());
         widget.Clips.clear();
+        widget.Repaints.clear();
 
         TPicture picture(4, 3);
         HDC dc = GetDC(&widget);
         QCOMPARE(dc->Width(), 40);
         QCOMPARE(dc->Height(), 30);
         QCOMPARE(picture.Draw(dc, 5, 6), 3);
+        QCOMPARE(picture.Draw(dc, 30, 20), 3);
+        QCOMPARE(picture.Draw(dc, 6, 6), 3); // inside what the first one drew and the next
         QCOMPARE(ReleaseDC(&widget, dc), 1);
         QCOMPARE(ReleaseDC(&widget, dc), 0);
-        QTRY_COMPARE(widget.Clips.size(), size_t(1));
-        QCOMPARE(widget.Clips[0], Rect(5, 6, 9, 9));
+        QTRY_COMPARE(widget.Repaints.size(), size_t(1));
+        QCOMPARE(widget.Repaints[0], QRegion(5, 6, 5, 3) + QRegion(30, 20, 4, 3));
+        QTest::qWait(50);
+        QCOMPARE(widget.Repaints.size(), size_t(1));
+        QVERIFY(widget.Clips.empty());
 
         const QImage surface = widget.Surface();
         QCOMPARE(surface.pixel(5, 6), picture.Colour());
         QCOMPARE(surface.pixel(8, 8), picture.Colour());
-        QCOMPARE(qAlpha(surface.pixel(9, 8)), 0); // nothing drawn there: transparent
+        QCOMPARE(qAlpha(surface.pixel(10, 8)), 0); // nothing drawn there: transparent
         const QImage shown = widget.grab().toImage();
         QCOMPARE(shown.pixel(5, 6), picture.Colour());
-        QCOMPARE(shown.pixel(8, 8), picture.Colour());
+        QCOMPARE(shown.pixel(33, 22), picture.Colour());
     }
 
     void paintHandlerDrawsTheClipWithoutRepaintingForever() {
@@ -301,12 +314,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
         QTest::qWait(50);
         widget.Clips.clear();
+        widget.Repaints.clear();
         const TRect r = Rect(10, 5, 20, 15);
         QVERIFY(InvalidateRect(&widget, &r, false));
         QTRY_COMPARE(widget.Clips.size(), size_t(1));
         QCOMPARE(widget.Clips[0], r);
         QTest::qWait(100);
         QCOMPARE(widget.Clips.size(), size_t(1)); // drawing inside the paint asks for no new paint
+        QCOMPARE(widget.Repaints.size(), size_t(1));
         QCOMPARE(widget.grab(QRect(10, 5, 10, 10)).toImage().pixel(3, 3), qRgb(0, 0, 200));
         QVERIFY(!InvalidateRect(nullptr, nullptr, false));
     }

@@ -16,6 +16,7 @@
 #include <QCursor>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -24,6 +25,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 using namespace platform;
 using namespace uitest;
@@ -126,8 +128,8 @@ private slots:
         QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
         const QPoint centre = form.screen()->availableGeometry().center();
-        QVERIFY(std::abs(form.geometry().center().x() - centre.x()) <= 1);
-        QVERIFY(std::abs(form.geometry().center().y() - centre.y()) <= 1);
+        QVERIFY(std::abs(form.frameGeometry().center().x() - centre.x()) <= 1);
+        QVERIFY(std::abs(form.frameGeometry().center().y() - centre.y()) <= 1);
         QCOMPARE(form.pbxPelta->geometry(), QRect(0, 0, 492, 433));
         QCOMPARE(form.tmrTick->interval(), 55);
         QVERIFY(form.tmrTick->isActive());
@@ -601,36 +603,74 @@ private slots:
         QVERIFY(!form.Animating);
     }
 
-    // Run with QT_SCALE_FACTOR=2 as well: every surface pixel shows as a block of whole device
-    // pixels of exactly its colour, the image buttons' faces too.
-    void sharpOnHighDensityScreens() {
+    // Run with QT_SCALE_FACTOR 1.25 to 2 as well: the client area has the size Qt gives a window
+    // of 492 × 433 and every device pixel of it shows the game's picture, the button faces where
+    // they sit at factor 1: a device pixel inside one pixel of the picture shows exactly that
+    // pixel, one that straddles pixels a colour between theirs. The frame opens inside the
+    // screen's available area.
+    void everyScaleShowsTheWholePicture() {
         TTestGame game;
         TFormPelta2& form = game.Form;
-        const int f = std::max(1, int(std::floor(form.devicePixelRatioF())));
-        QCOMPARE(form.size(), form.pbxPelta->LogicalSize(492, 433));
+        const double f = form.devicePixelRatioF();
+        QCOMPARE(form.size(), QSize(492, 433));
+        QCOMPARE(form.pbxPelta->geometry(), QRect(0, 0, 492, 433));
         QCoreApplication::processEvents();
-        const QImage surface = form.pbxPelta->Surface();
-        QCOMPARE(surface.size(), QSize(492, 433));
+
+        // The picture at factor 1: the paint box's surface with the buttons' on top.
+        QImage picture = form.pbxPelta->Surface();
+        QCOMPARE(picture.size(), QSize(492, 433));
+        {
+            QPainter painter(&picture);
+            const TBX4Button* buttons[] = {form.NamesButton.get(), form.NewGameButton.get(),
+                                           form.RulesButton.get(), form.AboutButton.get(),
+                                           form.ResetButton.get(), form.SoundButton.get()};
+            for (const TBX4Button* button : buttons) {
+                painter.drawImage(button->pos(), button->Surface());
+            }
+        }
+        picture = picture.convertToFormat(QImage::Format_RGB32);
         const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(shown.size(), QSize(492 * f, 433 * f));
-        for (int y = 0; y < 433; y += 7) {
-            for (int x = 100; x < 492; x += 5) {
-                if (form.SoundButton->geometry().contains(x, y)) {
+        QCOMPARE(shown.size(), QSize(qRound(492 * f), qRound(433 * f)));
+        int blended = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            const int sy0 = std::min(432, int(std::floor(y / f + 1e-9)));
+            const int sy1 = std::min(432, int(std::ceil((y + 1) / f - 1e-9)) - 1);
+            for (int x = 0; x < shown.width(); ++x) {
+                const int sx0 = std::min(491, int(std::floor(x / f + 1e-9)));
+                const int sx1 = std::min(491, int(std::ceil((x + 1) / f - 1e-9)) - 1);
+                const QRgb c = shown.pixel(x, y);
+                if (sx0 == sx1 && sy0 == sy1) {
+                    if (c != picture.pixel(sx0, sy0)) {
+                        QFAIL(qPrintable(QStringLiteral("device pixel %1,%2").arg(x).arg(y)));
+                    }
                     continue;
                 }
-                for (int d = 0; d < f * f; ++d) {
-                    QCOMPARE(shown.pixel(x * f + d % f, y * f + d / f) & 0xFFFFFF,
-                             surface.pixel(x, y) & 0xFFFFFF);
+                ++blended;
+                for (int shift : {0, 8, 16}) {
+                    int low = 255;
+                    int high = 0;
+                    for (QRgb p : {picture.pixel(sx0, sy0), picture.pixel(sx1, sy0),
+                                   picture.pixel(sx0, sy1), picture.pixel(sx1, sy1)}) {
+                        low = std::min(low, int(p >> shift) & 0xFF);
+                        high = std::max(high, int(p >> shift) & 0xFF);
+                    }
+                    const int v = int(c >> shift) & 0xFF;
+                    if (v < low - 1 || v > high + 1) {
+                        QFAIL(qPrintable(QStringLiteral("blend at %1,%2").arg(x).arg(y)));
+                    }
                 }
             }
         }
-        const QImage face = ImageOf(*form.Library, "name_up");
-        const QPoint at = form.NamesButton->pos() * f;
-        for (int y = 0; y < face.height(); ++y) {
-            for (int x = 0; x < face.width(); ++x) {
-                QCOMPARE(shown.pixel(at.x() + x * f + f - 1, at.y() + y * f + f - 1),
-                         face.pixel(x, y));
-            }
+        QCOMPARE(blended > 0, std::abs(f - std::round(f)) > 1e-6);
+
+        // Inside the available area: centred where the frame fits, else from its top-left.
+        const QRect area = form.screen()->availableGeometry();
+        const QRect frame = form.frameGeometry();
+        QVERIFY(area.contains(frame.topLeft()));
+        for (auto [start, room, at, length] :
+             {std::tuple(area.x(), area.width(), frame.x(), frame.width()),
+              std::tuple(area.y(), area.height(), frame.y(), frame.height())}) {
+            QCOMPARE(at, length <= room ? start + (room - length) / 2 : start);
         }
     }
 };
