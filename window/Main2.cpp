@@ -105,6 +105,8 @@ void TFormPelta2::CreateControls() {
     pbxPelta = new TSurfaceWidget(this);
     pbxPelta->setObjectName(QStringLiteral("pbxPelta"));
     pbxPelta->setGeometry(0, 0, PaintBoxWidth, PaintBoxHeight);
+    // The drawing area covers the whole client area: the form below is never repainted with it.
+    pbxPelta->setAttribute(Qt::WA_OpaquePaintEvent);
     pbxPelta->OnPaint = [this](const TRect& clip) { pbxPeltaPaint(clip); };
     pbxPelta->installEventFilter(this);
     pbxPelta->setMouseTracking(true);

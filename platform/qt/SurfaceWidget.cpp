@@ -116,6 +116,12 @@ void TSurfaceWidget::paintEvent(QPaintEvent* event) {
 
 void TSurfaceWidget::Show(const QRegion& shown) {
     QPainter painter(this);
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+        // Nothing is painted below an opaque widget: what it has not drawn shows the background.
+        for (const QRect& r : shown) {
+            painter.fillRect(r, palette().window());
+        }
+    }
     const double ratio = devicePixelRatioF();
     if (ratio <= 1.0 || std::abs(ratio - std::round(ratio)) < 1e-6) {
         // Whole factors: each surface pixel becomes a block of device pixels of its colour.
@@ -207,7 +213,14 @@ bool InvalidateRect(QWidget* widget, const TRect* rect, bool) {
         return false;
     }
     if (rect == nullptr) {
+        // The whole window: the controls that cover it as well, which Qt would leave alone where
+        // they are opaque.
         widget->update();
+        for (QWidget* child : widget->findChildren<QWidget*>()) {
+            if (!child->isWindow()) {
+                child->update();
+            }
+        }
     } else {
         widget->update(QRect(rect->Left, rect->Top, rect->Width(), rect->Height()));
     }

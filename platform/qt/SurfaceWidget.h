@@ -34,7 +34,9 @@ public:
     std::function<void(const TRect& clip)> OnPaint;
 
 protected:
-    // Calls OnPaint; controls that draw themselves override it and draw inside clip only.
+    // Calls OnPaint; controls that draw themselves override it and draw inside clip only. A widget
+    // with Qt::WA_OpaquePaintEvent (one that its owner draws whole) shows the palette's window
+    // colour where nothing has been drawn, and nothing below it is repainted with it.
     virtual void PaintSurface(const TRect& clip);
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -66,8 +68,9 @@ HDC GetDC(QWidget* widget);
 // Frees a context from GetDC and has its widget repaint the rectangles the context drew. 1 when
 // freed, 0 for a context that was not handed out or was freed already.
 int ReleaseDC(QWidget* widget, HDC dc);
-// Asks the widget to repaint the rectangle (of its surface, for a TSurfaceWidget), or all of it for
-// a null rectangle. The surfaces are always repainted whole, so erase makes no difference.
+// Asks the widget to repaint the rectangle (of its surface, for a TSurfaceWidget), or all of it and
+// its controls for a null rectangle. The surfaces are always repainted whole, so erase makes no
+// difference.
 bool InvalidateRect(QWidget* widget, const TRect* rect, bool erase);
 
 // Releases a widget's context in every case. The widget may be destroyed while the guard lives (its
