@@ -37,12 +37,13 @@ namespace {
 
 constexpr int ExitBad = 2;
 
+const char* const Synopsis =
+    "usage: pelta-cli bx4 list FILE\n"
+    "       pelta-cli bx4 extract FILE NAME OUT.png | extract FILE --all DIR\n"
+    "       pelta-cli bx4 pack OUT.bx4 --palette FILE [--transparent N] IMAGE.png...\n";
+
 int UsageError(const std::string& message) {
-    std::cerr
-        << "pelta-cli bx4: " << message << "\n"
-        << "usage: pelta-cli bx4 list FILE\n"
-        << "       pelta-cli bx4 extract FILE NAME OUT.png | extract FILE --all DIR\n"
-        << "       pelta-cli bx4 pack OUT.bx4 --palette FILE [--transparent N] IMAGE.png...\n";
+    std::cerr << "pelta-cli bx4: " << message << "\n" << Synopsis;
     return ExitBad;
 }
 
@@ -342,6 +343,19 @@ int Pack(const std::vector<std::string>& args) {
 }
 
 } // namespace
+
+std::string Bx4Usage() {
+    return std::string(Synopsis) +
+           "\n"
+           "Inspects, extracts and packs image library files.\n"
+           "\n"
+           "  list                 every image: size, segments, state, transparency and the\n"
+           "                       stored form and bytes of each segment\n"
+           "  extract              one image, or every image into DIR, as indexed PNG files\n"
+           "  pack                 the PNG images, named after their files, with the colour\n"
+           "                       table of FILE (a library file or an indexed PNG)\n"
+           "  --transparent N      the palette index of transparent pixels\n";
+}
 
 int RunBx4Command(int argc, char** argv) {
     if (argc < 2) {

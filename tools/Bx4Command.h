@@ -2,5 +2,10 @@
 // its words and options).
 #pragma once
 
+#include <string>
+
+// What --help prints for bx4: the synopsis of each form and what it does.
+std::string Bx4Usage();
+
 // Entry point of the dispatch; argv[0] is the subcommand's name. Returns the exit code.
 int RunBx4Command(int argc, char** argv);

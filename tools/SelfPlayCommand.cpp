@@ -176,7 +176,27 @@ void WriteMoves(std::ostream& out, const TGameRecord& game, const TOptions& opti
     }
 }
 
+std::string Synopsis(bool trace) {
+    return Format("usage: pelta-cli %s --level1 A --level2 B [--games N] [--seed S] [--name1 NAME] "
+                  "[--name2 NAME]%s",
+                  trace ? "trace" : "selfplay", trace ? "" : " [--moves]");
+}
+
 } // namespace
+
+std::string SelfPlayUsage(bool trace) {
+    return Synopsis(trace) + "\n\n" +
+           (trace ? "Plays computer against computer and writes the game record as JSON Lines: a\n"
+                    "board object per game, a move object per move and an end object.\n"
+                  : "Plays computer against computer: a line per game, then a summary of wins,\n"
+                    "draws, moves and points.\n") +
+           "\n"
+           "  --level1 A, --level2 B  the computers' levels, 1 to 10\n"
+           "  --games N               how many games to play (1)\n"
+           "  --seed S                the random numbers' seed, for a run that can be repeated\n"
+           "  --name1, --name2 NAME   the players' names (Player 1, Player 2)\n" +
+           (trace ? "" : "  --moves                 a line per move as well\n");
+}
 
 int RunSelfPlay(const std::vector<std::string>& args, bool trace, std::ostream& out,
                 std::ostream& err) {
@@ -185,9 +205,7 @@ int RunSelfPlay(const std::vector<std::string>& args, bool trace, std::ostream& 
     try {
         options = ParseOptions(args, trace);
     } catch (const TUsageError& e) {
-        err << "pelta-cli " << command << ": " << e.Message << "; usage: pelta-cli " << command
-            << " --level1 A --level2 B [--games N] [--seed S] [--name1 NAME] [--name2 NAME]"
-            << (trace ? "" : " [--moves]") << '\n';
+        err << "pelta-cli " << command << ": " << e.Message << "; " << Synopsis(trace) << '\n';
         return 2;
     }
 

@@ -11,6 +11,9 @@
 int RunSelfPlay(const std::vector<std::string>& args, bool trace, std::ostream& out,
                 std::ostream& err);
 
+// What --help prints for selfplay or trace: the synopsis, what it does and its options.
+std::string SelfPlayUsage(bool trace);
+
 // Entry points of the dispatch; argv[0] is the subcommand's name.
 int RunSelfPlayCommand(int argc, char** argv);
 int RunTraceCommand(int argc, char** argv);
