@@ -1,6 +1,7 @@
 // The program entry: the command line is read first (help, version and a wrong argument answer
 // without starting the toolkit); then the platform sets itself up and the game starts.
 #include "platform/qt/Application.h"
+#include "platform/qt/TerminationSignals.h"
 #include "window/CommandLine.h"
 #include "window/Startup.h"
 
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
     // The toolkit sees the program name only: every argument has been read above.
     int toolkitArgc = 1;
     platform::TApplication app(toolkitArgc, argv);
+    platform::EndOnTerminationSignals(app);
     return RunPelta(app, line.DebugMoves);
 }

@@ -74,7 +74,12 @@ void TApplication::ProcessMessages() {
 
 void TApplication::Terminate() {
     IsTerminated = true;
-    quit();
+    QCoreApplication::exit(0);
+    // A loop still to come (a modal box of the set-up, the message loop itself) ends as soon as it
+    // runs.
+    auto* again = new QTimer(this);
+    connect(again, &QTimer::timeout, this, [] { QCoreApplication::exit(0); });
+    again->start(10);
 }
 
 int TApplication::Run() {

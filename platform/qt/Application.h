@@ -40,6 +40,8 @@ public:
     void ProcessMessages();
     // True once the program has been asked to end (Terminate, the last window closed, a quit).
     bool Terminated() const { return IsTerminated; }
+    // Ends the program's loops the way the end of a session does: the message loop and every
+    // modal loop return, also one that starts later, and no window is asked to close.
     void Terminate();
     // Runs the message loop until the program ends.
     int Run();
