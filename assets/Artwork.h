@@ -5,6 +5,8 @@
 #include "assets/Palette.h"
 #include "imagelib/BX4Writer.h"
 
+#include <QPainter>
+#include <QPointF>
 #include <QString>
 #include <vector>
 
@@ -23,6 +25,10 @@ TArtFonts LoadArtFonts();
 inline constexpr int PieceCell = 35;
 inline constexpr int PieceFrames = 12;
 inline constexpr int HomeMarkerColumn = 16;
+
+// A ring of gold with a dark edge and eight studs, 14 pixels round centre: the nest a piece starts
+// from and heads for, on the pieces sheet and on the application icon.
+void PaintHomeMarker(QPainter& painter, QPointF centre);
 
 TBX4WriterImage DrawPieces(const TAssetPalette& palette);
 TBX4WriterImage DrawValves(const TAssetPalette& palette);

@@ -10,9 +10,6 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-
-// A ring of gold with a dark edge and eight studs: the nest a piece starts from and heads for.
 void PaintHomeMarker(QPainter& painter, QPointF centre) {
     const QColor gold = ArtColours::FrameGold;
     const QColor dark(70, 48, 24);
@@ -30,6 +27,8 @@ void PaintHomeMarker(QPainter& painter, QPointF centre) {
     }
     painter.restore();
 }
+
+namespace {
 
 // The rectangle whose outline runs through the centres of the pixels at columns c0..c1 and rows
 // r0..r1 of a cell, so that a one-pixel pen draws it without a stray blended pixel.

@@ -45,7 +45,7 @@ TBX4Library::~TBX4Library() {
     }
 }
 
-void TBX4Library::Open(const std::string& fileName) {
+void TBX4Library::Open(const std::string& fileName, bool readOnly) {
     Close();
     // Any failure below leaves the library closed and empty, and the first error is the one passed
     // on.
@@ -59,7 +59,8 @@ void TBX4Library::Open(const std::string& fileName) {
     FileName = fileName;
     // A read-only installation still opens its library; only a file opened for writing gets its
     // length restored on Close.
-    Stream = std::make_unique<TFileStream>(fileName, TFileMode::OpenReadWriteOrRead);
+    Stream = std::make_unique<TFileStream>(fileName, readOnly ? TFileMode::OpenRead
+                                                              : TFileMode::OpenReadWriteOrRead);
     Writable = Stream->IsWritable();
 
     // A file that ends inside the file header or the colour table is refused with the header's

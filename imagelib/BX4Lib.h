@@ -46,10 +46,10 @@ public:
     TBX4Library(const TBX4Library&) = delete;
     TBX4Library& operator=(const TBX4Library&) = delete;
 
-    // Opens a library file, for reading and writing when allowed and for reading only otherwise.
-    // Errors ("Cannot open file %s", the header and record checks, the palette) are passed on after
-    // the library has been closed again.
-    void Open(const std::string& fileName);
+    // Opens a library file for reading only, or else for reading and writing when allowed and for
+    // reading only otherwise. Errors ("Cannot open file %s", the header and record checks, the
+    // palette) are passed on after the library has been closed again.
+    void Open(const std::string& fileName, bool readOnly = false);
     // Frees every node whatever its count, empties the directory, deletes the palette, closes the
     // file and, for a file opened for writing, cuts it back to the length it had when opened.
     void Close();

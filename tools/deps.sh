@@ -1,13 +1,49 @@
-# Shared by ./play and ./check: installs the Debian packages a fresh machine lacks.
-# Usage: pelta_install_deps PACKAGE...
+# Shared by ./play and ./check: installs the Debian packages a fresh machine lacks, and configures
+# the build. The package manager's and CMake's own output goes to a log under build/, shown only
+# when something fails.
+# Usage: pelta_install_deps WHY PACKAGE... [-- WHY PACKAGE...]: one line says what is installed
+# and why ("Installing PACKAGES WHY; PACKAGES WHY"), for the groups that lack something.
 
-pelta_install_deps() {
-    local missing=()
+PELTA_LOG_DIR=build
+
+# pelta_missing PACKAGE...: prints those that are not installed.
+pelta_missing() {
     local pkg
     for pkg in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$pkg")
+            echo "$pkg"
         fi
+    done
+}
+
+# pelta_logged LOG COMMAND...: runs the command with its output in LOG; on failure shows the log.
+pelta_logged() {
+    local log=$1
+    shift
+    mkdir -p "$(dirname "$log")"
+    if ! "$@" >"$log" 2>&1; then
+        cat "$log" >&2
+        return 1
+    fi
+}
+
+pelta_install_deps() {
+    # The groups that lack something, each as "PACKAGES WHY", and all the missing packages.
+    local reasons=() missing=() group=() why=""
+    local arg
+    for arg in "$@" --; do
+        if [ "$arg" != -- ]; then
+            if [ -z "$why" ]; then why=$arg; else group+=("$arg"); fi
+            continue
+        fi
+        local lacking
+        mapfile -t lacking < <(pelta_missing "${group[@]}")
+        if [ ${#lacking[@]} -gt 0 ]; then
+            reasons+=("${lacking[*]} $why")
+            missing+=("${lacking[@]}")
+        fi
+        group=()
+        why=""
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if ! command -v apt-get >/dev/null 2>&1; then
@@ -23,11 +59,24 @@ pelta_install_deps() {
             return 1
         fi
     fi
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq || true
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" || {
-        echo "Could not install: ${missing[*]}" >&2
+    local log=$PELTA_LOG_DIR/packages.log
+    local line="" reason
+    for reason in "${reasons[@]}"; do
+        line+="${line:+; }$reason"
+    done
+    echo "Installing $line (log: $log)"
+    # A password is asked for here, before the output goes to the log.
+    if [ ${#sudo[@]} -gt 0 ]; then
+        sudo -v || return 1
+    fi
+    mkdir -p "$PELTA_LOG_DIR"
+    {
+        "${sudo[@]}" apt-get update || true
+        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends \
+            "${missing[@]}"
+    } >"$log" 2>&1 || {
+        cat "$log" >&2
+        echo "Could not install: ${missing[*]} (the package manager's output is above and in $log)" >&2
         return 1
     }
 }
@@ -35,16 +84,21 @@ pelta_install_deps() {
 # What every build needs.
 PELTA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
     libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+# What ./check needs beyond the build: the validators of the installed desktop entry and metainfo
+# and the formatter that checks the manual pages.
+PELTA_CHECK_PACKAGES=(desktop-file-utils appstream groff-base)
 
-# pelta_configure BUILD_DIR CMAKE_ARGS...: configures once, then reuses the build.
+# pelta_configure BUILD_DIR CMAKE_ARGS...: configures once, then reuses the build. CMake's report
+# (with its notes on optional packages that Pelta does not use) goes to BUILD_DIR/configure.log.
 pelta_configure() {
     local dir=$1
     shift
     local gen=()
     command -v ninja >/dev/null 2>&1 && gen=(-G Ninja)
     if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S . -B "$dir" "${gen[@]}" "$@"
+        echo "Configuring the build in $dir/ (log: $dir/configure.log)"
+        pelta_logged "$dir/configure.log" cmake -S . -B "$dir" "${gen[@]}" "$@"
     else
-        cmake -S . -B "$dir" "$@" >/dev/null
+        pelta_logged "$dir/configure.log" cmake -S . -B "$dir" "$@"
     fi
 }

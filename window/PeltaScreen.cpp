@@ -7,6 +7,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Sound.h"
+#include "window/GameFiles.h"
 
 #include <cstdlib>
 
@@ -46,20 +47,12 @@ TPeltaScreen::TPeltaScreen() = default;
 TPeltaScreen::~TPeltaScreen() = default;
 
 void TPeltaScreen::CreateDisplay() {
-    std::string dir = ExtractFileDir(ProgramFileName());
-    if (dir.empty()) {
-        // The system did not tell where the program lives; start-up made its directory the
-        // current one, so the settings go there rather than to the root.
-        dir = GetCurrentDir();
-    }
-    dir = ExcludeTrailingPathDelimiter(dir);
-    if (!dir.empty() && dir.back() != PathDelim) {
-        dir += PathDelim; // the root keeps its one delimiter
-    }
-    IniFileName = dir + "pelta.ini";
+    const TGameFiles files = FindGameFiles(ProgramFileName());
+    IniFileName = files.SettingsFile;
 
     Library = std::make_unique<TBX4Library>();
-    Library->Open(LibraryFileName);
+    // An installed library is never written, also where its owner could.
+    Library->Open(LibraryFileName, /*readOnly=*/files.Installed);
 
     AreaImage = Library->CreateImage("", PaintBoxWidth, PaintBoxHeight);
     DrawingArea = Library->GetImageData(AreaImage);

@@ -3,6 +3,7 @@
 // read once at set-up and written once at the end.
 #include "window/PeltaScreen.h"
 
+#include "platform/core/FileUtils.h"
 #include "platform/core/Profile.h"
 #include "platform/core/SysUtils.h"
 
@@ -122,6 +123,8 @@ void TPeltaScreen::SaveSettings() {
     if (!Loaded) {
         return;
     }
+    // The settings folder of an installed game is made on its first save.
+    ForceDirectories(ExtractFileDir(IniFileName));
     // One replacement of the file for every key, so that it holds all of this run's values or
     // none of them.
     std::vector<TProfileString> entries{

@@ -11,6 +11,8 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/SingleInstance.h"
+#include "window/AppIdentity.h"
+#include "window/GameFiles.h"
 #include "window/Main2.h"
 
 #include <memory>
@@ -62,9 +64,9 @@ bool CheckNeededFiles() {
 }
 
 bool CheckNeededFiles(const std::string& programFile) {
-    // The directory keeps its root: "/" stays the root instead of becoming an empty path. A
-    // failure to change to it is left to the file test below.
-    SetCurrentDir(ExcludeTrailingPathDelimiter(ExtractFileDir(programFile)));
+    // The data directory is the program's own, or an installation's shared folder; it keeps its
+    // root ("/" stays the root). A failure to change to it is left to the file test below.
+    SetCurrentDir(FindGameFiles(programFile).DataDir);
     for (const std::string& name : NeededFiles) {
         if (!FileExists(name)) {
             MessageBox("Sorry! Pelta cannot find the needed file \"" + name + "\".", "Error",
@@ -80,6 +82,7 @@ int RunPelta(TApplication& app, bool debugMoves) {
 }
 
 int RunPelta(TApplication& app, const std::string& programFile, bool debugMoves) {
+    SetAppIdentity(FindGameFiles(programFile).IconDir);
     if (!CheckDisplay()) {
         return 0;
     }

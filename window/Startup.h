@@ -1,5 +1,6 @@
-// The program's start-up: the display check, keeping to one running copy, finding the library
-// file beside the program, then the five forms and the message loop until the main window closes.
+// The program's start-up: the game's name and icon for the desktop, the display check, keeping to
+// one running copy, finding the library file beside the program or in its installation, then the
+// five forms and the message loop until the main window closes.
 #pragma once
 
 #include <string>
@@ -12,8 +13,9 @@ class TApplication;
 // 16-colour one asks whether to go on. True when the program may start.
 bool CheckDisplay();
 
-// Makes the running program's directory the current one and checks that every needed file is
-// there, with an error box naming the first one missing. True when none is missing.
+// Makes the game's data directory (the running program's own, or its installation's shared
+// folder) the current one and checks that every needed file is there, with an error box naming the
+// first one missing. True when none is missing.
 bool CheckNeededFiles();
 // The same for the program file given (tests start copies of the game from other directories).
 bool CheckNeededFiles(const std::string& programFile);

@@ -1,6 +1,12 @@
 #include "platform/core/FileUtils.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -42,6 +48,42 @@ std::string ExcludeTrailingPathDelimiter(std::string_view path) {
         path.remove_suffix(1);
     }
     return std::string(path);
+}
+
+std::string JoinPath(std::string_view dir, std::string_view name) {
+    std::string path(dir);
+    if (path.empty() || path.back() != PathDelim) {
+        path += PathDelim;
+    }
+    return path.append(name);
+}
+
+std::string GetUserConfigDir() {
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base directory rules say.
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome != nullptr && configHome[0] == PathDelim) {
+        return configHome;
+    }
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env != nullptr && env[0] != '\0') {
+        home = env;
+    } else if (const passwd* account = getpwuid(getuid()); account != nullptr) {
+        home = account->pw_dir != nullptr ? account->pw_dir : "";
+    }
+    return home.empty() ? std::string() : JoinPath(home, ".config");
+}
+
+bool ForceDirectories(std::string_view dir) {
+    const fs::path target(dir);
+    std::error_code ec;
+    fs::path path;
+    for (const fs::path& part : target) {
+        path /= part;
+        if (!fs::is_directory(path, ec) && ::mkdir(path.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    return !target.empty() && fs::is_directory(target, ec);
 }
 
 } // namespace platform

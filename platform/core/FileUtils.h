@@ -1,5 +1,5 @@
-// File and path helpers of the run-time library: file existence, the current directory and the
-// path of the running program. Paths use '/'.
+// File and path helpers of the run-time library: file existence, the current directory, the path
+// of the running program and the user's configuration folder. Paths use '/'.
 #pragma once
 
 #include <string>
@@ -20,5 +20,15 @@ std::string ProgramFileName();
 std::string ExtractFileDir(std::string_view path);
 // Removes one trailing delimiter, except from the root "/" itself.
 std::string ExcludeTrailingPathDelimiter(std::string_view path);
+// dir and name joined by one delimiter ("/" and "a" give "/a").
+std::string JoinPath(std::string_view dir, std::string_view name);
+
+// The folder of the user's configuration files: $XDG_CONFIG_HOME when it is an absolute path,
+// else .config in the home folder ($HOME, or the account's when that is not set). Empty when no
+// home folder is known.
+std::string GetUserConfigDir();
+// Makes dir and every missing folder above it, each readable by its owner alone; true when dir
+// is a folder afterwards.
+bool ForceDirectories(std::string_view dir);
 
 } // namespace platform

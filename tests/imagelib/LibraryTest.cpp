@@ -585,6 +585,22 @@ TEST(LibraryClose, LeavesAFileOpenedForReadingAlone) {
     EXPECT_EQ(std::filesystem::file_size(path), size + 23);
 }
 
+// An installed game opens its library for reading only even where its owner could write it, so
+// closing it never cuts the file.
+TEST(LibraryClose, LeavesAWritableFileOpenedForReadingOnly) {
+    TTempDir dir;
+    std::string path = dir.Write("lib.bx4", BuildBX4Library(TestColours(), {}));
+    TBX4Library library;
+    library.Open(path, /*readOnly=*/true);
+    EXPECT_FALSE(library.IsWritable());
+    {
+        std::ofstream grow(path, std::ios::binary | std::ios::app);
+        grow << "written by someone else";
+    }
+    library.Close();
+    EXPECT_EQ(std::filesystem::file_size(path), 1030u + 23);
+}
+
 TEST(LibraryClose, FreesEveryNodeWhateverItsCount) {
     uint32_t blocks = GlobalBlockCount();
     TTempDir dir;

@@ -83,6 +83,32 @@ TEST(Paths, DirectoryParts) {
     }
 }
 
+TEST(Paths, JoinPutsOneDelimiterBetween) {
+    struct Case {
+        const char* dir;
+        const char* name;
+        const char* path;
+    };
+    for (const Case& c : {Case{"/a", "b", "/a/b"}, Case{"/a/", "b", "/a/b"}, Case{"/", "b", "/b"},
+                          Case{"", "b", "/b"}}) {
+        EXPECT_EQ(JoinPath(c.dir, c.name), c.path) << c.dir;
+    }
+}
+
+TEST_F(ScratchDir, ForceDirectoriesMakesThePrivateFoldersMissing) {
+    const fs::path deep = dir / "config" / "pelta";
+    ASSERT_TRUE(ForceDirectories(deep.string()));
+    for (const fs::path& made : {dir / "config", deep}) {
+        EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
+    }
+    EXPECT_TRUE(ForceDirectories(deep.string())) << "a folder that exists is fine";
+    EXPECT_TRUE(ForceDirectories((deep / "").string())) << "so is a trailing delimiter";
+    Write(dir / "file", "x");
+    EXPECT_FALSE(ForceDirectories((dir / "file" / "pelta").string()));
+    EXPECT_FALSE(ForceDirectories((dir / "file").string()));
+    EXPECT_FALSE(ForceDirectories(""));
+}
+
 TEST(Paths, ProgramFileIsThisTest) {
     const std::string self = ProgramFileName();
     EXPECT_TRUE(FileExists(self)) << self;

@@ -1,18 +1,22 @@
 // The program's start-up: the display check through the emulated depth, the needed-file check
-// from another directory, early ends that create no window and leave the settings alone, a second
-// copy of the real program focusing this one and ending, and a whole run from the forms to the
-// end of the message loop.
+// from another directory and in an installation, the desktop's names and icon, early ends that
+// create no window and leave the settings alone, a second copy of the real program focusing this
+// one and ending, and a whole run from the forms to the end of the message loop.
 #include "UiFixtures.h"
 
 #include "platform/core/Graphics.h"
 #include "platform/core/Messages.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/SingleInstance.h"
+#include "window/AppIdentity.h"
+#include "window/GameFiles.h"
 #include "window/Startup.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace platform;
 using namespace uitest;
@@ -107,6 +111,38 @@ private slots:
             QVERIFY(seam.Script->Boxes.empty());
         }
         QDir::setCurrent(before);
+    }
+
+    // An installed program has no library file beside it: its data folder becomes the current
+    // one, so the library and the sounds are found there by their bare names.
+    void theNeededFileInAnInstallation() {
+        QTemporaryDir prefix;
+        const QString data = prefix.filePath(QStringLiteral("share/pelta"));
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QFile::copy(QDir(ProgramDataDir()).filePath(QStringLiteral("pelta.bx4")),
+                            QDir(data).filePath(QStringLiteral("pelta.bx4"))));
+        const QString before = QDir::currentPath();
+        const std::string programFile = prefix.filePath(QStringLiteral("bin/pelta")).toStdString();
+        TScriptedSeam seam;
+        QVERIFY(CheckNeededFiles(programFile));
+        QCOMPARE(QFileInfo(QDir::currentPath()), QFileInfo(data));
+        QVERIFY(seam.Script->Boxes.empty());
+        QDir::setCurrent(before);
+    }
+
+    // The desktop's names of the game, and the window icon from the icon files the build draws,
+    // found where an installation keeps them relative to the program; the large sizes are left to
+    // menus and software centres.
+    void theDesktopKnowsTheGameAndItsIcon() {
+        const QString program = QDir(ProgramDataDir()).filePath(QStringLiteral("pelta"));
+        SetAppIdentity(FindGameFiles(program.toStdString()).IconDir);
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(PELTA_APP_ID));
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral(PELTA_WM_CLASS));
+        QList<QSize> sizes = QGuiApplication::windowIcon().availableSizes();
+        std::sort(sizes.begin(), sizes.end(),
+                  [](const QSize& a, const QSize& b) { return a.width() < b.width(); });
+        const QList<QSize> expected{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
+        QCOMPARE(sizes, expected);
     }
 
     // A monochrome display or a missing library file ends the program before any window, and the

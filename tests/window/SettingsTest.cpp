@@ -299,8 +299,20 @@ TEST_F(SettingsTest, SetUpThatNeverReadTheSettingsWritesNone) {
     EXPECT_FALSE(std::filesystem::exists(IniFileName));
 }
 
+// An installed game keeps its settings in a folder of their own, made when they are first saved.
+TEST_F(SettingsTest, TheSettingsFolderIsMadeOnTheFirstSave) {
+    IniFileName = (Dir.Path / "config" / "pelta" / "pelta.ini").string();
+    Screen.LoadSettings();
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path / "config"));
+    Screen.PlayerName[1] = "Ann";
+    Screen.SaveSettings();
+    EXPECT_EQ(TPeltaScreen::ReadProfileString("Options", "PlayerName 1", "", IniFileName), "Ann");
+}
+
 TEST_F(SettingsTest, FailuresToReadOrWriteAreNotReported) {
-    IniFileName = (Dir.Path / "missing" / "pelta.ini").string();
+    // A file where the settings folder would be: it can be neither made nor written into.
+    std::ofstream(Dir.Path / "config") << "x";
+    IniFileName = (Dir.Path / "config" / "pelta.ini").string();
     Screen.LoadSettings();
     EXPECT_EQ(Screen.PlayerName[1], "Player 1");
     EXPECT_NO_THROW(Screen.SaveSettings());

@@ -1,0 +1,49 @@
+#include "window/GameFiles.h"
+
+#include "platform/core/FileUtils.h"
+#include "window/PeltaScreen.h"
+
+#include <filesystem>
+
+using namespace platform;
+
+namespace {
+
+// The shared folder of an installation relative to its program folder ("../share").
+constexpr const char* DataRootFromProgramDir = PELTA_DATAROOT_FROM_BIN;
+constexpr const char* SettingsFileName = "pelta.ini";
+
+std::string Normal(const std::string& path) {
+    return ExcludeTrailingPathDelimiter(std::filesystem::path(path).lexically_normal().string());
+}
+
+} // namespace
+
+TGameFiles FindGameFiles(const std::string& programFile) {
+    std::string programDir = ExtractFileDir(programFile);
+    if (programDir.empty()) {
+        programDir = GetCurrentDir();
+    }
+    const std::string dataRoot = Normal(JoinPath(programDir, DataRootFromProgramDir));
+    const std::string installedData = JoinPath(dataRoot, "pelta");
+
+    TGameFiles files;
+    files.IconDir = JoinPath(dataRoot, "icons");
+    // A library file beside the program wins, so a build folder and a copied program folder keep
+    // everything in one place. Without either library file the program directory stays the data
+    // directory, and start-up names the file it misses there.
+    files.Installed = !FileExists(JoinPath(programDir, LibraryFileName)) &&
+                      FileExists(JoinPath(installedData, LibraryFileName));
+    if (!files.Installed) {
+        files.DataDir = programDir;
+        files.SettingsFile = JoinPath(programDir, SettingsFileName);
+        return files;
+    }
+    files.DataDir = installedData;
+    // Without a home folder there is nowhere to keep settings: the defaults apply on every run.
+    const std::string configDir = GetUserConfigDir();
+    if (!configDir.empty()) {
+        files.SettingsFile = JoinPath(JoinPath(configDir, "pelta"), SettingsFileName);
+    }
+    return files;
+}

@@ -1,0 +1,18 @@
+// Where the game's files are. A program run from its build folder finds the library file beside
+// it and keeps its data and its settings in its own directory. An installed program (no library
+// file beside it) reads its data from the shared folder of its installation, which it never
+// writes, and keeps its settings in the user's configuration folder.
+#pragma once
+
+#include <string>
+
+struct TGameFiles {
+    std::string DataDir;      // the library file and the wave files
+    std::string SettingsFile; // pelta.ini; empty when the user has no home folder
+    std::string IconDir;      // the icon themes beside the data: hicolor/<n>x<n>/apps/
+    bool Installed = false;   // the data is opened for reading only
+};
+
+// The files of the program whose file is programFile; when that is empty (the system did not
+// tell), the current directory stands for the program's directory.
+TGameFiles FindGameFiles(const std::string& programFile);
