@@ -261,6 +261,8 @@ void TPeltaGame::NewGame() {
     // and its end never offers the first turn a second time.
     StopAnimation();
     ClearHistory();
+    PositionHistory.Clear();
+    EndlessDraw = false;
     ValveAnimating = false;
     ComputerWaiting = false;
     ValveStep = 0;
@@ -285,6 +287,16 @@ void TPeltaGame::StartTurn() {
         return;
     }
     ShowStatus(0, Turn, 0);
+    if (GameCanNeverEnd()) {
+        // The two computers would go round for ever: a draw without points.
+        EndlessDraw = true;
+        ShowStatus(2, 0, 0);
+        Turn = 0;
+        Caret[1].X = 0;
+        Caret[2].X = 0;
+        GameFinished(0, {});
+        return;
+    }
     uint8_t s = MoveOptions(PiecePos[1], PiecePos[2], Turn);
     if (s == Options123) {
         s = Random(100) < 50 ? Options23 : Options12;
@@ -315,6 +327,16 @@ void TPeltaGame::StartTurn() {
     if (Turn != 0 && AutoLevel[Turn] != 0) {
         ComputerMove();
     }
+}
+
+bool TPeltaGame::GameCanNeverEnd() {
+    // A person in either seat can always end the game, and is never cut short.
+    if (AutoLevel[1] == 0 || AutoLevel[2] == 0) {
+        return false;
+    }
+    TSearchPos pos{PiecePos[1], PiecePos[2]};
+    return PositionHistory.Repeats(pos, Turn) &&
+           PositionHistory.CanNeverEnd(Board, pos, Turn, AutoLevel);
 }
 
 void TPeltaGame::ComputerMove() {
@@ -504,28 +526,15 @@ uint8_t TPeltaGame::ChooseComputerMove(uint8_t player) {
 
 uint8_t TPeltaGame::ChooseOption(uint8_t player, uint8_t depth) {
     TFlagGuard searching(Searching);
-    bool offered[4] = {false, Caret[1].X != 0 && FirstOption == 1,
-                       (Caret[1].X != 0 && FirstOption == 2) || Caret[2].X != 0,
-                       Caret[2].X != 0 && FirstOption == 2};
-    int best = player == 1 ? WorstForPlayer1 : WorstForPlayer2;
-    uint8_t chosen = 0;
-    if (PiecePos[2] == Point(1, 3) || PiecePos[1] == Point(8, 3)) {
-        depth = 1; // two steps from a goal: the next move may end the game
+    uint8_t offered = 0;
+    if (Caret[1].X != 0) {
+        offered |= static_cast<uint8_t>(1 << FirstOption);
+        if (Caret[2].X != 0) {
+            offered |= static_cast<uint8_t>(1 << (FirstOption + 1));
+        }
     }
     TPeltaSearch search(Board, *this);
-    for (uint8_t n = 1; n <= 3; ++n) {
-        if (!offered[n]) {
-            continue;
-        }
-        TSearchPos pos{PiecePos[1], PiecePos[2]};
-        search.Apply(pos, player, n);
-        int v =
-            search.Evaluate(pos, static_cast<uint8_t>(3 - player), static_cast<uint8_t>(depth - 1));
-        if (player == 1 ? v > best : v < best) {
-            chosen = n;
-            best = v;
-        }
-    }
+    uint8_t chosen = search.Choose({PiecePos[1], PiecePos[2]}, player, depth, offered);
     SearchNodes = search.Nodes;
     return chosen;
 }

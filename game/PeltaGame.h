@@ -7,6 +7,7 @@
 
 #include "game/BoardGeometry.h"
 #include "game/GameHistory.h"
+#include "game/PositionHistory.h"
 #include "game/Rules.h"
 #include "game/Search.h"
 #include "platform/core/Types.h"
@@ -133,6 +134,11 @@ public:
     uint8_t HintOption = 0;
     TAnimationSpeed AnimationSpeed = TAnimationSpeed::Normal;
 
+    // The positions of this game, watched while two computers play, and whether the game was
+    // drawn because those two could never have finished it.
+    TPositionHistory PositionHistory;
+    bool EndlessDraw = false;
+
     // Board and pieces.
     void SetUpBoard();
     // Moves p one step along the player's path; a step beyond the goal shows a diagnostic.
@@ -215,6 +221,11 @@ public:
     virtual void GameFinished(uint8_t /*winner*/, const std::array<uint16_t, 3>& /*points*/) {}
     // Undo has taken back the end of the game last reported to GameFinished.
     virtual void GameFinishUndone() {}
+
+protected:
+    // Whether the turn about to start repeats a position of a game between two computers that
+    // can never end; remembers the position. Virtual so that measurements can leave the rule out.
+    virtual bool GameCanNeverEnd();
 
 private:
     TSquare& SquareAt(platform::TPoint p) { return Board[p.X][p.Y]; }

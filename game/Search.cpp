@@ -88,7 +88,11 @@ template <int Player> inline int Combine(int steps, int v1, int v2, int v3) {
 
 } // namespace
 
-TPeltaSearch::TPeltaSearch(const TBoard& board, TPeltaGame& host) : Host(host) {
+TPeltaSearch::TPeltaSearch(const TBoard& board, TPeltaGame& host) : TPeltaSearch(board) {
+    Host = &host;
+}
+
+TPeltaSearch::TPeltaSearch(const TBoard& board) : Host(nullptr) {
     // Only the colour of the first valve on a side can open a run there, so one run per side
     // holds the unblocked diversions for every colour under the other piece.
     for (int i = 0; i < PathLength; ++i) {
@@ -129,9 +133,9 @@ template <int Player> int TPeltaSearch::Land(int mover, int other) const {
 template <int Player> int TPeltaSearch::Eval(int i1, int i2, int depth) {
     ++Nodes;
     int steps = Pairs.StepLimit[Player - 1][i1][i2];
-    if (depth > 7) {
-        Host.ProcessMessages();
-        if (Host.IsTerminated()) {
+    if (depth > 7 && Host != nullptr) {
+        Host->ProcessMessages();
+        if (Host->IsTerminated()) {
             return 0; // the window is closing; the value is not used
         }
     }
@@ -173,4 +177,25 @@ void TPeltaSearch::Apply(TSearchPos& pos, uint8_t player, uint8_t n) const {
     } else {
         pos.P2 = Path.Square[Land<2>(i2 - n, i1)];
     }
+}
+
+uint8_t TPeltaSearch::Choose(TSearchPos pos, uint8_t player, uint8_t depth, uint8_t offered) {
+    if (pos.P2 == TPoint{1, 3} || pos.P1 == TPoint{8, 3}) {
+        depth = 1; // two steps from a goal: the next move may end the game
+    }
+    int best = player == 1 ? WorstForPlayer1 : WorstForPlayer2;
+    uint8_t chosen = 0;
+    for (uint8_t n = 1; n <= 3; ++n) {
+        if ((offered & (1 << n)) == 0) {
+            continue;
+        }
+        TSearchPos child = pos;
+        Apply(child, player, n);
+        int v = Evaluate(child, static_cast<uint8_t>(3 - player), static_cast<uint8_t>(depth - 1));
+        if (player == 1 ? v > best : v < best) {
+            chosen = n;
+            best = v;
+        }
+    }
+    return chosen;
 }

@@ -40,11 +40,17 @@ class TPeltaSearch {
 public:
     // Reads the board's colours and valves; host lets the window in during deep searches.
     TPeltaSearch(const TBoard& board, TPeltaGame& host);
+    // A search that never lets the window in, for checks that must not be interrupted.
+    explicit TPeltaSearch(const TBoard& board);
 
     // The value of pos with player to move and depth plies left. Both squares must be on the board.
     int16_t Evaluate(TSearchPos pos, uint8_t player, uint8_t depth);
     // Moves the player's piece n steps, which its options must allow, and diverts it on landing.
     void Apply(TSearchPos& pos, uint8_t player, uint8_t n) const;
+    // The computer's choice among the offered counts (a bit set of at most two): the best value
+    // for the player searched depth plies deep, the smaller count on a tie. Two steps from a goal
+    // only one ply is searched.
+    uint8_t Choose(TSearchPos pos, uint8_t player, uint8_t depth, uint8_t offered);
 
     // Positions evaluated so far, leaves included.
     uint32_t Nodes = 0;
@@ -59,7 +65,7 @@ private:
         uint8_t Run = 0;
     };
 
-    TPeltaGame& Host;
+    TPeltaGame* Host; // nullptr: the window is never let in
     uint8_t Colour[PathLength] = {};
     TSide Left[PathLength] = {};
     TSide Right[PathLength] = {};

@@ -50,6 +50,7 @@ TGameRecord THeadlessGame::PlayGame(int number) {
     }
     record.Status = Status;
     record.Won = LastStatusKind == 3;
+    record.Endless = EndlessDraw;
     if (record.Won) {
         record.Winner = LastStatusPlayer;
         record.Bonus = static_cast<uint16_t>(record.Points[record.Winner - 1] - 100);

@@ -22,8 +22,8 @@ struct TMoveRecord {
     uint16_t Score[2] = {};          // both totals after the move
 };
 
-// The rules allow two computers to go round in a circle for ever: when every position of a cycle
-// leaves only one choice, or both offered pairs lead to the same one. Such a game is given up.
+// A guard only: a game of two computers that could never end is drawn by the rules when one of its
+// positions comes again. A game that still reached this many moves would be given up.
 constexpr std::size_t MoveLimit = 1000;
 
 struct TGameRecord {
@@ -33,6 +33,7 @@ struct TGameRecord {
     std::vector<TMoveRecord> Moves;
     bool Won = false;
     bool Unfinished = false; // given up after MoveLimit moves
+    bool Endless = false;    // drawn because the two computers could never end it
     uint8_t Winner = 0;      // 0 for a draw
     uint16_t Bonus = 0;      // a win's points beyond 100, or a draw's bonus
     uint16_t Score[2] = {};  // both totals at the end

@@ -147,11 +147,12 @@ void WriteTrace(std::ostream& out, const TGameRecord& game) {
             << Format(R"("script":[%s],"score":[%d,%d]})", script, move.Score[0], move.Score[1])
             << '\n';
     }
-    out << Format(R"({"type":"end","result":"%s","winner":%d,"bonus":%d,"score":[%d,%d],)",
+    out << Format(R"({"type":"end","result":"%s","winner":%d,"bonus":%d,%s"score":[%d,%d],)",
                   game.Won          ? "win"
                   : game.Unfinished ? "unfinished"
                                     : "draw",
-                  game.Winner, game.Bonus, game.Score[0], game.Score[1])
+                  game.Winner, game.Bonus, game.Endless ? R"("endless":true,)" : "", game.Score[0],
+                  game.Score[1])
         << R"("status":)" << JsonString(game.Status) << "}\n";
 }
 
@@ -220,6 +221,7 @@ int RunSelfPlay(const std::vector<std::string>& args, bool trace, std::ostream& 
 
     int wins[2] = {0, 0};
     int draws = 0;
+    int endless = 0;
     int unfinished = 0;
     uint64_t moves = 0;
     uint32_t points[2] = {0, 0}; // the game's own totals are 16-bit and wrap; these do not
@@ -232,8 +234,9 @@ int RunSelfPlay(const std::vector<std::string>& args, bool trace, std::ostream& 
         if (options.Moves) {
             WriteMoves(out, record, options);
         }
-        std::string result =
-            record.Unfinished ? "unfinished, the pieces go round in a circle" : record.Status;
+        std::string result = record.Unfinished ? "unfinished after the move limit"
+                             : record.Endless  ? record.Status + " The game could never end."
+                                               : record.Status;
         out << Format("Game %d: %s  (%d moves, points %d : %d)", g, result,
                       static_cast<int>(record.Moves.size()), record.Points[0], record.Points[1])
             << '\n';
@@ -243,6 +246,7 @@ int RunSelfPlay(const std::vector<std::string>& args, bool trace, std::ostream& 
             ++unfinished;
         } else {
             ++draws;
+            endless += record.Endless ? 1 : 0;
         }
         moves += record.Moves.size();
         points[0] += record.Points[0];
@@ -252,9 +256,10 @@ int RunSelfPlay(const std::vector<std::string>& args, bool trace, std::ostream& 
         auto who = [&](int k) {
             return Format("%s (level %d)", options.Name[k], options.Level[k]);
         };
-        out << Format("%d %s: %s won %d, %s won %d, %d drawn; %d.%d moves a game on average",
+        out << Format("%d %s: %s won %d, %s won %d, %d drawn (%d endless); %d.%d moves a game on "
+                      "average",
                       options.Games, options.Games == 1 ? "game" : "games", who(0), wins[0], who(1),
-                      wins[1], draws, static_cast<int64_t>(moves / options.Games),
+                      wins[1], draws, endless, static_cast<int64_t>(moves / options.Games),
                       static_cast<int64_t>(moves * 10 / options.Games % 10))
             << (unfinished > 0 ? Format("; %d unfinished", unfinished) : std::string()) << '\n';
         out << Format("Points: %s %u, %s %u", who(0), points[0], who(1), points[1]) << '\n';

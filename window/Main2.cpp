@@ -296,6 +296,7 @@ void TFormPelta2::RunPlayerSetup() {
     if (!DlgPlayers->Execute(PlayerName[1], PlayerName[2], AutoLevel[1], AutoLevel[2])) {
         return;
     }
+    PositionHistory.Clear();
     if (AutoLevel != oldLevel || PlayerName != oldName) {
         ShowStatus(4, 0, 0);
         DrawScorePanel();
