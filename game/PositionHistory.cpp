@@ -45,10 +45,11 @@ bool TPositionHistory::CanNeverEnd(const TBoard& board, TSearchPos pos, uint8_t 
                 return false;
             }
             // The larger steps first: they lead to an end sooner, when there is one.
-            way.push_back({p, mover,
-                           {s == Options123 ? Options23 : s,
-                            s == Options123 ? Options12 : OptionsNone},
-                           0});
+            way.push_back(
+                {p,
+                 mover,
+                 {s == Options123 ? Options23 : s, s == Options123 ? Options12 : OptionsNone},
+                 0});
         }
         return true;
     };

@@ -48,8 +48,8 @@ public:
     // Moves the player's piece n steps, which its options must allow, and diverts it on landing.
     void Apply(TSearchPos& pos, uint8_t player, uint8_t n) const;
     // The computer's choice among the offered counts (a bit set of at most two): the best value
-    // for the player searched depth plies deep, the smaller count on a tie. Two steps from a goal
-    // only one ply is searched.
+    // for the player searched depth (at least 1) plies deep, the smaller count on a tie. Two steps
+    // from a goal only one ply is searched.
     uint8_t Choose(TSearchPos pos, uint8_t player, uint8_t depth, uint8_t offered);
 
     // Positions evaluated so far, leaves included.

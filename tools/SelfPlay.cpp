@@ -23,14 +23,26 @@ THeadlessGame::~THeadlessGame() {
 }
 
 TGameRecord THeadlessGame::PlayGame(int number) {
+    return Play(number, true);
+}
+
+TGameRecord THeadlessGame::PlayOn(int number) {
+    return Play(number, false);
+}
+
+TGameRecord THeadlessGame::Play(int number, bool newGame) {
     TGameRecord record;
     record.Number = number;
-    record.Starter = NextStarter;
+    record.Starter = newGame ? NextStarter : Turn;
     uint16_t before[2] = {Score[1], Score[2]};
 
     Current = &record;
     SetFakeTickCount(Clock);
-    NewGame();
+    if (newGame) {
+        NewGame();
+    } else {
+        StartTurn();
+    }
     record.Board = Board; // colours and valve colours stay as set up for the whole game
     while (Turn != 0 || Animating) {
         if (record.Moves.size() >= MoveLimit && !Animating) {

@@ -49,6 +49,8 @@ public:
 
     // Starts a new game and plays it to its end, or until MoveLimit moves have been played out.
     TGameRecord PlayGame(int number);
+    // Plays on the game as it stands, from the turn of Turn, in the same way.
+    TGameRecord PlayOn(int number);
 
     // Every sound asked for and every diagnostic shown, in order, over all games.
     std::vector<std::string> Sounds;
@@ -60,6 +62,8 @@ public:
     void ShowDiagnostic(const std::string& text) override { Diagnostics.push_back(text); }
 
 private:
+    TGameRecord Play(int number, bool newGame);
+
     uint32_t Clock = 0;
     std::string Status;
     TGameRecord* Current = nullptr;

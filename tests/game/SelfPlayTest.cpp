@@ -109,27 +109,31 @@ TEST(SelfPlay, PointsOfAGameAreCountedAcrossTheWrapOfTheScore) {
     EXPECT_LT(record.Score[w], 65530) << "the game's own total wrapped";
 }
 
-// Two computers can circle for ever when each position of the cycle leaves one choice.
-TEST(SelfPlay, AnEndlessGameIsGivenUp) {
-    SetRandSeed(286);
-    THeadlessGame game(5, 5, "Player 1", "Player 2");
-    game.NextStarter = static_cast<uint8_t>(Random(100) / 50 + 1);
-    TGameRecord record;
-    for (int g = 1; g <= 10 && !record.Unfinished; ++g) {
-        record = game.PlayGame(g);
+// The seventh game of this seed goes round for ever: a draw without points, marked in the trace
+// and counted among the draws.
+TEST(TraceCommand, AnEndlessGameIsAnEndlessDrawWithoutPoints) {
+    const std::vector<std::string> args = {"--level1", "5", "--level2", "5",
+                                           "--games",  "7", "--seed",   "286"};
+    std::vector<std::string> ends;
+    for (const std::string& line : Lines(RunCommand(args, true).Out)) {
+        if (line.rfind(R"({"type":"end")", 0) == 0) {
+            ends.push_back(line);
+        }
     }
-    ASSERT_TRUE(record.Unfinished);
-    EXPECT_EQ(record.Moves.size(), MoveLimit);
-    EXPECT_FALSE(record.Won);
-    EXPECT_EQ(record.Points[0] + record.Points[1], 0);
-    // The last moves repeat.
-    const TMoveRecord& last = record.Moves.back();
-    bool repeated = false;
-    for (std::size_t i = record.Moves.size() - 2; i > record.Moves.size() - 50; --i) {
-        repeated = repeated || (record.Moves[i].From[0] == last.From[0] &&
-                                record.Moves[i].From[1] == last.From[1]);
+    ASSERT_EQ(ends.size(), 7u);
+    EXPECT_EQ(ends[6], R"({"type":"end","result":"draw","winner":0,"bonus":0,"endless":true,)"
+                       R"("score":[456,756],"status":"It's a draw!"})");
+    EXPECT_NE(ends[5].find(R"("score":[456,756],)"), std::string::npos) << ends[5];
+    for (int g = 0; g < 6; ++g) {
+        EXPECT_EQ(ends[g].find("endless"), std::string::npos) << ends[g];
     }
-    EXPECT_TRUE(repeated);
+
+    std::vector<std::string> lines = Lines(RunCommand(args, false).Out);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[6].rfind("Game 7: It's a draw! The game could never end.  (", 0), 0u)
+        << lines[6];
+    EXPECT_NE(lines[6].find("points 0 : 0"), std::string::npos);
+    EXPECT_NE(lines[7].find(" won 1, 4 drawn (1 endless); "), std::string::npos) << lines[7];
 }
 
 TEST(SelfPlayCommand, SummaryWithNamesAndRepeatableSeed) {

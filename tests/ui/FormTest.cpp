@@ -482,6 +482,20 @@ private slots:
         QVERIFY(form.PiecePos[other] != HomeSquare(other));
     }
 
+    // Other players play another game from here on: the positions met so far no longer count as
+    // repeated. Cancelling keeps them.
+    void confirmingThePlayerSetupForgetsThePositionsOfTheGame() {
+        TTestGame game;
+        TFormPelta2& form = game.Form;
+        const TSearchPos here{form.PiecePos[1], form.PiecePos[2]};
+        form.PositionHistory.Repeats(here, form.Turn);
+        ClickButton(*form.NamesButton);
+        QVERIFY(form.PositionHistory.Repeats(here, form.Turn));
+        game.Seam.Script->OnShowModal = SetPlayers("Player 1", 0, "Player 2", 0);
+        ClickButton(*form.NamesButton);
+        QVERIFY(!form.PositionHistory.Repeats(here, form.Turn));
+    }
+
     void aChangedNameShowsInTheStatusLineAndScorePanel() {
         TTestGame<TRecordingForm> game;
         TRecordingForm& form = game.Form;
