@@ -50,13 +50,31 @@ void Check(bool ok) {
     }
 }
 
+// The settings file: the input as it stands or, when its first byte is odd, the rest of it after
+// a start that the harness makes, so that the game's section and a value of the input are found
+// without guessing their names: a byte-order mark or none, then "[Options]" and "PlayerName 1="
+// with the line ending that the first byte picks.
+std::string MakeFile(const std::string& input) {
+    if (input.empty() || (input[0] & 1) == 0) {
+        return input;
+    }
+    const auto mode = static_cast<uint8_t>(input[0]);
+    static const char* const endings[] = {"\n", "\r\n", "\r", "\n"};
+    std::string file = (mode & 2) != 0 ? "\xEF\xBB\xBF" : "";
+    file += "[Options]";
+    file += endings[(mode >> 2) & 3];
+    file += "PlayerName 1=";
+    return file + input.substr(1);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::string file = MakeFile(input);
     {
         std::ofstream out(FileName(), std::ios::binary | std::ios::trunc);
-        out << input;
+        out << file;
     }
     // Fixed keys of the game and one taken from the input's first bytes; at most 6 bytes long,
     // the probe is none of the keys written below.
@@ -66,14 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 4; ++i) {
         before[i] = Read("Options", keys[i], 255);
         // A shorter buffer gives a start of the value, shortened only to keep a character whole.
-        const uint32_t small = 1 + uint32_t(i) * 3;
+        const uint32_t small = 1 + uint32_t(i * 3 + size) % 32;
         const std::string cut = Read("Options", keys[i], small);
         Check(before[i].compare(0, cut.size(), cut) == 0);
         Check(cut.size() == platform::Utf8PrefixLength(before[i], small - 1));
     }
 
-    // The value: the input's last bytes, as many as its first byte says.
-    const size_t valueSize = size == 0 ? 0 : std::min<size_t>(size, data[0] % 64);
+    // The value: the input's last bytes, as many as the last byte says.
+    const size_t valueSize = size == 0 ? 0 : std::min<size_t>(size, data[size - 1] % 64);
     const std::string value = input.substr(size - valueSize);
     const std::vector<platform::TProfileString> entries{
         {"Options", "Sound On", value},
@@ -84,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
     const bool written = platform::WritePrivateProfileStrings(entries, FileName());
     if (breaksLines) {
-        Check(!written && Content() == input); // refused whole
+        Check(!written && Content() == file); // refused whole
         return 0;
     }
     Check(written); // a readable file in a writable folder must take the write
@@ -97,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(Read("Options", keys[i], 255) == before[i]); // the write changed another value
     }
     const std::string_view bom = "\xEF\xBB\xBF";
-    Check(input.compare(0, bom.size(), bom) != 0 || after.compare(0, bom.size(), bom) == 0);
+    Check(file.compare(0, bom.size(), bom) != 0 || after.compare(0, bom.size(), bom) == 0);
     Check(platform::WritePrivateProfileStrings(entries, FileName()) && Content() == after);
     return 0;
 }
