@@ -3,6 +3,7 @@
 #include "tests/text/FontFixture.h"
 
 #include "display/BX4ImageData.h"
+#include "text/GlyphFold.h"
 #include "text/TextMgr.h"
 
 #include <benchmark/benchmark.h>
@@ -60,5 +61,19 @@ void ScorePanel(benchmark::State& state) {
     library.ReleaseImage(image);
 }
 BENCHMARK(ScorePanel);
+
+// Folding a name near the longest the settings hold (248 bytes, every character beyond ASCII) to
+// the font's glyphs, which each redraw of a name does before its layout.
+void FoldName(benchmark::State& state) {
+    const std::string letters = "ëÜßœ";
+    std::string name;
+    while (name.size() + letters.size() <= 255) {
+        name += letters;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FoldToGlyphs(name));
+    }
+}
+BENCHMARK(FoldName);
 
 } // namespace
