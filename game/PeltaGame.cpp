@@ -521,10 +521,10 @@ void TPeltaGame::DebugMove(uint8_t player, uint8_t steps) {
 // ---- The computer opponent ----
 
 uint8_t TPeltaGame::ChooseComputerMove(uint8_t player) {
-    return ChooseOption(player, AutoLevel[player]);
+    return BestOfferedCount(player, AutoLevel[player]);
 }
 
-uint8_t TPeltaGame::ChooseOption(uint8_t player, uint8_t depth) {
+uint8_t TPeltaGame::BestOfferedCount(uint8_t player, uint8_t depth) {
     TFlagGuard searching(Searching);
     uint8_t offered = 0;
     if (Caret[1].X != 0) {
@@ -548,7 +548,7 @@ void TPeltaGame::ShowHint() {
         return;
     }
     // A settings file may set the highest level to 0; the advice still looks one move ahead.
-    uint8_t steps = ChooseOption(Turn, std::max<uint8_t>(MaxPly, 1));
+    uint8_t steps = BestOfferedCount(Turn, std::max<uint8_t>(MaxPly, 1));
     if (IsTerminated() || Caret[1].X == 0) {
         return;
     }

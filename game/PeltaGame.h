@@ -45,9 +45,10 @@ constexpr uint8_t ValveStageTicks = 2;
 constexpr uint8_t CaretFrameTicks = 3;
 constexpr uint8_t ComputerDelayTicks = 10;
 
-// How fast moves are shown. Normal is the timing above; Fast shortens the slides, pauses and the
-// computer's delay to a third and counts turn frames and valve stages twice a tick; Instant shows
-// each move's end state at once.
+// How fast moves are shown. Normal is the timing above. Fast shortens the slides, pauses and the
+// computer's delay to a third and runs off the tick counts of turns and valve stages two a tick:
+// a turn's frames and the valve stages come every tick, and the wait before a turn's first frame
+// is 3 ticks instead of 5. Instant shows each move's end state at once.
 enum class TAnimationSpeed : uint8_t { Normal, Fast, Instant };
 
 struct TPlaybackTiming {
@@ -187,7 +188,8 @@ public:
     // Undo takes back the last move of a person with the computer's moves that followed it, to
     // the same person with the same offer, back to the start of the game; a finished game comes
     // back with its points taken off. Nothing to undo while a move plays or the computer
-    // searches, or when both players are computers.
+    // searches, or when both players are computers; in the computer's delay before its move,
+    // undo takes back the person's move before it.
     bool CanUndo() const;
     void Undo();
     // The hint: with a person to move, the computer's search at the highest level chooses one of
@@ -236,8 +238,8 @@ private:
     void PlayToEnd();
     void EndAnimation();
     void FinishValves();
-    // The search at the given depth over the offered counts; the step count it takes.
-    uint8_t ChooseOption(uint8_t player, uint8_t depth);
+    // The computer's search at the given depth over the offered counts; the step count it takes.
+    uint8_t BestOfferedCount(uint8_t player, uint8_t depth);
 
     // Undo's snapshots, oldest first; the top one is the offer on screen while OfferInHistory.
     void SaveOffer();

@@ -35,7 +35,8 @@ public:
     void Clear();
 
     // Counts a game in (Record) or back out (Unrecord, for a game end that was undone); each
-    // person of the game has a row against the other side. Unrecord leaves rows alone that do
+    // person of the game has a row against the other side. Names are told apart byte for byte,
+    // so "Ann" and "ann" keep rows of their own. Unrecord leaves rows alone that do
     // not hold the game, as after Clear.
     void Record(const TGameResult& result);
     void Unrecord(const TGameResult& result);
