@@ -93,7 +93,7 @@ void TPeltaGame::ResetScores() {
     Score[2] = 0;
     ClearHistory();
     // A person waiting at an offer can still take back the move that follows.
-    if (!Animating && Turn != 0 && AutoLevel[Turn] == 0 && Caret[1].X != 0) {
+    if (PersonToMove()) {
         SaveOffer();
     }
     DrawScorePanel();

@@ -540,7 +540,7 @@ uint8_t TPeltaGame::BestOfferedCount(uint8_t player, uint8_t depth) {
 }
 
 bool TPeltaGame::CanHint() const {
-    return !Animating && !Searching && Turn != 0 && AutoLevel[Turn] == 0 && Caret[1].X != 0;
+    return PersonToMove();
 }
 
 void TPeltaGame::ShowHint() {
