@@ -22,7 +22,9 @@ TDlgHelp::TDlgHelp(QWidget* parent)
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setPlainText(RulesText().join(QLatin1Char('\n')));
+    // The rules, then the section on the commands menu and the keys.
+    Memo1->setPlainText(
+        (RulesText() + QStringList{QString()} + CommandsText()).join(QLatin1Char('\n')));
 
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
@@ -79,6 +81,20 @@ const QStringList& TDlgHelp::RulesText() {
         QStringLiteral("A game takes a few minutes. For a series of games, we suggest that"),
         QStringLiteral("the first player to reach a total of 2,000 points wins the series."),
         QStringLiteral("Pelta keeps the scores, but it does not enforce this rule."),
+    };
+    return text;
+}
+
+const QStringList& TDlgHelp::CommandsText() {
+    static const QStringList text{
+        QStringLiteral("Menu and keys: click the right mouse button anywhere in the window for"),
+        QStringLiteral("a menu of every command; it also sets the speed of the animation and"),
+        QStringLiteral("shows the statistics of your games. Keys: Ctrl+N new game, Ctrl+Z"),
+        QStringLiteral("take back your last move, H hint, Ctrl+P players, M sound on or off,"),
+        QStringLiteral("F1 these rules, Ctrl+Q quit. To move with the keyboard, choose one of"),
+        QStringLiteral("the two marked squares with the arrow keys or 1 and 2 (the chosen one"),
+        QStringLiteral("is framed in white) and press Enter or Space. A hint rings the square"),
+        QStringLiteral("that the computer advises in yellow."),
     };
     return text;
 }

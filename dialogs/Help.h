@@ -20,6 +20,8 @@ public:
 
     // The rules, line by line: paragraphs separated by one empty line.
     static const QStringList& RulesText();
+    // The paragraph after the rules on the commands menu, its keys and keyboard play.
+    static const QStringList& CommandsText();
 
     QPlainTextEdit* Memo1;
     QPushButton* cmdClose;

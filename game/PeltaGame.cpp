@@ -483,7 +483,7 @@ bool TPeltaGame::PersonToMove() const {
     return Turn != 0 && AutoLevel[Turn] == 0 && Caret[1].X != 0 && !Searching;
 }
 
-void TPeltaGame::ChooseOption(uint8_t option) {
+void TPeltaGame::PickOption(uint8_t option) {
     if (!PersonToMove()) {
         return;
     }

@@ -173,10 +173,10 @@ public:
     // piece box and no search runs.
     bool OffersSquareAt(int x, int y) const;
     // Keyboard play. PersonToMove: options are on offer to a person and no search runs, so a
-    // choice may be played. ChooseOption picks option 1 or 2 (with one option offered, either picks
+    // choice may be played. PickOption picks option 1 or 2 (with one option offered, either picks
     // it); PlayChosenOption plays it as a click on its square would. Both are ignored otherwise.
     bool PersonToMove() const;
-    void ChooseOption(uint8_t option);
+    void PickOption(uint8_t option);
     void PlayChosenOption();
     // The hidden debug buttons: moves the player's piece 1..10 steps whatever the options are,
     // then gives the turn back to the player who had it, unless the move won. Ignored while a

@@ -5,6 +5,7 @@
 #include "display/BX4Btn.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -12,8 +13,8 @@
 void TFormPelta2::CreateCommands() {
     mnuCommands = new QMenu(this);
     mnuCommands->setObjectName(QStringLiteral("mnuCommands"));
-    auto item = [this](const char* name, const QString& caption, const QKeySequence& shortcut,
-                       void (TFormPelta2::*handler)(QObject*)) {
+    auto item = [this](QMenu* menu, const char* name, const QString& caption,
+                       const QKeySequence& shortcut, void (TFormPelta2::*handler)(QObject*)) {
         auto* action = new QAction(caption, this);
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(shortcut);
@@ -23,34 +24,86 @@ void TFormPelta2::CreateCommands() {
         });
         // On the window as well as in the menu, so that the shortcut works while the menu is shut.
         addAction(action);
-        mnuCommands->addAction(action);
+        menu->addAction(action);
         return action;
     };
-    mnuNewGame = item("mnuNewGame", QStringLiteral("New game"), QKeySequence(Qt::CTRL | Qt::Key_N),
-                      &TFormPelta2::NewGameClick);
-    mnuCommands->addSeparator();
-    mnuPlayers = item("mnuPlayers", QStringLiteral("Players\u2026"),
+    QMenu* const m = mnuCommands;
+    mnuNewGame = item(m, "mnuNewGame", QStringLiteral("New game"),
+                      QKeySequence(Qt::CTRL | Qt::Key_N), &TFormPelta2::NewGameClick);
+    mnuUndo = item(m, "mnuUndo", QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                   &TFormPelta2::UndoClick);
+    mnuHint = item(m, "mnuHint", QStringLiteral("Hint"), QKeySequence(Qt::Key_H),
+                   &TFormPelta2::HintClick);
+    m->addSeparator();
+    mnuPlayers = item(m, "mnuPlayers", QStringLiteral("Players\u2026"),
                       QKeySequence(Qt::CTRL | Qt::Key_P), &TFormPelta2::NamesClick);
-    mnuResetScores = item("mnuResetScores", QStringLiteral("Reset scores"), QKeySequence(),
+    mnuResetScores = item(m, "mnuResetScores", QStringLiteral("Reset scores"), QKeySequence(),
                           &TFormPelta2::ResetClick);
-    mnuSound = item("mnuSound", QStringLiteral("Sound on/off"), QKeySequence(Qt::Key_M),
+    mnuSound = item(m, "mnuSound", QStringLiteral("Sound on/off"), QKeySequence(Qt::Key_M),
                     &TFormPelta2::SoundToggleClick);
     mnuSound->setCheckable(true);
-    mnuCommands->addSeparator();
-    mnuRules = item("mnuRules", QStringLiteral("Rules"), QKeySequence(Qt::Key_F1),
+
+    mnuSpeed = m->addMenu(QStringLiteral("Animation speed"));
+    mnuSpeed->setObjectName(QStringLiteral("mnuSpeed"));
+    auto* speeds = new QActionGroup(this);
+    const std::pair<QAction**, TAnimationSpeed> speedItems[] = {
+        {&mnuSpeedNormal, TAnimationSpeed::Normal},
+        {&mnuSpeedFast, TAnimationSpeed::Fast},
+        {&mnuSpeedInstant, TAnimationSpeed::Instant}};
+    const char* const speedNames[][2] = {
+        {"mnuSpeedNormal", "Normal"}, {"mnuSpeedFast", "Fast"}, {"mnuSpeedInstant", "Instant"}};
+    for (size_t i = 0; i < std::size(speedItems); ++i) {
+        QAction* speed = item(mnuSpeed, speedNames[i][0], QString::fromLatin1(speedNames[i][1]),
+                              QKeySequence(), &TFormPelta2::SpeedClick);
+        speed->setCheckable(true);
+        speed->setData(static_cast<int>(speedItems[i].second));
+        speeds->addAction(speed);
+        *speedItems[i].first = speed;
+    }
+
+    mnuStatistics = item(m, "mnuStatistics", QStringLiteral("Statistics\u2026"), QKeySequence(),
+                         &TFormPelta2::StatisticsClick);
+    m->addSeparator();
+    mnuRules = item(m, "mnuRules", QStringLiteral("Rules"), QKeySequence(Qt::Key_F1),
                     &TFormPelta2::RulesClick);
-    mnuAbout = item("mnuAbout", QStringLiteral("About"), QKeySequence(), &TFormPelta2::AboutClick);
-    mnuCommands->addSeparator();
-    mnuQuit = item("mnuQuit", QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+    mnuAbout =
+        item(m, "mnuAbout", QStringLiteral("About"), QKeySequence(), &TFormPelta2::AboutClick);
+    m->addSeparator();
+    mnuQuit = item(m, "mnuQuit", QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                    &TFormPelta2::QuitClick);
 }
 
 void TFormPelta2::UpdateCommands() {
     // A set-up that stopped part-way leaves nothing to run but closing, as with the buttons.
-    for (QAction* item : {mnuNewGame, mnuPlayers, mnuResetScores, mnuSound, mnuRules, mnuAbout}) {
+    for (QAction* item : {mnuNewGame, mnuPlayers, mnuResetScores, mnuSound, mnuSpeed->menuAction(),
+                          mnuStatistics, mnuRules, mnuAbout}) {
         item->setEnabled(SetUpDone);
     }
+    mnuUndo->setEnabled(SetUpDone && CanUndo());
+    mnuHint->setEnabled(SetUpDone && CanHint());
     mnuSound->setChecked(SoundOn);
+    for (QAction* speed : {mnuSpeedNormal, mnuSpeedFast, mnuSpeedInstant}) {
+        speed->setChecked(speed->data().toInt() == static_cast<int>(AnimationSpeed));
+    }
+}
+
+void TFormPelta2::UndoClick(QObject*) {
+    if (SetUpDone && CanUndo()) {
+        Undo();
+    }
+}
+
+void TFormPelta2::HintClick(QObject*) {
+    if (SetUpDone && CanHint()) {
+        ShowHint();
+    }
+}
+
+void TFormPelta2::SpeedClick(QObject* sender) {
+    const auto* speed = qobject_cast<const QAction*>(sender);
+    if (SetUpDone && speed != nullptr) {
+        AnimationSpeed = static_cast<TAnimationSpeed>(speed->data().toInt());
+    }
 }
 
 void TFormPelta2::SoundToggleClick(QObject* sender) {
@@ -103,7 +156,7 @@ void TFormPelta2::keyPressEvent(QKeyEvent* event) {
             return;
         }
         if (option != 0) {
-            ChooseOption(option);
+            PickOption(option);
         } else if (play) {
             PlayChosenOption();
         }

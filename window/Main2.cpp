@@ -4,6 +4,7 @@
 #include "dialogs/FormStyle.h"
 #include "dialogs/Help.h"
 #include "dialogs/Players.h"
+#include "dialogs/Statistics.h"
 #include "display/BX4Btn.h"
 #include "imagelib/BX4Lib.h"
 #include "platform/core/Clock.h"
@@ -361,6 +362,15 @@ void TFormPelta2::AboutClick(QObject*) {
     DlgAbout->ShowModal();
 }
 
+void TFormPelta2::StatisticsClick(QObject*) {
+    if (!SetUpDone) {
+        return;
+    }
+    TStepStartReset reset(StepStart);
+    TDlgStatistics dialog(this, Statistics);
+    dialog.Execute();
+}
+
 void TFormPelta2::ResetClick(QObject*) {
     if (!SetUpDone) {
         return;
@@ -428,6 +438,11 @@ bool TFormPelta2::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::WindowActivate:
         Guarded([this] { FormActivate(); });
+        break;
+    case QEvent::ShortcutOverride:
+        // Before a key is matched against the shortcuts: their items enabled as things stand now,
+        // not as at the last tick.
+        UpdateCommands();
         break;
     case QEvent::Move:
     case QEvent::Show:

@@ -76,6 +76,14 @@ public:
     void SoundClick(QObject* sender);
     void optPlayerClick(QObject* sender);
     void DbgMoveButtonClick(QObject* sender);
+    // Takes back the last move of a person (with the computer's replies), or gives the engine's
+    // advice on the offered options: each only when it can run now.
+    void UndoClick(QObject* sender);
+    void HintClick(QObject* sender);
+    // The animation speed of the item chosen.
+    void SpeedClick(QObject* sender);
+    // The statistics of finished games, with the means to clear them.
+    void StatisticsClick(QObject* sender);
     // Sound on/off from the menu or its key: the sound button's state flips as its click would
     // flip it, then SoundClick follows it.
     void SoundToggleClick(QObject* sender);
@@ -118,9 +126,16 @@ public:
     // carries its shortcut, which works whenever the window has the focus.
     QMenu* mnuCommands = nullptr;
     QAction* mnuNewGame = nullptr;
+    QAction* mnuUndo = nullptr;
+    QAction* mnuHint = nullptr;
     QAction* mnuPlayers = nullptr;
     QAction* mnuResetScores = nullptr;
     QAction* mnuSound = nullptr;
+    QMenu* mnuSpeed = nullptr;
+    QAction* mnuSpeedNormal = nullptr;
+    QAction* mnuSpeedFast = nullptr;
+    QAction* mnuSpeedInstant = nullptr;
+    QAction* mnuStatistics = nullptr;
     QAction* mnuRules = nullptr;
     QAction* mnuAbout = nullptr;
     QAction* mnuQuit = nullptr;

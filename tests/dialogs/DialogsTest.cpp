@@ -347,13 +347,18 @@ void TDialogsTest::HelpRulesText() {
     QVERIFY(lines.join(QLatin1Char(' ')).contains(QStringLiteral("Pelta")));
     QVERIFY(lines.join(QLatin1Char(' ')).contains(QStringLiteral("2,000 points")));
 
-    // Shown as those 32 lines: none wraps in the window's width.
+    // Shown as those 32 lines, an empty one and the paragraph on the commands: none wraps in the
+    // window's width.
     TDlgHelp help;
     help.ShowRules();
     QVERIFY(QTest::qWaitForWindowExposed(&help));
     QTextDocument* document = help.Memo1->document();
-    QCOMPARE(document->blockCount(), 32);
+    QCOMPARE(document->blockCount(), 32 + 1 + int(TDlgHelp::CommandsText().size()));
+    // The text edit lays out only the blocks it has shown; the rest are laid out here.
+    const auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
+    QVERIFY(layout != nullptr);
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        layout->ensureBlockLayout(block);
         QVERIFY2(block.layout()->lineCount() == 1, qPrintable(block.text()));
     }
     QVERIFY(help.Memo1->isReadOnly());

@@ -4,6 +4,8 @@
 #include "UiFixtures.h"
 
 #include "display/BX4Btn.h"
+#include "imagelib/BX4Lib.h"
+#include "platform/core/Graphics.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -31,6 +33,22 @@ void RightClick(QWidget& widget, QPoint at) {
     QTest::mouseClick(&widget, Qt::RightButton, {}, at);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget.mapToGlobal(at));
     QApplication::sendEvent(&widget, &event);
+}
+
+// Whether option k's square shows the hint's yellow ring: on its row through the caret's centre,
+// between the caret and the frame.
+bool HintRinged(TFormPelta2& form, int k) {
+    const TPoint caret = CaretPoint(form.Caret[k]);
+    const QImage surface = form.pbxPelta->Surface();
+    TPaletteEntry entry;
+    GetPaletteEntries(form.Library->GetHPal(), HintIndex, 1, &entry);
+    const QRgb yellow = qRgb(entry.Red, entry.Green, entry.Blue);
+    for (int dx = 11; dx <= 13; ++dx) {
+        if ((surface.pixel(caret.X + 10 + dx, caret.Y + 10) & 0xFFFFFF) == (yellow & 0xFFFFFF)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A window that records the step counts it is asked to play.
@@ -63,9 +81,13 @@ private slots:
             const char* Shortcut;
         } expected[] = {
             {form.mnuNewGame, "New game", "Ctrl+N"},
+            {form.mnuUndo, "Undo", "Ctrl+Z"},
+            {form.mnuHint, "Hint", "H"},
             {form.mnuPlayers, "Players\u2026", "Ctrl+P"},
             {form.mnuResetScores, "Reset scores", ""},
             {form.mnuSound, "Sound on/off", "M"},
+            {form.mnuSpeed->menuAction(), "Animation speed", ""},
+            {form.mnuStatistics, "Statistics\u2026", ""},
             {form.mnuRules, "Rules", "F1"},
             {form.mnuAbout, "About", ""},
             {form.mnuQuit, "Quit", "Ctrl+Q"},
@@ -77,11 +99,51 @@ private slots:
             QCOMPARE(items[i]->text(), QString::fromUtf8(expected[i].Text));
             QCOMPARE(items[i]->shortcut().toString(), QString::fromLatin1(expected[i].Shortcut));
             // On the window too, so that the key works while the menu is shut.
-            QVERIFY(form.actions().contains(items[i]));
+            QVERIFY(items[i] == form.mnuSpeed->menuAction() || form.actions().contains(items[i]));
             QCOMPARE(items[i]->shortcutContext(), Qt::WindowShortcut);
         }
         QVERIFY(form.mnuSound->isCheckable());
         QVERIFY(form.mnuSound->isChecked()); // sound is on at first
+
+        // The rules window lists every key of the menu.
+        const QString help = TDlgHelp::CommandsText().join(QLatin1Char(' '));
+        for (QAction* item : items) {
+            const QString key = item->shortcut().toString();
+            QVERIFY2(key.isEmpty() || help.contains(key + QLatin1Char(' ')), qPrintable(key));
+        }
+
+        // The speeds: one checked at a time, the stored one at first.
+        const std::vector<QAction*> speeds{form.mnuSpeedNormal, form.mnuSpeedFast,
+                                           form.mnuSpeedInstant};
+        QCOMPARE(Items(*form.mnuSpeed), speeds);
+        const char* const names[] = {"Normal", "Fast", "Instant"};
+        for (size_t i = 0; i < speeds.size(); ++i) {
+            QCOMPARE(speeds[i]->text(), QString::fromLatin1(names[i]));
+            QVERIFY(speeds[i]->isCheckable());
+            QCOMPARE(speeds[i]->isChecked(), i == 0);
+        }
+    }
+
+    void theSpeedItemsSetAndShowTheSpeed() {
+        TTestGame game("[Options]\nAnimation=instant\n");
+        TFormPelta2& form = game.Form;
+        QCOMPARE(form.AnimationSpeed, TAnimationSpeed::Instant);
+        QVERIFY(form.mnuSpeedInstant->isChecked());
+        const std::pair<QAction*, TAnimationSpeed> speeds[] = {
+            {form.mnuSpeedFast, TAnimationSpeed::Fast},
+            {form.mnuSpeedNormal, TAnimationSpeed::Normal},
+            {form.mnuSpeedInstant, TAnimationSpeed::Instant}};
+        for (const auto& [item, speed] : speeds) {
+            item->trigger();
+            QCOMPARE(form.AnimationSpeed, speed);
+            QVERIFY(item->isChecked());
+            QCOMPARE(form.mnuSpeedNormal->isChecked() + form.mnuSpeedFast->isChecked() +
+                         form.mnuSpeedInstant->isChecked(),
+                     1);
+        }
+        form.mnuSpeedFast->trigger();
+        game.Window.Close();
+        QVERIFY(ReadSettings().find("Animation=fast") != std::string::npos);
     }
 
     void eachShortcutReachesItsCommand() {
@@ -97,6 +159,27 @@ private slots:
         QVERIFY(!form.Animating);
         QCOMPARE(form.PiecePos[1], HomeSquare(1));
         QCOMPARE(form.PiecePos[2], HomeSquare(2));
+        QVERIFY(WaitingForClick(form));
+
+        // H: the engine's advice marks one of the options, ringed on the board; nothing moves.
+        const TPoint home = form.PiecePos[form.Turn];
+        QTest::keyClick(&form, Qt::Key_H);
+        QVERIFY(form.HintOption == 1 || form.HintOption == 2);
+        QVERIFY(WaitingForClick(form));
+        QCOMPARE(form.PiecePos[form.Turn], home);
+        QVERIFY(HintRinged(form, form.HintOption));
+        QVERIFY(!HintRinged(form, 3 - form.HintOption));
+
+        // Ctrl+Z: a move played out and the next person's offer taken back to the same offer.
+        const uint8_t first = form.Turn;
+        const auto offer = form.Caret;
+        QTest::keyClick(&form, Qt::Key_Return);
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        QCOMPARE(form.Turn, uint8_t(3 - first));
+        QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form.Turn, first);
+        QCOMPARE(form.Caret, offer);
+        QCOMPARE(form.PiecePos[first], home);
         QVERIFY(WaitingForClick(form));
 
         // Ctrl+P: the player setup dialog.
@@ -125,6 +208,8 @@ private slots:
         QCOMPARE(form.Score[2], uint16_t(0));
         form.mnuAbout->trigger();
         QCOMPARE(game.Seam.CountDialogs("About Pelta"), size_t(2)); // the opening screen, then this
+        form.mnuStatistics->trigger();
+        QCOMPARE(game.Seam.CountDialogs("Pelta Statistics"), size_t(1));
 
         // Ctrl+Q: the window closes as by its close box, with the closing screen.
         QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
@@ -208,6 +293,52 @@ private slots:
         form.Caret[1].X = 0;
         QCOMPARE(form.PiecePos, before);
         QVERIFY(!form.Animating);
+    }
+
+    void undoAndHintGreyedWhileTheyCannotRun() {
+        TTestGame game("[Options]\nAutolevel 2=1\n");
+        TFormPelta2& form = game.Form;
+        TFakeClock clock;
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form) && form.Turn == 1; }));
+        form.Undo(); // to the start of the game, where nothing is left to undo
+        // Undo and Hint as the menu shows them when it opens.
+        const auto state = [&] {
+            RightClick(*form.pbxPelta, QPoint(250, 30));
+            form.mnuCommands->hide();
+            form.activateWindow(); // the slides wait while the window is not active
+            [&] { QVERIFY(QTest::qWaitForWindowActive(&form)); }();
+            return std::make_pair(form.mnuUndo->isEnabled(), form.mnuHint->isEnabled());
+        };
+        // At the start: a hint, but nothing to undo.
+        QCOMPARE(state(), std::make_pair(false, true));
+        QTest::keyClick(&form, Qt::Key_Return);
+        // While the move plays: neither.
+        QCOMPARE(state(), std::make_pair(false, false));
+        // In the computer's delay before it answers: the move can be taken back, no hint.
+        QVERIFY(TickUntil(form, clock, [&] { return form.ComputerWaiting; }));
+        QCOMPARE(state(), std::make_pair(true, false));
+        QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(WaitingForClick(form) && form.Turn == 1);
+        QCOMPARE(state(), std::make_pair(false, true));
+        // The computer has answered and player 1 is offered a move: both.
+        QTest::keyClick(&form, Qt::Key_Return);
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form) && form.Turn == 1; }));
+        QCOMPARE(state(), std::make_pair(true, true));
+    }
+
+    void nothingToUndoBetweenTwoComputers() {
+        TTestGame game("[Options]\nAutolevel 1=1\nAutolevel 2=1\n");
+        TFormPelta2& form = game.Form;
+        TFakeClock clock;
+        form.tmrTick->stop();
+        const auto start = form.PiecePos;
+        for (int i = 0; i < 200; ++i) {
+            clock.Advance(SlideTime);
+            form.tmrTick->timeout({}); // the tick as the timer gives it, with the items' refresh
+            QVERIFY(!form.mnuUndo->isEnabled());
+            QVERIFY(!form.mnuHint->isEnabled());
+        }
+        QVERIFY(form.PiecePos != start); // the computers played meanwhile
     }
 
     void greyedWhileTheyCannotRun() {

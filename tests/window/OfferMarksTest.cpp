@@ -1,6 +1,6 @@
-// Keyboard play on the screen: the option chosen when an offer appears, choosing and playing with
-// one or two options offered, and the frame that marks the chosen caret only while a person may
-// play it.
+// Keyboard play and the hint on the screen: the option chosen when an offer appears, choosing and
+// playing with one or two options offered, the frame of the chosen caret and the ring of the
+// advised one, both only while a person may play them.
 #include "tests/window/ScreenTestBase.h"
 
 #include "platform/core/Random.h"
@@ -51,7 +51,7 @@ TEST_F(OfferMarksTest, OfferChoosesTheFirstAndTheKeysMoveTheFrame) {
     EXPECT_TRUE(Framed(1));
     EXPECT_FALSE(Framed(2));
 
-    Screen.ChooseOption(2); // draws at once, without waiting for the pulse
+    Screen.PickOption(2); // draws at once, without waiting for the pulse
     EXPECT_TRUE(Framed(2));
     EXPECT_FALSE(Framed(1));
     // The frame gone from option 1 leaves its square as it was drawn before.
@@ -60,21 +60,46 @@ TEST_F(OfferMarksTest, OfferChoosesTheFirstAndTheKeysMoveTheFrame) {
     EXPECT_EQ(Screen.IndexAt(box1.X + 1, box1.Y + 17),
               SquareIndex[Screen.Board[c1.X][c1.Y].Colour]);
 
-    Screen.ChooseOption(1);
+    Screen.PickOption(1);
     EXPECT_TRUE(Framed(1));
+    EXPECT_FALSE(Framed(2));
+}
+
+TEST_F(OfferMarksTest, TheHintRingsItsOptionUnderTheCaretBesideTheFrame) {
+    // The ring's yellow band on the caret's row, right and left of its centre, and the caret
+    // whole in the middle.
+    const auto ringed = [&](int k) {
+        const TPoint c = CaretPoint(Screen.Caret[k]);
+        return Screen.IndexAt(c.X + 10 + 12, c.Y + 10) == HintIndex &&
+               Screen.IndexAt(c.X + 10 - 13, c.Y + 10) == HintIndex &&
+               Screen.IndexAt(c.X + 10, c.Y + 10 + 12) == HintIndex &&
+               Screen.IndexAt(c.X + 10, c.Y + 10) == CaretFrameIndex(0);
+    };
+    Screen.HintOption = 2;
+    Redraw();
+    EXPECT_TRUE(ringed(2));
+    EXPECT_FALSE(ringed(1));
+    EXPECT_TRUE(Framed(1)); // the chosen option keeps its own mark
+    Screen.PickOption(2);
+    EXPECT_TRUE(ringed(2));
+    EXPECT_TRUE(Framed(2));
+
+    Screen.AutoLevel[1] = 2; // no marks for a computer's offer
+    Redraw();
+    EXPECT_FALSE(ringed(2));
     EXPECT_FALSE(Framed(2));
 }
 
 TEST_F(OfferMarksTest, TheChosenOptionIsPlayedAndTheNextOfferStartsFromTheFirst) {
     const TPoint second = Screen.Caret[2];
-    Screen.ChooseOption(2);
+    Screen.PickOption(2);
     Screen.PlayChosenOption();
     EXPECT_TRUE(Screen.Animating);
     EXPECT_EQ(Screen.PiecePos[1], second);
     EXPECT_EQ(Screen.Turn, 2);
     EXPECT_EQ(Screen.Caret[1].X, 0);
     // Keys while the move plays choose and play nothing.
-    Screen.ChooseOption(2);
+    Screen.PickOption(2);
     Screen.PlayChosenOption();
     EXPECT_EQ(Screen.PiecePos[1], second);
 
@@ -91,7 +116,7 @@ TEST_F(OfferMarksTest, WithOneOptionEveryKeyChoosesIt) {
     Screen.OfferOptions(Options1);
     ASSERT_EQ(Screen.Caret[2].X, 0);
     const TPoint only = Screen.Caret[1];
-    Screen.ChooseOption(2);
+    Screen.PickOption(2);
     EXPECT_EQ(Screen.ChosenOption, 1);
     Redraw();
     EXPECT_TRUE(Framed(1));
@@ -110,7 +135,7 @@ TEST_F(OfferMarksTest, NoFrameAndNoPlayUnlessAPersonMayMove) {
         Screen.Searching = c.Searching;
         Redraw();
         EXPECT_FALSE(Framed(1)) << c.Case;
-        Screen.ChooseOption(2);
+        Screen.PickOption(2);
         EXPECT_EQ(Screen.ChosenOption, 1) << c.Case;
         Screen.PlayChosenOption();
         EXPECT_FALSE(Screen.Animating) << c.Case;

@@ -1,0 +1,117 @@
+// The statistics dialog: its table filled from the statistics in their order, and the clear
+// button, which empties them only once the player has said yes.
+#include "dialogs/Statistics.h"
+#include "tests/platform/QtTestSupport.h"
+#include "window/Statistics.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+// A person against a level 3 computer and a game of two people drawn with a bonus.
+TStatistics TwoGames() {
+    TStatistics statistics;
+    TGameResult won;
+    won.Name = {"", "bob", "Computer"};
+    won.Level = {0, 0, 3};
+    won.Winner = 1;
+    won.Points = {0, 130, 0};
+    statistics.Record(won);
+    TGameResult drawn;
+    drawn.Name = {"", "Zed", "Ann; [x]=1"};
+    drawn.Level = {0, 0, 0};
+    drawn.Winner = 0;
+    drawn.Points = {0, 0, 6};
+    statistics.Record(drawn);
+    return statistics;
+}
+
+QStringList RowTexts(const QTableWidget& table, int row) {
+    QStringList texts;
+    for (int c = 0; c < table.columnCount(); ++c) {
+        texts << table.item(row, c)->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+class TStatisticsDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theTableShowsEveryRowInOrder() {
+        TStatistics statistics = TwoGames();
+        TScriptedSeam seam;
+        TDlgStatistics dialog(nullptr, statistics);
+        QStringList titles;
+        for (int c = 0; c < dialog.tblStatistics->columnCount(); ++c) {
+            titles << dialog.tblStatistics->horizontalHeaderItem(c)->text();
+        }
+        QCOMPARE(titles, (QStringList{"Name", "Against", "Games", "Wins", "Draws", "Losses",
+                                      "Points for", "Points against"}));
+        // Shown through the modal seam, filled afresh from the statistics as they are then.
+        TGameResult lost;
+        lost.Name = {"", "bob", "Computer"};
+        lost.Level = {0, 0, 3};
+        lost.Winner = 2;
+        lost.Points = {0, 0, 112};
+        statistics.Record(lost);
+        std::vector<QStringList> shown;
+        bool tableShown = false;
+        seam.Script->OnShowModal = [&](QDialog&) {
+            for (int r = 0; r < dialog.tblStatistics->rowCount(); ++r) {
+                shown.push_back(RowTexts(*dialog.tblStatistics, r));
+            }
+            tableShown = !dialog.tblStatistics->isHidden() && dialog.lblEmpty->isHidden() &&
+                         dialog.cmdClear->isEnabled();
+            return int(QDialog::Accepted);
+        };
+        QCOMPARE(dialog.Execute(), int(QDialog::Accepted));
+        QCOMPARE(seam.Script->Dialogs, std::vector<std::string>{"Pelta Statistics"});
+        // Sorted by name without regard to case; each person of the drawn game has a row.
+        const std::vector<QStringList> expected{
+            {"Ann; [x]=1", "person", "1", "0", "1", "0", "6", "0"},
+            {"bob", "level 3", "2", "1", "0", "1", "130", "112"},
+            {"Zed", "person", "1", "0", "1", "0", "0", "6"},
+        };
+        QCOMPARE(shown, expected);
+        QVERIFY(tableShown);
+        QCOMPARE(dialog.tblStatistics->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    void clearingAsksFirst() {
+        TStatistics statistics = TwoGames();
+        TScriptedSeam seam;
+        TDlgStatistics dialog(nullptr, statistics);
+        seam.Script->Answers = {platform::IDNO, platform::IDYES};
+
+        QTest::mouseClick(dialog.cmdClear, Qt::LeftButton);
+        QCOMPARE(seam.Script->Boxes.size(), size_t(1));
+        QCOMPARE(seam.Script->Boxes[0].Flags, platform::MB_YESNO | platform::MB_ICONQUESTION);
+        QCOMPARE(seam.Script->Boxes[0].Caption, std::string("Pelta"));
+        QVERIFY(!statistics.Empty());
+        QCOMPARE(dialog.tblStatistics->rowCount(), 3);
+
+        QTest::mouseClick(dialog.cmdClear, Qt::LeftButton);
+        QVERIFY(statistics.Empty());
+        QCOMPARE(dialog.tblStatistics->rowCount(), 0);
+        QVERIFY(dialog.tblStatistics->isHidden());
+        QVERIFY(!dialog.lblEmpty->isHidden());
+        QVERIFY(!dialog.cmdClear->isEnabled());
+    }
+
+    void emptyStatisticsShowTheirNote() {
+        TStatistics statistics;
+        TDlgStatistics dialog(nullptr, statistics);
+        QVERIFY(dialog.tblStatistics->isHidden());
+        QVERIFY(!dialog.lblEmpty->isHidden());
+        QVERIFY(!dialog.cmdClear->isEnabled());
+    }
+};
+
+QTEST_MAIN(TStatisticsDialogTest)
+#include "StatisticsDialogTest.moc"
