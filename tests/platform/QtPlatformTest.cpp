@@ -1,6 +1,7 @@
 // The Qt half of the platform layer under the offscreen platform: the modal seam, the standard
 // error box for exceptions that escape event handlers, the message hook, the single-instance
-// handshake (in one process and between two), widget device contexts and the sound backend.
+// handshake (in one process and between two), widget device contexts, the sound backend and the
+// end of every loop on a termination signal.
 #include "platform/core/Exceptions.h"
 #include "platform/core/Graphics.h"
 #include "platform/core/Messages.h"
@@ -10,6 +11,7 @@
 #include "platform/qt/SingleInstance.h"
 #include "platform/qt/SoundPlayer.h"
 #include "platform/qt/SurfaceWidget.h"
+#include "platform/qt/TerminationSignals.h"
 #include "tests/platform/QtTestSupport.h"
 
 #include <QDialog>
@@ -22,10 +24,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -121,6 +125,32 @@ QByteArray WaveBytes() {
 QStringList captured;
 void Capture(QtMsgType, const QMessageLogContext&, const QString& text) {
     captured << text;
+}
+
+// A dialog that notes whether it was asked to close.
+class TClosingWatch : public QDialog {
+public:
+    bool Closed = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        Closed = true;
+        QDialog::closeEvent(event);
+    }
+};
+
+// The copy of the termination test: the signal comes while a modal dialog runs. The dialog's loop
+// and the message loop started after it both end, and no window is asked to close: exit code 6.
+int EndOnSignalCopy(TApplication& app) {
+    EndOnTerminationSignals(app);
+    TClosingWatch dialog;
+    QTimer::singleShot(0, &dialog, [] {
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+    });
+    dialog.exec();
+    app.Run();
+    return dialog.Closed || !app.Terminated() ? 7 : 6;
 }
 
 } // namespace
@@ -419,6 +449,18 @@ private slots:
         QVERIFY2(captured.isEmpty(), qPrintable(captured.join(" | ")));
     }
 
+    void aTerminationSignalEndsEveryLoopWithoutClosingWindows() {
+        QProcess copy;
+        copy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--end-on-signal")});
+        QVERIFY(copy.waitForStarted());
+        QVERIFY(copy.waitForReadyRead(20000));
+        QCOMPARE(copy.readLine(), QByteArray("ready\n"));
+        QCOMPARE(::kill(pid_t(copy.processId()), SIGTERM), 0);
+        QVERIFY(copy.waitForFinished(20000));
+        QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(copy.exitCode(), 6);
+    }
+
     // Last: the flag cannot be cleared again, and the loop ends.
     void terminatedOnceTheLastWindowCloses() {
         TApplication& app = *TApplication::Instance();
@@ -448,6 +490,9 @@ int main(int argc, char** argv) {
             return 4;
         }
         return PostMessage(HWND_BROADCAST, msg, 0, 0) ? 3 : 5;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--end-on-signal") == 0) {
+        return EndOnSignalCopy(app);
     }
     QtPlatformTest test;
     return QTest::qExec(&test, argc, argv);
