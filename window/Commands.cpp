@@ -96,6 +96,8 @@ void TFormPelta2::UndoClick(QObject*) {
 void TFormPelta2::HintClick(QObject*) {
     if (SetUpDone && CanHint()) {
         ShowHint();
+        // A deep search lets commands in that wait for it; no move follows this one to run them.
+        SchedulePendingCommands();
     }
 }
 

@@ -322,6 +322,10 @@ void TFormPelta2::NewGameClick(QObject*) {
 
 void TFormPelta2::MovePiece(uint8_t steps) {
     TPeltaScreen::MovePiece(steps);
+    SchedulePendingCommands();
+}
+
+void TFormPelta2::SchedulePendingCommands() {
     if ((NewGamePending || NamesPending) && !PendingScheduled) {
         PendingScheduled = true;
         QTimer::singleShot(0, this, [this] {

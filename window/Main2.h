@@ -179,6 +179,8 @@ private:
     // The player setup dialog and what follows from its answer.
     void RunPlayerSetup();
     void RunPendingCommands();
+    // Has the deferred commands run after the current event, once a search has ended.
+    void SchedulePendingCommands();
     // Runs an event handler; an error that escapes it goes to the standard error box, at once or,
     // when deferred, after the current event.
     template <class F> void Guarded(F&& handler, bool deferred = false) {

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTimer>
 
 using namespace platform;
 using namespace uitest;
@@ -324,6 +325,30 @@ private slots:
         QTest::keyClick(&form, Qt::Key_Return);
         QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form) && form.Turn == 1; }));
         QCOMPARE(state(), std::make_pair(true, true));
+    }
+
+    void keysDuringTheHintsDeepSearch() {
+        TTestGame<TStepsForm> game("[Options]\nMaxPly=9\n");
+        TStepsForm& form = game.Form;
+        QVERIFY(WaitingForClick(form));
+        const uint8_t p = form.Turn;
+        const TPoint home = form.PiecePos[p];
+        // While the level-9 search lets the window handle its messages: Enter, Undo and New game.
+        bool searching = false;
+        QTimer::singleShot(0, &form, [&] {
+            searching = form.Searching;
+            QTest::keyClick(&form, Qt::Key_Return);
+            QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(&form, Qt::Key_N, Qt::ControlModifier);
+        });
+        QTest::keyClick(&form, Qt::Key_H);
+        QVERIFY(searching);
+        QVERIFY(form.Played.empty()); // no move was played for the person
+        QCOMPARE(form.PiecePos[p], home);
+        // The new game waited for the search and then ran: the other player starts it.
+        QTRY_COMPARE(form.Turn, uint8_t(3 - p));
+        QVERIFY(!form.NewGamePending);
+        QCOMPARE(form.HintOption, uint8_t(0));
     }
 
     void nothingToUndoBetweenTwoComputers() {
