@@ -11,21 +11,22 @@
 
 namespace {
 
+// A finished game of player 1, a person, against player 2 at the level given (0: a person).
+TGameResult Result(const std::string& name1, const std::string& name2, uint8_t level2,
+                   uint8_t winner, uint16_t points1, uint16_t points2) {
+    TGameResult result;
+    result.Name = {"", name1, name2};
+    result.Level = {0, 0, level2};
+    result.Winner = winner;
+    result.Points = {0, points1, points2};
+    return result;
+}
+
 // A person against a level 3 computer and a game of two people drawn with a bonus.
 TStatistics TwoGames() {
     TStatistics statistics;
-    TGameResult won;
-    won.Name = {"", "bob", "Computer"};
-    won.Level = {0, 0, 3};
-    won.Winner = 1;
-    won.Points = {0, 130, 0};
-    statistics.Record(won);
-    TGameResult drawn;
-    drawn.Name = {"", "Zed", "Ann; [x]=1"};
-    drawn.Level = {0, 0, 0};
-    drawn.Winner = 0;
-    drawn.Points = {0, 0, 6};
-    statistics.Record(drawn);
+    statistics.Record(Result("bob", "Computer", 3, 1, 130, 0));
+    statistics.Record(Result("Zed", "Ann; [x]=1", 0, 0, 0, 6));
     return statistics;
 }
 
@@ -54,12 +55,7 @@ private slots:
         QCOMPARE(titles, (QStringList{"Name", "Against", "Games", "Wins", "Draws", "Losses",
                                       "Points for", "Points against"}));
         // Shown through the modal seam, filled afresh from the statistics as they are then.
-        TGameResult lost;
-        lost.Name = {"", "bob", "Computer"};
-        lost.Level = {0, 0, 3};
-        lost.Winner = 2;
-        lost.Points = {0, 0, 112};
-        statistics.Record(lost);
+        statistics.Record(Result("bob", "Computer", 3, 2, 0, 112));
         std::vector<QStringList> shown;
         bool tableShown = false;
         seam.Script->OnShowModal = [&](QDialog&) {
