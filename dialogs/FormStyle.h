@@ -19,5 +19,7 @@ bool TextFits(const QWidget& control);
 // Keeps the control's geometry and narrows, then shrinks, its font until the caption fits.
 void FitText(QWidget& control);
 
-// Fixes the client size of a top-level form and moves it to the middle of its screen.
+// Fixes the client size of a top-level form and centres it on its screen.
 void PlaceForm(QWidget& form, int clientWidth, int clientHeight);
+// Centres the client area of a top-level form on its screen, its frame around it.
+void CentreForm(QWidget& form);

@@ -1,9 +1,13 @@
 #include "dialogs/Help.h"
 
 #include "dialogs/FormStyle.h"
+#include "dialogs/Placement.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 TDlgHelp::TDlgHelp(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -22,9 +26,7 @@ TDlgHelp::TDlgHelp(QWidget* parent)
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The rules, then the section on the commands menu and the keys.
-    Memo1->setPlainText(
-        (RulesText() + QStringList{QString()} + CommandsText()).join(QLatin1Char('\n')));
+    Memo1->setPlainText(ShownText());
 
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
@@ -39,16 +41,50 @@ void TDlgHelp::ShowRules() {
         raise();
         activateWindow();
     } else {
+        PlaceBesideGame();
         show();
     }
+}
+
+void TDlgHelp::SetMaxLevel(uint8_t maxLevel) {
+    if (maxLevel != MaxLevel) {
+        MaxLevel = maxLevel;
+        Memo1->setPlainText(ShownText());
+    }
+}
+
+QString TDlgHelp::ShownText() const {
+    return (RulesText(MaxLevel) + QStringList{QString()} + CommandsText()).join(QLatin1Char('\n'));
+}
+
+void TDlgHelp::PlaceBesideGame() {
+    const QWidget* game = parentWidget();
+    const QScreen* screen = game != nullptr ? game->screen() : this->screen();
+    if (game == nullptr || !game->isVisible() || screen == nullptr) {
+        CentreForm(*this);
+        return;
+    }
+    // Before its first showing the window's own frame is not known; the game's stands in for it.
+    const QMargins margins = FrameMargins(*this);
+    const QSize frame = size().grownBy(margins);
+    // A position given with move() is the frame's.
+    move(FrameBeside(screen->availableGeometry(), game->frameGeometry(), frame));
 }
 
 void TDlgHelp::cmdCloseClick() {
     hide();
 }
 
-const QStringList& TDlgHelp::RulesText() {
-    static const QStringList text{
+QStringList TDlgHelp::RulesText(uint8_t maxLevel) {
+    // The levels the player dialog offers: 1 to maxLevel. A settings file may lower that to 1 (or,
+    // wrongly, to 0, when no computer can be chosen at all); the text then speaks of level 1 alone.
+    const QString highest = QString::number(std::max<int>(maxLevel, 1));
+    const QString levels =
+        maxLevel > 1 ? QStringLiteral("levels 1 to ") + highest : QStringLiteral("level 1");
+    const QString hardest =
+        maxLevel > 1 ? QStringLiteral("level ") + highest + QStringLiteral(" is very challenging.")
+                     : QStringLiteral("higher levels are not offered here.");
+    return {
         QStringLiteral("The object of Pelta is to move your piece from your own home square"),
         QStringLiteral("to your opponent's home square before your opponent reaches yours."),
         QStringLiteral("On every turn you have exactly two choices of distance: click one"),
@@ -74,15 +110,15 @@ const QStringList& TDlgHelp::RulesText() {
         QStringLiteral("has travelled farther again receives a bonus."),
         QString(),
         QStringLiteral("You can play against another person or against a computer opponent"),
-        QStringLiteral("at one of 6 levels. Set the names and choose who plays each side"),
-        QStringLiteral("with the set-name button. Level 1 is easy to beat in the long run;"),
-        QStringLiteral("level 6 is very challenging."),
+        QStringLiteral("at ") + levels +
+            QStringLiteral(". Set the names and choose who plays each side"),
+        QStringLiteral("with the \"Players\" button. Level 1 is easy to beat in the long run;"),
+        hardest,
         QString(),
         QStringLiteral("A game takes a few minutes. For a series of games, we suggest that"),
         QStringLiteral("the first player to reach a total of 2,000 points wins the series."),
         QStringLiteral("Pelta keeps the scores, but it does not enforce this rule."),
     };
-    return text;
 }
 
 const QStringList& TDlgHelp::CommandsText() {

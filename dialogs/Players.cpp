@@ -1,6 +1,7 @@
 #include "dialogs/Players.h"
 
 #include "dialogs/FormStyle.h"
+#include "dialogs/LevelBarStyle.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
 #include "platform/qt/Dialogs.h"
@@ -133,6 +134,12 @@ TDlgPlayers::TDlgPlayers(QWidget* parent) : QDialog(parent) {
     lblLevel2 = p2.LevelCaption;
     scrLevel2 = p2.Level;
     lblLevNum2 = p2.LevelNumber;
+
+    // The level bars' own look, owned by the dialog and made after them, so that it outlives them.
+    auto* levelBarStyle = new TLevelBarStyle;
+    levelBarStyle->setParent(this);
+    scrLevel1->setStyle(levelBarStyle);
+    scrLevel2->setStyle(levelBarStyle);
 
     setTabOrder(txtPlayer1, chkAuto1);
     setTabOrder(chkAuto1, scrLevel1);

@@ -351,6 +351,7 @@ void TFormPelta2::RulesClick(QObject*) {
         return;
     }
     if (DlgHelp != nullptr) {
+        DlgHelp->SetMaxLevel(MaxPly);
         DlgHelp->ShowRules();
     }
 }

@@ -5,6 +5,7 @@
 #include "dialogs/FormStyle.h"
 #include "dialogs/Help.h"
 #include "dialogs/Names.h"
+#include "dialogs/Placement.h"
 #include "dialogs/Players.h"
 #include "platform/core/Exceptions.h"
 #include "tests/platform/QtTestSupport.h"
@@ -15,11 +16,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -51,6 +55,45 @@ bool ExecuteOn(TDlgPlayers& dialog, TSetup& setup) {
     return dialog.Execute(setup.Name1, setup.Name2, setup.Level1, setup.Level2);
 }
 
+// The style's description of a scroll bar as it stands, as the bar gives it when it paints.
+QStyleOptionSlider BarOption(const QScrollBar& bar) {
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    option.upsideDown = bar.invertedAppearance();
+    return option;
+}
+
+QRect BarPart(const QScrollBar& bar, QStyle::SubControl part) {
+    const QStyleOptionSlider option = BarOption(bar);
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+}
+
+// The mean relative luminance (of linear light) over a rectangle of an image.
+double MeanLuminance(const QImage& image, const QRect& r) {
+    auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    double sum = 0;
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            sum += 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) +
+                   0.0722 * linear(c.blueF());
+            ++n;
+        }
+    }
+    return n == 0 ? 0.0 : sum / n;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::function<void(QDialog&)>)
@@ -71,11 +114,17 @@ private slots:
     void PlayersPersonKeepsLastLevel();
     void PlayersNamesCut_data();
     void PlayersNamesCut();
+    void PlayersLevelBarsShowTheLevel_data();
+    void PlayersLevelBarsShowTheLevel();
     void ModalOpeningsGoThroughTheSeam();
 
+    void HelpRulesText_data();
     void HelpRulesText();
     void HelpModelessAndBroughtForward();
     void HelpKeepsScrollPosition();
+    void HelpFrameBeside_data();
+    void HelpFrameBeside();
+    void HelpOpensBesideTheGameEachTime();
 
     void AboutAddressSelectedOnClick();
     void AboutClosesModalDisplay_data();
@@ -298,6 +347,65 @@ void TDialogsTest::PlayersNamesCut() {
     QCOMPARE(QByteArray::fromStdString(setup.Name2), stored);
 }
 
+void TDialogsTest::PlayersLevelBarsShowTheLevel_data() {
+    QTest::addColumn<int>("maxLevel");
+    QTest::addColumn<int>("minimumStep");
+    QTest::newRow("6 levels") << 6 << 4;
+    QTest::newRow("10 levels") << 10 << 2;
+}
+
+void TDialogsTest::PlayersLevelBarsShowTheLevel() {
+    QFETCH(int, maxLevel);
+    QFETCH(int, minimumStep);
+    TDlgPlayers dialog;
+    dialog.SetMaxLevel(static_cast<uint8_t>(maxLevel));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QScrollBar& bar = *dialog.scrLevel1;
+    for (const bool enabled : {true, false}) {
+        bar.setEnabled(enabled);
+        int previousLeft = -1;
+        for (int level = 1; level <= maxLevel; ++level) {
+            bar.setValue(level);
+            const QRect thumb = BarPart(bar, QStyle::SC_ScrollBarSlider);
+            const QRect groove = BarPart(bar, QStyle::SC_ScrollBarGroove);
+            QVERIFY(thumb.width() >= 8);
+            QVERIFY(groove.contains(thumb));
+            // It travels the whole groove, a visible step for every level.
+            if (level == 1) {
+                QCOMPARE(thumb.left(), groove.left());
+            } else {
+                QVERIFY2(thumb.left() - previousLeft >= minimumStep,
+                         qPrintable(QString::number(level)));
+            }
+            if (level == maxLevel) {
+                QCOMPARE(thumb.right(), groove.right());
+            }
+            previousLeft = thumb.left();
+            // In a colour of its own: the thumb's face stands apart from the groove beside it.
+            const QImage shown = bar.grab().toImage();
+            // Two columns of the face, left of its grip line.
+            const QRect face(thumb.left() + 2, thumb.top() + 4, 2, thumb.height() - 8);
+            // The groove on the thumb's roomier side, clear of its own edge.
+            const bool right = groove.right() - thumb.right() >= thumb.left() - groove.left();
+            const QRect beside(right ? thumb.right() + 2 : thumb.left() - 4, face.top(), 2,
+                               face.height());
+            const double a = MeanLuminance(shown, face);
+            const double b = MeanLuminance(shown, beside);
+            QVERIFY2(
+                (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= (enabled ? 2.0 : 1.5),
+                qPrintable(QStringLiteral("level %1: %2 against %3").arg(level).arg(a).arg(b)));
+        }
+    }
+    // The mouse finds the parts where they are drawn: a click beside the thumb pages one level.
+    bar.setEnabled(true);
+    bar.setValue(2);
+    const QRect addPage = BarPart(bar, QStyle::SC_ScrollBarAddPage);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, addPage.center());
+    QCOMPARE(bar.value(), 3);
+    QCOMPARE(dialog.lblLevNum1->text(), QStringLiteral("3"));
+}
+
 void TDialogsTest::ModalOpeningsGoThroughTheSeam() {
     TScriptedSeam seam;
     int answer = QDialog::Accepted;
@@ -328,8 +436,19 @@ void TDialogsTest::ModalOpeningsGoThroughTheSeam() {
     QCOMPARE(seam.Script->Dialogs, titles);
 }
 
+void TDialogsTest::HelpRulesText_data() {
+    QTest::addColumn<int>("maxLevel");
+    QTest::addColumn<QString>("levels");
+    QTest::newRow("the usual 6") << 6 << QStringLiteral("at levels 1 to 6.");
+    QTest::newRow("raised to 10") << 10 << QStringLiteral("at levels 1 to 10.");
+    QTest::newRow("lowered to 4") << 4 << QStringLiteral("at levels 1 to 4.");
+    QTest::newRow("only 1") << 1 << QStringLiteral("at level 1.");
+}
+
 void TDialogsTest::HelpRulesText() {
-    const QStringList& lines = TDlgHelp::RulesText();
+    QFETCH(int, maxLevel);
+    QFETCH(QString, levels);
+    const QStringList lines = TDlgHelp::RulesText(static_cast<uint8_t>(maxLevel));
     QCOMPARE(lines.size(), 32);
     int paragraphs = 0;
     for (int i = 0; i < lines.size(); ++i) {
@@ -344,14 +463,25 @@ void TDialogsTest::HelpRulesText() {
         QCOMPARE(lines[i].trimmed(), lines[i]);
     }
     QCOMPARE(paragraphs, 7);
-    QVERIFY(lines.join(QLatin1Char(' ')).contains(QStringLiteral("Pelta")));
-    QVERIFY(lines.join(QLatin1Char(' ')).contains(QStringLiteral("2,000 points")));
+    const QString text = lines.join(QLatin1Char(' '));
+    QVERIFY(text.contains(QStringLiteral("Pelta")));
+    QVERIFY(text.contains(QStringLiteral("2,000 points")));
+    // The levels the player dialog offers, and the button by its label.
+    QVERIFY2(text.contains(levels), qPrintable(text));
+    if (maxLevel > 1) {
+        QVERIFY(text.contains(QStringLiteral("level %1 is very challenging").arg(maxLevel)));
+    }
+    QVERIFY(text.contains(QStringLiteral("the \"Players\" button")));
+    QVERIFY(!text.contains(QStringLiteral("set-name")));
 
     // Shown as those 32 lines, an empty one and the paragraph on the commands: none wraps in the
     // window's width.
     TDlgHelp help;
+    help.SetMaxLevel(static_cast<uint8_t>(maxLevel));
     help.ShowRules();
     QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QCOMPARE(help.Memo1->toPlainText(),
+             (lines + QStringList{QString()} + TDlgHelp::CommandsText()).join(QLatin1Char('\n')));
     QTextDocument* document = help.Memo1->document();
     QCOMPARE(document->blockCount(), 32 + 1 + int(TDlgHelp::CommandsText().size()));
     // The text edit lays out only the blocks it has shown; the rest are laid out here.
@@ -388,9 +518,72 @@ void TDialogsTest::HelpKeepsScrollPosition() {
     bar->setValue(position);
     QTest::mouseClick(help.cmdClose, Qt::LeftButton);
     QVERIFY(!help.isVisible());
+    help.SetMaxLevel(6); // as the rules command does before each opening
     help.ShowRules();
     QVERIFY(help.isVisible());
     QCOMPARE(bar->value(), position);
+}
+
+void TDialogsTest::HelpFrameBeside_data() {
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("game");
+    QTest::addColumn<QPoint>("expected");
+    const QRect wide(0, 0, 1600, 900);
+    const QRect narrow(0, 0, 1280, 800);
+    // The game's frame 494 by 454, the rules window's 517 by 349.
+    QTest::newRow("right") << wide << QRect(100, 100, 494, 454) << QPoint(594, 100);
+    QTest::newRow("right, just") << QRect(0, 0, 1111, 900) << QRect(100, 100, 494, 454)
+                                 << QPoint(594, 100);
+    QTest::newRow("left: no room on the right")
+        << wide << QRect(1000, 100, 494, 454) << QPoint(483, 100);
+    QTest::newRow("neither: right edge, equal room")
+        << narrow << QRect(393, 163, 494, 454) << QPoint(763, 163);
+    QTest::newRow("neither: left edge, more room there")
+        << narrow << QRect(500, 163, 494, 454) << QPoint(0, 163);
+    QTest::newRow("top aligned but kept on the screen")
+        << wide << QRect(100, 700, 494, 454) << QPoint(594, 551);
+    QTest::newRow("a screen not at the origin")
+        << QRect(1600, 30, 1600, 870) << QRect(1650, 40, 494, 454) << QPoint(2144, 40);
+}
+
+void TDialogsTest::HelpFrameBeside() {
+    QFETCH(QRect, area);
+    QFETCH(QRect, game);
+    QFETCH(QPoint, expected);
+    QCOMPARE(FrameBeside(area, game, QSize(517, 349)), expected);
+}
+
+void TDialogsTest::HelpOpensBesideTheGameEachTime() {
+    // A stand-in for the main window; the rules window is its own, as in the game.
+    QWidget game;
+    game.setFixedSize(492, 433);
+    const QRect area = game.screen()->availableGeometry();
+    game.move(area.topLeft());
+    game.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game));
+    TDlgHelp help(&game);
+    auto opened = [&] {
+        help.ShowRules();
+        return QTest::qWaitForWindowExposed(&help);
+    };
+    QVERIFY(opened());
+    QRect expected(FrameBeside(area, game.frameGeometry(), help.frameGeometry().size()),
+                   help.frameGeometry().size());
+    QCOMPARE(help.frameGeometry(), expected);
+    QCOMPARE(help.frameGeometry().top(), game.frameGeometry().top());
+    QVERIFY(area.contains(help.frameGeometry()));
+
+    // Moved, while the game moved elsewhere: opened again, it follows.
+    help.move(area.topLeft());
+    help.hide();
+    game.move(area.right() - game.frameGeometry().width() + 1, area.top() + 40);
+    QTRY_COMPARE(game.frameGeometry().right(), area.right());
+    QVERIFY(opened());
+    expected = QRect(FrameBeside(area, game.frameGeometry(), help.frameGeometry().size()),
+                     help.frameGeometry().size());
+    QCOMPARE(help.frameGeometry(), expected);
+    QCOMPARE(help.frameGeometry().top(), game.frameGeometry().top());
+    QVERIFY(help.frameGeometry().left() < game.frameGeometry().left());
 }
 
 void TDialogsTest::AboutAddressSelectedOnClick() {
@@ -554,6 +747,11 @@ void TDialogsTest::FormsCaptionsSizesAndTexts() {
     QCOMPARE(form->size(), size);
     QCOMPARE(form->minimumSize(), size); // not resizable
     QCOMPARE(form->maximumSize(), size);
+    // The client area in the middle of the screen, the frame around it.
+    const QPoint centre = form->screen()->availableGeometry().center();
+    QVERIFY(std::abs(form->geometry().center().x() - centre.x()) <= 1);
+    QVERIFY(std::abs(form->geometry().center().y() - centre.y()) <= 1);
+    QVERIFY(form->frameGeometry().contains(form->geometry()));
     // Every caption is drawn whole inside its control, and every control lies inside the form.
     for (const QWidget* control : form->findChildren<QWidget*>()) {
         if (control->objectName().startsWith(QLatin1String("qt_"))) {

@@ -1,0 +1,54 @@
+#include "dialogs/Placement.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+// Where a span of length size that should start at want starts when it is kept inside
+// [low, high); a span longer than the room starts at low.
+int Inside(int want, int size, int low, int high) {
+    return std::max(low, std::min(want, high - size));
+}
+
+QMargins OwnFrameMargins(const QWidget& form) {
+    const QWindow* window = form.windowHandle();
+    return window != nullptr ? window->frameMargins() : QMargins();
+}
+
+} // namespace
+
+QPoint FrameBeside(const QRect& area, const QRect& other, QSize frameSize) {
+    const int areaRight = area.x() + area.width();
+    const int otherRight = other.x() + other.width();
+    const int roomRight = areaRight - otherRight;
+    const int roomLeft = other.x() - area.x();
+    int x = 0;
+    if (frameSize.width() <= roomRight) {
+        x = otherRight;
+    } else if (frameSize.width() <= roomLeft) {
+        x = other.x() - frameSize.width();
+    } else if (roomRight >= roomLeft) {
+        x = areaRight - frameSize.width();
+    } else {
+        x = area.x();
+    }
+    return {Inside(x, frameSize.width(), area.x(), areaRight),
+            Inside(other.y(), frameSize.height(), area.y(), area.y() + area.height())};
+}
+
+QMargins FrameMargins(const QWidget& form) {
+    const QMargins own = OwnFrameMargins(form);
+    if (!own.isNull()) {
+        return own;
+    }
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != &form && other->isVisible() && !OwnFrameMargins(*other).isNull()) {
+            return OwnFrameMargins(*other);
+        }
+    }
+    return own;
+}
