@@ -1,11 +1,14 @@
 // What the Qt main window costs: creating it up to its first painted screen (the start-up a
-// player waits for), repainting one image button, and a tick of an idle window with its event
-// processing. Runs under Qt's offscreen platform unless another one is set.
+// player waits for) and the desktop names and icon set before it, repainting one image button,
+// and a tick of an idle window with its event processing. Runs under Qt's offscreen platform
+// unless another one is set.
 #include "display/BX4Btn.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Sound.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/Dialogs.h"
+#include "window/AppIdentity.h"
+#include "window/GameFiles.h"
 #include "window/Main2.h"
 
 #include <QDialog>
@@ -74,6 +77,18 @@ void BM_WindowToFirstScreen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WindowToFirstScreen)->Unit(benchmark::kMillisecond);
+
+// The game's names and window icon for the desktop, read from the built icon files before the
+// first window: part of every start, next to the window's own first screen above.
+void BM_AppIdentity(benchmark::State& state) {
+    const std::string program = QDir(DataDir()).filePath(QStringLiteral("pelta")).toStdString();
+    const std::string iconDir = FindGameFiles(program).IconDir;
+    for (auto _ : state) {
+        SetAppIdentity(iconDir);
+        benchmark::DoNotOptimize(QGuiApplication::windowIcon().pixmap(32).cacheKey());
+    }
+}
+BENCHMARK(BM_AppIdentity)->Unit(benchmark::kMillisecond);
 
 void BM_ButtonRepaint(benchmark::State& state) {
     TBenchDir dir;
