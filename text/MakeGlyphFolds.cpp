@@ -13,7 +13,9 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,14 +46,10 @@ bool Fold(char32_t code, std::string& text) {
         if (IsMark(c)) {
             continue;
         }
-        bool own = false;
-        for (const TLetter& letter : OwnFolds) {
-            if (letter.Code == c) {
-                text += letter.Text;
-                own = true;
-            }
-        }
-        if (own) {
+        const TLetter* own = std::find_if(std::begin(OwnFolds), std::end(OwnFolds),
+                                          [c](const TLetter& letter) { return letter.Code == c; });
+        if (own != std::end(OwnFolds)) {
+            text += own->Text;
             continue;
         }
         if (c >= 0x80 || GlyphIndex(static_cast<char>(c)) < 0) {
