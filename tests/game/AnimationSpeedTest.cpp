@@ -1,7 +1,7 @@
 // Animation speed: Fast and Instant play whole games to the same fields, sounds and messages as
 // Normal; Fast takes a third of the time for slides, pauses and the computer's delay and counts
-// turn frames and valve stages on every tick; Instant shows a move's end in one tick; the caret
-// pulse keeps its pace.
+// valve stages on every tick (its turns are timed with Normal's in the playback tests); Instant
+// shows a move's end in one tick; the caret pulse keeps its pace.
 #include "GameFixture.h"
 
 #include "platform/core/Random.h"
@@ -82,25 +82,6 @@ TEST(AnimationSpeed, FastSlidesAndPausesTakeAThird) {
     EXPECT_EQ(sound, 12) << "slides end at 220, 440 and 605 ms";
     const int end = game.TickUntil([&] { return !game.Animating; });
     EXPECT_EQ(end, 13) << "the pause ends 100 ms after the third slide";
-}
-
-TEST(AnimationSpeed, FastTurnFramesComeOnEveryTick) {
-    TTickGame game;
-    game.AnimationSpeed = TAnimationSpeed::Fast;
-    game.SetUp(PlainBoard(), {1, 6}, {6, 5}, 1);
-    game.PieceFrame[1] = 6;
-    game.MovePiece(1);
-    ASSERT_EQ(game.Script(), "move,sound:chord,turn_left,pause");
-    std::vector<std::pair<int, int>> frames;
-    const int end = game.TickUntil([&] {
-        if (frames.empty() || frames.back().second != game.PieceFrame[1]) {
-            frames.emplace_back(game.Ticks, game.PieceFrame[1]);
-        }
-        return !game.Animating;
-    });
-    // Slide done at tick 4, the sound at 5, then a frame on the turn's 3rd, 4th and 5th tick.
-    EXPECT_EQ(frames, (std::vector<std::pair<int, int>>{{1, 6}, {8, 5}, {9, 4}, {10, 3}}));
-    EXPECT_EQ(end, 12) << "the pause of 100 ms is timed from the turn's last frame";
 }
 
 TEST(AnimationSpeed, FastValveStagesComeOnEveryTick) {

@@ -55,22 +55,37 @@ TEST(Playback, ALateTickShortensTheNextSlide) {
     EXPECT_EQ(game.StepIndex, 2);
 }
 
-TEST(Playback, AQuarterTurnTakesNineTicks) {
-    TTickGame game;
-    game.SetUp(PlainBoard(), {1, 6}, {6, 5}, 1);
-    game.PieceFrame[1] = 6;
-    game.MovePiece(1);
-    ASSERT_EQ(game.Script(), "move,sound:chord,turn_left,pause");
-    std::vector<std::pair<int, int>> frames;
-    int end = game.TickUntil([&] {
-        if (frames.empty() || frames.back().second != game.PieceFrame[1]) {
-            frames.emplace_back(game.Ticks, game.PieceFrame[1]);
-        }
-        return !game.Animating;
-    });
-    // Slide done at tick 11, the sound at 12, then the turn's frames on its 5th, 7th and 9th tick.
-    EXPECT_EQ(frames, (std::vector<std::pair<int, int>>{{1, 6}, {17, 5}, {19, 4}, {21, 3}}));
-    EXPECT_EQ(end, 27) << "the pause is timed from the turn's last frame";
+TEST(Playback, AQuarterTurnTakesNineTicksOrFiveWhenFast) {
+    struct TCase {
+        TAnimationSpeed Speed;
+        std::vector<std::pair<int, int>> Frames; // the tick of each new frame
+        int End;
+    };
+    const TCase cases[] = {
+        // Slide done at tick 11, the sound at 12, then the turn's frames on its 5th, 7th and 9th
+        // tick; the pause is timed from the last frame.
+        {TAnimationSpeed::Normal, {{1, 6}, {17, 5}, {19, 4}, {21, 3}}, 27},
+        // Slide done at tick 4, the sound at 5, then frames on the turn's 3rd, 4th and 5th tick
+        // and a pause of 100 ms.
+        {TAnimationSpeed::Fast, {{1, 6}, {8, 5}, {9, 4}, {10, 3}}, 12},
+    };
+    for (const TCase& c : cases) {
+        TTickGame game;
+        game.AnimationSpeed = c.Speed;
+        game.SetUp(PlainBoard(), {1, 6}, {6, 5}, 1);
+        game.PieceFrame[1] = 6;
+        game.MovePiece(1);
+        ASSERT_EQ(game.Script(), "move,sound:chord,turn_left,pause");
+        std::vector<std::pair<int, int>> frames;
+        const int end = game.TickUntil([&] {
+            if (frames.empty() || frames.back().second != game.PieceFrame[1]) {
+                frames.emplace_back(game.Ticks, game.PieceFrame[1]);
+            }
+            return !game.Animating;
+        });
+        EXPECT_EQ(frames, c.Frames);
+        EXPECT_EQ(end, c.End);
+    }
 }
 
 TEST(Playback, TheComputersMoveStartsTenTicksAfterTheAnimation) {
