@@ -1,11 +1,14 @@
 // What the computer opponent costs the window's thread: one decision per level on fixed boards and
 // positions, reported as decisions and positions searched per second; and whole headless games at
-// level 6 against level 6 through the real tick.
+// level 6 against level 6 through the real tick, and level 10 against level 10 with and without
+// the end of endless games.
 #include "game/PeltaGame.h"
 #include "platform/core/Random.h"
 #include "tools/SelfPlay.h"
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 using namespace platform;
 
@@ -77,6 +80,58 @@ void BM_SelfPlay6Against6(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SelfPlay6Against6)->Unit(benchmark::kMillisecond);
+
+// The same games without the end of endless games, for the cost of its check.
+class TGameWithoutRule : public THeadlessGame {
+public:
+    using THeadlessGame::THeadlessGame;
+    bool GameCanNeverEnd() override { return false; }
+};
+
+// 2,000 games of level 10 against level 10 with the rule and without it, taken in turns of 100
+// games from the same random state, so that on a shared machine both meet the same load. On this
+// seed no game is endless, so both play the same games and the difference is the check alone.
+void BM_EndlessRuleCost(benchmark::State& state) {
+    constexpr int Rounds = 20;
+    constexpr int GamesARound = 100;
+    for (auto _ : state) {
+        SetRandSeed(2);
+        TGameWithoutRule without(10, 10, "Player 1", "Player 2");
+        THeadlessGame with(10, 10, "Player 1", "Player 2");
+        THeadlessGame* games[2] = {&without, &with};
+        with.NextStarter = without.NextStarter = static_cast<uint8_t>(Random(100) / 50 + 1);
+        double seconds[2] = {};
+        int endless = 0;
+        bool same = true;
+        for (int round = 0; round < Rounds; ++round) {
+            const uint32_t start = GetRandSeed();
+            uint32_t end[2] = {};
+            for (int k = 0; k < 2; ++k) {
+                const int variant = (round + k) % 2; // each goes first every other round
+                SetRandSeed(start);
+                const std::clock_t begin = std::clock();
+                for (int g = 1; g <= GamesARound; ++g) {
+                    endless += games[variant]->PlayGame(round * GamesARound + g).Endless ? 1 : 0;
+                }
+                seconds[variant] += static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
+                end[variant] = GetRandSeed();
+            }
+            same = same && end[0] == end[1];
+            SetRandSeed(end[1]);
+        }
+        state.counters["without_s"] = seconds[0];
+        state.counters["with_s"] = seconds[1];
+        state.counters["ratio"] = seconds[1] / seconds[0];
+        state.counters["endless"] = endless;
+        state.counters["same_games"] = same ? 1 : 0;
+    }
+}
+
+BENCHMARK(BM_EndlessRuleCost)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 
