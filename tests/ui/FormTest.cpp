@@ -9,6 +9,7 @@
 #include "imagelib/BX4Lib.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Graphics.h"
+#include "platform/core/Random.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/SurfaceWidget.h"
 
@@ -480,6 +481,28 @@ private slots:
             return GameOver(form) || (WaitingForClick(form) && form.Turn == p);
         }));
         QVERIFY(form.PiecePos[other] != HomeSquare(other));
+    }
+
+    // Two computers whose game would go round for ever: the window shows the draw at the first
+    // repeated position and then stays still, as after any other end.
+    void anEndlessGameOfTwoComputersIsDrawnAndStaysStill() {
+        TTestGame<TRecordingForm> game;
+        TRecordingForm& form = game.Form;
+        TFakeClock clock;
+        const std::array<uint16_t, 3> score = form.Score;
+        form.AutoLevel = {0, 5, 5};
+        form.NextStarter = 2;
+        SetRandSeed(1358571564); // the board and offers of such a game
+        ClickButton(*form.NewGameButton);
+        QVERIFY(TickUntil(form, clock, [&] { return GameOver(form); }));
+        QVERIFY(form.EndlessDraw);
+        QCOMPARE(form.Log.size(), size_t(19));
+        QCOMPARE(form.StatusTexts.back(), std::string("It's a draw!"));
+        QCOMPARE(form.Score, score);
+        const auto never = [] { return false; };
+        TickUntil(form, clock, never, 300);
+        QCOMPARE(form.Log.size(), size_t(19));
+        QCOMPARE(form.StatusTexts.back(), std::string("It's a draw!"));
     }
 
     // Other players play another game from here on: the positions met so far no longer count as
