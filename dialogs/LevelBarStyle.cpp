@@ -15,9 +15,9 @@ const QStyleOptionSlider* HorizontalBar(QStyle::ComplexControl control,
                : nullptr;
 }
 
-// The arrow buttons take a fifth of the bar each, at most the bar's height.
+// The arrow buttons take a fifth of the bar each, never more than they are high.
 int ArrowLength(const QRect& r) {
-    return std::min(r.height() - 4, r.width() / 5);
+    return std::min(r.height(), r.width() / 5);
 }
 
 } // namespace
