@@ -75,6 +75,7 @@ void TPeltaGame::Restore(const TGameSnapshot& s) {
     LastStatusPlayer = s.LastStatusPlayer;
     LastStatusValue = s.LastStatusValue;
     HintOption = 0;
+    ChosenOption = 1; // the offer comes back as it first appeared
     // The screen is drawn again from the restored fields.
     for (int x = 1; x <= LaneCount; ++x) {
         for (int y = 1; y <= RowCount; ++y) {

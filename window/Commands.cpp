@@ -46,19 +46,21 @@ void TFormPelta2::CreateCommands() {
     mnuSpeed = m->addMenu(QStringLiteral("Animation speed"));
     mnuSpeed->setObjectName(QStringLiteral("mnuSpeed"));
     auto* speeds = new QActionGroup(this);
-    const std::pair<QAction**, TAnimationSpeed> speedItems[] = {
-        {&mnuSpeedNormal, TAnimationSpeed::Normal},
-        {&mnuSpeedFast, TAnimationSpeed::Fast},
-        {&mnuSpeedInstant, TAnimationSpeed::Instant}};
-    const char* const speedNames[][2] = {
-        {"mnuSpeedNormal", "Normal"}, {"mnuSpeedFast", "Fast"}, {"mnuSpeedInstant", "Instant"}};
-    for (size_t i = 0; i < std::size(speedItems); ++i) {
-        QAction* speed = item(mnuSpeed, speedNames[i][0], QString::fromLatin1(speedNames[i][1]),
-                              QKeySequence(), &TFormPelta2::SpeedClick);
+    const struct {
+        QAction** Item;
+        const char* Name;
+        const char* Caption;
+        TAnimationSpeed Speed;
+    } speedItems[] = {{&mnuSpeedNormal, "mnuSpeedNormal", "Normal", TAnimationSpeed::Normal},
+                      {&mnuSpeedFast, "mnuSpeedFast", "Fast", TAnimationSpeed::Fast},
+                      {&mnuSpeedInstant, "mnuSpeedInstant", "Instant", TAnimationSpeed::Instant}};
+    for (const auto& s : speedItems) {
+        QAction* speed = item(mnuSpeed, s.Name, QString::fromLatin1(s.Caption), QKeySequence(),
+                              &TFormPelta2::SpeedClick);
         speed->setCheckable(true);
-        speed->setData(static_cast<int>(speedItems[i].second));
+        speed->setData(static_cast<int>(s.Speed));
         speeds->addAction(speed);
-        *speedItems[i].first = speed;
+        *s.Item = speed;
     }
 
     mnuStatistics = item(m, "mnuStatistics", QStringLiteral("Statistics\u2026"), QKeySequence(),

@@ -110,6 +110,15 @@ TEST_F(OfferMarksTest, TheChosenOptionIsPlayedAndTheNextOfferStartsFromTheFirst)
     EXPECT_EQ(Screen.ChosenOption, 1);
     Redraw();
     EXPECT_TRUE(Framed(1));
+
+    // Taken back to player 1's offer: the first option is chosen again, as when it appeared.
+    Screen.PickOption(2);
+    ASSERT_TRUE(Screen.CanUndo());
+    Screen.Undo();
+    ASSERT_EQ(Screen.Turn, 1);
+    EXPECT_EQ(Screen.ChosenOption, 1);
+    Redraw();
+    EXPECT_TRUE(Framed(1));
 }
 
 TEST_F(OfferMarksTest, WithOneOptionEveryKeyChoosesIt) {
