@@ -26,12 +26,17 @@ std::string EntryKey(uint32_t index) {
     return "Entry " + std::to_string(index);
 }
 
+// The whole value, however long: an entry edited by hand is kept as it is even when it is no row.
 bool ReadKey(const std::string& fileName, const std::string& key, std::string& value) {
-    std::string buffer(EntryBufferSize, '\0');
-    const uint32_t n = GetPrivateProfileString(StatisticsSection, key, MissingValue, buffer.data(),
-                                               EntryBufferSize, fileName);
-    value.assign(buffer.data(), n);
-    return value != MissingValue;
+    for (uint32_t size = EntryBufferSize;; size *= 2) {
+        std::string buffer(size, '\0');
+        const uint32_t n = GetPrivateProfileString(StatisticsSection, key, MissingValue,
+                                                   buffer.data(), size, fileName);
+        if (n + 1 < size || size > std::numeric_limits<uint32_t>::max() / 2) {
+            value.assign(buffer.data(), n);
+            return value != MissingValue;
+        }
+    }
 }
 
 // Characters kept as they are in an escaped name: printable ASCII but the escape character, the

@@ -137,6 +137,7 @@ TEST_F(StatisticsFile, DamagedEntriesAreIgnoredAndKeptAsTheyAre) {
         "Ann,3,1,1,0,0,99999999999,0", // beyond 32 bits
         "Ann Lee,3,1,1,0,0,100,0",     // a blank that no save writes
         "future,3,1,1,0,0,100,0,7",    // a field more
+        std::string(3000, 'x'),        // longer than any entry a save writes
     };
     std::string file = "[Statistics]\nCount=x\nEntry 1=Ann,3,2,1,1,0,150,40\n";
     int k = 2;
