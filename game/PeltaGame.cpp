@@ -684,8 +684,12 @@ void TPeltaGame::PlayToEnd() {
             break;
         case skTurnRight:
         case skTurnLeft: {
+            // To the next of north, east, south and west, as the turn's frames would: a quarter
+            // turn, or the rest of one whose frames had begun before the speed was set.
             uint8_t& frame = PieceFrame[step.Player];
-            frame = static_cast<uint8_t>((frame + (step.Kind == skTurnRight ? 3 : 9)) % 12);
+            do {
+                frame = static_cast<uint8_t>((frame + (step.Kind == skTurnRight ? 1 : 11)) % 12);
+            } while (frame % 3 != 0);
             SquareAt(step.To).Dirty = true;
             PieceDirty[step.Player] = true;
             break;

@@ -172,6 +172,35 @@ TEST(AnimationSpeed, InstantShowsTheEndOfAMoveInOneTick) {
     EXPECT_EQ(winner.PiecePos[1], (TPoint{8, 1}));
 }
 
+// A move with slides, turns and a diversion, its speed set to Instant after every tick of its
+// playback in turn: it ends where Normal ends, half-played slides and turns included.
+TEST(AnimationSpeed, SetToInstantMidMoveEndsWhereNormalEnds) {
+    auto start = [](TTickGame& game) {
+        SetRandSeed(8); // the same offer when the move ends
+        game.SetUp(PlainBoard(), {3, 2}, {6, 5}, 1);
+        game.PieceFrame[1] = 6;
+        game.Board[3][4].Colour = 1;
+        game.Board[2][4].Colour = 2;
+        game.Board[2][4].RightValve = 1;
+        game.Board[3][4].LeftValve = 1;
+        game.MovePiece(2);
+    };
+    TTickGame normal;
+    start(normal);
+    const int end = normal.TickUntil([&] { return !normal.Animating && !normal.ValveAnimating; });
+    ASSERT_GT(end, 0);
+    for (int switchAt = 1; switchAt < end; ++switchAt) {
+        TTickGame game;
+        start(game);
+        while (game.Ticks < switchAt) {
+            game.Tick();
+        }
+        game.AnimationSpeed = TAnimationSpeed::Instant;
+        game.Tick();
+        EXPECT_EQ(GameFieldsText(game), GameFieldsText(normal)) << "set at tick " << switchAt;
+    }
+}
+
 TEST(AnimationSpeed, TheCaretPulseKeepsItsPaceAtEverySpeed) {
     std::vector<int> normal;
     for (TAnimationSpeed speed :
