@@ -6,6 +6,7 @@
 #include "dialogs/Players.h"
 #include "dialogs/Statistics.h"
 #include "display/BX4Btn.h"
+#include "display/BX4ImageData.h"
 #include "imagelib/BX4Lib.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Random.h"
@@ -85,7 +86,7 @@ TFormPelta2::TFormPelta2(QWidget* parent, bool debugMoves)
 
     Guarded([this] { FormCreate(); });
     if (!SetUpDone) {
-        DisableCommands();
+        Guarded([this] { DisableCommands(); });
     }
     UpdateCommands();
 }
@@ -191,6 +192,10 @@ void TFormPelta2::DisableCommands() {
         if (button != nullptr) {
             button->setEnabled(false);
         }
+    }
+    // The board shows a plain background, not the unwritten pixels of the drawing area.
+    if (DrawingArea != nullptr) {
+        DrawingArea->FillRect(DrawingArea->GetBounds(), BackgroundIndex);
     }
 }
 

@@ -168,7 +168,7 @@ private:
     // Moves the frame inside the screen's available area (see FramePosition).
     void PlaceFrame();
     void CreateButtons();
-    // Greys the buttons that a set-up which stopped part-way left.
+    // Greys the buttons that a set-up which stopped part-way left and clears the board.
     void DisableCommands();
     void CreateCommands();
     // Greys the menu items (and so their shortcuts) that cannot run now and shows the sound state.

@@ -412,6 +412,10 @@ private slots:
             QVERIFY(button != nullptr && !button->isEnabled()); // the greyed face
         }
         const QImage before = form.pbxPelta->Surface();
+        for (const QPoint at : {QPoint(300, 105), QPoint(10, 300), QPoint(480, 420)}) {
+            QCOMPARE(before.pixel(at),
+                     PaletteColour(*form.Library, BackgroundIndex)); // a plain board
+        }
         const bool soundOn = form.SoundOn;
 
         for (TBX4Button* button : buttons) {
