@@ -462,14 +462,6 @@ bool TFormPelta2::event(QEvent* event) {
             FramePlaced = true;
             PlaceFrame();
         }
-        if (event->type() != QEvent::Show) {
-            break;
-        }
-        // The opening screen comes once the window is on the screen, from the event loop.
-        if (!Shown) {
-            Shown = true;
-            QTimer::singleShot(0, this, [this] { Guarded([this] { FormShow(); }); });
-        }
         break;
     default:
         break;
@@ -490,6 +482,17 @@ bool TFormPelta2::eventFilter(QObject* watched, QEvent* event) {
             UpdateCommands();
         }
         return true;
+    }
+    if (watched == pbxPelta && event->type() == QEvent::Paint && !Shown) {
+        // Once this paint has reached the screen: what the first frame did not need, then the
+        // opening screen.
+        Shown = true;
+        QTimer::singleShot(0, this, [this] {
+            if (OnFirstFrame) {
+                Guarded([this] { OnFirstFrame(); });
+            }
+            Guarded([this] { FormShow(); });
+        });
     }
     if (watched == pbxPelta && event->type() == QEvent::MouseMove) {
         UpdateBoardCursor(static_cast<QMouseEvent*>(event)->position());

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -52,8 +53,11 @@ public:
 
     // The window's set-up, from installing the application hooks to starting the tick timer.
     void FormCreate();
-    // The opening screen, shown once the window is on the screen.
+    // The opening screen, shown once the window's first frame is on the screen.
     void FormShow();
+    // Called once the first frame is on the screen, before the opening screen: the start-up builds
+    // what the first frame does not need here.
+    std::function<void()> OnFirstFrame;
     // The closing screen; the window closes when it has been closed.
     void FormClose();
     void FormDestroy();
@@ -194,7 +198,7 @@ private:
     // is passed on.
     static void ShowEscapedError(bool deferred);
 
-    bool Shown = false;            // the opening screen has been scheduled
+    bool Shown = false;            // the first frame has been painted
     bool FramePlaced = false;      // placed again with the frame the window system gave it
     bool PendingScheduled = false; // the deferred commands wait for the next event
 };

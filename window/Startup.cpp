@@ -15,6 +15,7 @@
 #include "window/GameFiles.h"
 #include "window/Main2.h"
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -102,13 +103,23 @@ int RunPelta(TApplication& app, const std::string& programFile, bool debugMoves)
     app.SetTitle("Pelta");
 
     TFormReferences references;
-    // The dialogs are the main window's: they stay above it, and the program ends when it closes.
     auto mainForm = std::make_unique<TFormPelta2>(nullptr, debugMoves);
     FormPelta2 = mainForm.get();
-    FormNames = new TFormNames(mainForm.get());
-    DlgAbout = new TDlgAbout(mainForm.get());
-    DlgPlayers = new TDlgPlayers(mainForm.get());
-    DlgHelp = new TDlgHelp(mainForm.get());
+    // The main window's first frame comes first; the dialog forms, in their order, and the sound
+    // player's output, which that frame does not need, follow it, before the opening screen.
+    mainForm->OnFirstFrame = [&app, form = mainForm.get()] {
+        if (qEnvironmentVariableIsSet("PELTA_REPORT_FIRST_FRAME")) {
+            std::fputs("first-frame\n", stderr); // for bench/startup/startup.py
+            std::fflush(stderr);
+        }
+        // The dialogs are the main window's: they stay above it, and the program ends when it
+        // closes.
+        FormNames = new TFormNames(form);
+        DlgAbout = new TDlgAbout(form);
+        DlgPlayers = new TDlgPlayers(form);
+        DlgHelp = new TDlgHelp(form);
+        app.StartSound();
+    };
     mainForm->show();
     app.Run();
     return 0;

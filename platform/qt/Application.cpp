@@ -36,9 +36,6 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     if (const QScreen* screen = primaryScreen()) {
         SetScreenDepth(screen->depth());
     }
-    if (SoundBackend() == nullptr) {
-        SetSoundBackend(std::make_unique<TQtSoundBackend>());
-    }
     connect(this, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive && OnActivate) {
@@ -58,6 +55,14 @@ TApplication::~TApplication() {
         SetSoundBackend(nullptr);
     }
     theApplication = nullptr;
+}
+
+void TApplication::StartSound() {
+    if (SoundBackend() == nullptr) {
+        auto backend = std::make_unique<TQtSoundBackend>();
+        backend->Prepare();
+        SetSoundBackend(std::move(backend));
+    }
 }
 
 TApplication* TApplication::Instance() {

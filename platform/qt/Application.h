@@ -15,8 +15,7 @@ namespace platform {
 
 class TApplication : public QApplication {
 public:
-    // The screen's depth becomes the emulated display's depth, and the sound player gets its Qt
-    // backend unless one is installed already. The desktop's scale factor is taken as Qt gives it,
+    // The screen's depth becomes the emulated display's depth. The desktop's scale factor is taken as Qt gives it,
     // fractional ones included, so that the window has the size of every other program's at that
     // scale; the surfaces draw fractional factors by area averaging (SurfaceWidget, AreaScale).
     TApplication(int& argc, char** argv);
@@ -24,6 +23,11 @@ public:
 
     // The application object, or null while there is none.
     static TApplication* Instance();
+
+    // Gives the sound player its Qt backend, unless one is installed already, with the audio
+    // output found, so that the first sound starts at once. The game calls it after its first
+    // frame: finding the output takes longer than drawing the window.
+    void StartSound();
 
     const std::string& Title() const { return AppTitle; }
     void SetTitle(std::string title) { AppTitle = std::move(title); }

@@ -3,77 +3,190 @@
 #include "platform/core/Messages.h"
 #include "platform/qt/Application.h"
 
-#include <QByteArray>
-#include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+// A plain local socket of the system: the running copy needs no more than to accept a frame now and
+// then, and leaving Qt Network out makes the start 1.5 MB lighter.
 namespace platform {
 
 namespace {
 
 // One frame per connection: a tag, the message number and its two parameters, little-endian.
-constexpr char FrameTag[4] = {'P', 'M', 'S', 'G'};
-constexpr qsizetype FrameSize = 4 + 4 + 8 + 8;
+constexpr std::array<char, 4> FrameTag{'P', 'M', 'S', 'G'};
+constexpr size_t FrameSize = 4 + 4 + 8 + 8;
 constexpr int WaitMilliseconds = 1000;
 
-QByteArray EncodeFrame(uint16_t message, uintptr_t wParam, intptr_t lParam) {
-    QByteArray frame;
-    QDataStream out(&frame, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData(FrameTag, 4);
-    out << quint32(message) << quint64(wParam) << qint64(lParam);
+using TFrame = std::array<unsigned char, FrameSize>;
+
+void PutLittleEndian(unsigned char* to, uint64_t value, int bytes) {
+    for (int k = 0; k < bytes; ++k) {
+        to[k] = static_cast<unsigned char>(value >> (8 * k));
+    }
+}
+
+uint64_t GetLittleEndian(const unsigned char* from, int bytes) {
+    uint64_t value = 0;
+    for (int k = 0; k < bytes; ++k) {
+        value |= uint64_t(from[k]) << (8 * k);
+    }
+    return value;
+}
+
+TFrame EncodeFrame(uint16_t message, uintptr_t wParam, intptr_t lParam) {
+    TFrame frame{};
+    std::memcpy(frame.data(), FrameTag.data(), FrameTag.size());
+    PutLittleEndian(frame.data() + 4, message, 4);
+    PutLittleEndian(frame.data() + 8, uint64_t(wParam), 8);
+    PutLittleEndian(frame.data() + 16, uint64_t(int64_t(lParam)), 8);
     return frame;
 }
 
 // The message of a well-formed frame for the expected number, else nothing.
-bool DecodeFrame(const QByteArray& frame, uint16_t expected, TMessage& message) {
-    if (frame.size() != FrameSize || !frame.startsWith(QByteArray(FrameTag, 4))) {
+bool DecodeFrame(const TFrame& frame, uint16_t expected, TMessage& message) {
+    if (std::memcmp(frame.data(), FrameTag.data(), FrameTag.size()) != 0 ||
+        GetLittleEndian(frame.data() + 4, 4) != expected) {
         return false;
     }
-    QDataStream in(frame.mid(4));
-    in.setByteOrder(QDataStream::LittleEndian);
-    quint32 number = 0;
-    quint64 wParam = 0;
-    qint64 lParam = 0;
-    in >> number >> wParam >> lParam;
-    if (number != expected) {
-        return false;
-    }
-    message = TMessage{number, uintptr_t(wParam), intptr_t(lParam), 0};
+    message = TMessage{expected, uintptr_t(GetLittleEndian(frame.data() + 8, 8)),
+                       intptr_t(int64_t(GetLittleEndian(frame.data() + 16, 8))), 0};
     return true;
 }
 
-bool Connect(QLocalSocket& socket, const QString& name) {
-    socket.connectToServer(name);
-    return socket.waitForConnected(WaitMilliseconds);
+// A socket address for the path, false when the path does not fit.
+bool MakeAddress(const QString& name, sockaddr_un& address) {
+    const QByteArray path = QFile::encodeName(name);
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return true;
 }
 
-// Reads one frame from a new connection and hands its message to the application's hook. A peer
-// that sends anything else, or nothing for a while, is cut off.
-void Serve(QLocalSocket* socket, uint16_t message) {
-    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(2 * WaitMilliseconds, socket, [socket] { socket->abort(); });
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, message] {
-        if (socket->bytesAvailable() < FrameSize) {
+// Closes a descriptor in every case.
+class TDescriptor {
+public:
+    explicit TDescriptor(int fd = -1) : Fd(fd) {}
+    ~TDescriptor() { Reset(); }
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    int Get() const { return Fd; }
+    int Release() { return std::exchange(Fd, -1); }
+    void Reset() {
+        if (Fd >= 0) {
+            ::close(Fd);
+        }
+        Fd = -1;
+    }
+
+private:
+    int Fd;
+};
+
+// A connected socket to the name, or -1 (errno tells why: ECONNREFUSED for a socket that nobody
+// listens on any more).
+int Connect(const QString& name) {
+    sockaddr_un address;
+    if (!MakeAddress(name, address)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    TDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (fd.Get() < 0) {
+        return -1;
+    }
+    int result = 0;
+    do {
+        result = ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? fd.Release() : -1;
+}
+
+// Writes the whole frame, waiting at most the given time for room.
+bool WriteAll(int fd, const TFrame& frame) {
+    size_t written = 0;
+    while (written < frame.size()) {
+        const ssize_t n = ::send(fd, frame.data() + written, frame.size() - written, MSG_NOSIGNAL);
+        if (n > 0) {
+            written += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        pollfd wait{fd, POLLOUT, 0};
+        if (n < 0 && errno == EAGAIN && ::poll(&wait, 1, WaitMilliseconds) > 0) {
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// One connection to the running copy: reads one frame and hands its message to the application's
+// hook. A peer that sends anything else, or nothing for a while, is cut off.
+class TInstanceConnection : public QObject {
+public:
+    TInstanceConnection(int fd, uint16_t message, QObject* parent)
+        : QObject(parent), Fd(fd), Message(message),
+          Notifier(new QSocketNotifier(fd, QSocketNotifier::Read, this)) {
+        connect(Notifier, &QSocketNotifier::activated, this, [this] { Read(); });
+        QTimer::singleShot(2 * WaitMilliseconds, this, [this] { Finish(); });
+    }
+
+private:
+    void Read() {
+        const ssize_t n = ::recv(Fd.Get(), Frame.data() + Received, Frame.size() - Received, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            return;
+        }
+        if (n <= 0) {
+            Finish();
+            return;
+        }
+        Received += size_t(n);
+        if (Received < Frame.size()) {
             return;
         }
         TMessage received;
-        if (DecodeFrame(socket->read(FrameSize), message, received)) {
+        if (DecodeFrame(Frame, Message, received)) {
             if (TApplication* app = TApplication::Instance()) {
                 app->PostAppMessage(received);
             }
         }
-        socket->abort();
-    });
-}
+        Finish();
+    }
+    void Finish() {
+        Notifier->setEnabled(false);
+        Fd.Reset();
+        deleteLater();
+    }
 
-} // namespace
+    TDescriptor Fd;
+    uint16_t Message;
+    QSocketNotifier* Notifier;
+    TFrame Frame{};
+    size_t Received = 0;
+};
 
 QString InstanceSocketName(uint16_t message) {
     const QString base =
@@ -82,50 +195,66 @@ QString InstanceSocketName(uint16_t message) {
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
         return QDir(runtime).filePath(base);
     }
-    return base;
+    return QDir(QDir::tempPath()).filePath(base);
 }
 
 TSingleInstance::TSingleInstance(uint16_t message) : Message(message) {
     const QString name = InstanceSocketName(message);
-    QLocalSocket probe;
-    if (Connect(probe, name)) {
+    TDescriptor probe(Connect(name));
+    if (probe.Get() >= 0) {
         Previous = true;
         return;
     }
-    // A socket that refuses connections was left by a copy that ended without closing it.
-    if (probe.error() == QLocalSocket::ConnectionRefusedError) {
-        QLocalServer::removeServer(name);
+    sockaddr_un address;
+    if (!MakeAddress(name, address)) {
+        return; // no socket of this name can exist: this copy runs alone, unannounced
     }
-    Server = std::make_unique<QLocalServer>();
-    Server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!Server->listen(name)) {
-        Server.reset();
+    // A socket that refuses connections was left by a copy that ended without closing it.
+    if (errno == ECONNREFUSED) {
+        ::unlink(address.sun_path);
+    }
+    TDescriptor server(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    // Only this user may connect: the socket is made without rights for others.
+    const mode_t mask = ::umask(077);
+    const bool bound =
+        server.Get() >= 0 &&
+        ::bind(server.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::umask(mask);
+    if (!bound || ::listen(server.Get(), 8) != 0) {
         // Another copy started listening at the same moment: it is the running one.
-        QLocalSocket again;
-        Previous = Connect(again, name);
+        TDescriptor again(Connect(name));
+        Previous = again.Get() >= 0;
         return;
     }
-    QObject::connect(Server.get(), &QLocalServer::newConnection, Server.get(), [this] {
-        while (QLocalSocket* socket = Server->nextPendingConnection()) {
-            Serve(socket, Message);
+    Path = address.sun_path;
+    ServerFd = server.Release();
+    Listener = std::make_unique<QSocketNotifier>(ServerFd, QSocketNotifier::Read);
+    QObject::connect(Listener.get(), &QSocketNotifier::activated, Listener.get(), [this] {
+        for (;;) {
+            const int fd = ::accept4(ServerFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                break;
+            }
+            new TInstanceConnection(fd, Message, Listener.get());
         }
     });
 }
 
-TSingleInstance::~TSingleInstance() = default;
+TSingleInstance::~TSingleInstance() {
+    Listener.reset(); // and the connections it holds
+    if (ServerFd >= 0) {
+        ::close(ServerFd);
+        ::unlink(Path.c_str());
+    }
+}
 
 bool PostMessage(THwndBroadcast, uint16_t message, uintptr_t wParam, intptr_t lParam) {
-    QLocalSocket socket;
-    if (!Connect(socket, InstanceSocketName(message))) {
+    TDescriptor fd(Connect(InstanceSocketName(message)));
+    if (fd.Get() < 0) {
         return false;
     }
-    socket.write(EncodeFrame(message, wParam, lParam));
-    const bool sent = socket.waitForBytesWritten(WaitMilliseconds) || socket.bytesToWrite() == 0;
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) {
-        socket.waitForDisconnected(WaitMilliseconds);
-    }
-    return sent;
+    ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) | O_NONBLOCK);
+    return WriteAll(fd.Get(), EncodeFrame(message, wParam, lParam));
 }
 
 } // namespace platform

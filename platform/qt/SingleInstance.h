@@ -7,13 +7,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace platform {
 
-// The socket on which the running copy listens for the message: in the user's runtime directory
-// when there is one, else in the temporary directory under a name that holds the user's id.
+// The path of the socket on which the running copy listens for the message: in the user's runtime
+// directory when there is one, else in the temporary directory under a name that holds the user's
+// id.
 QString InstanceSocketName(uint16_t message);
 
 class TSingleInstance {
@@ -30,7 +32,9 @@ public:
 private:
     uint16_t Message;
     bool Previous = false;
-    std::unique_ptr<QLocalServer> Server;
+    int ServerFd = -1;
+    std::string Path; // of the socket this copy listens on, removed when it ends
+    std::unique_ptr<QSocketNotifier> Listener;
 };
 
 struct THwndBroadcast {};

@@ -58,6 +58,11 @@ TQtSoundBackend::~TQtSoundBackend() {
     }
 }
 
+void TQtSoundBackend::Prepare() {
+    EnsureFilter();
+    QMediaDevices::defaultAudioOutput();
+}
+
 bool TQtSoundBackend::Play(const std::string& fileName) {
     Stop();
     EnsureFilter();

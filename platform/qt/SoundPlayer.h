@@ -19,6 +19,8 @@ public:
     // backend exists.
     TQtSoundBackend();
     ~TQtSoundBackend() override;
+    // Finds the audio output now rather than at the first sound.
+    void Prepare();
     bool Play(const std::string& fileName) override;
     void Stop() override;
 

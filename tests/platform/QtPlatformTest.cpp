@@ -17,7 +17,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -247,13 +246,23 @@ private slots:
             QCOMPARE(seen[0].LParam, intptr_t(-6));
 
             // Junk and frames for other messages are dropped without a word.
-            QLocalSocket junk;
-            junk.connectToServer(InstanceSocketName(msg));
-            QVERIFY(junk.waitForConnected(1000));
-            junk.write(QByteArray(64, 'x'));
-            QVERIFY(junk.waitForBytesWritten(1000));
+            const int junk = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            const QByteArray path = QFile::encodeName(InstanceSocketName(msg));
+            std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+            QCOMPARE(::connect(junk, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+            const QByteArray bytes(64, 'x');
+            QCOMPARE(::write(junk, bytes.constData(), size_t(bytes.size())), ssize_t(64));
             QTest::qWait(100);
+            ::close(junk);
             QCOMPARE(seen.size(), size_t(1));
+            // A peer that connects and says nothing is cut off without holding up the next.
+            const int silent = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QCOMPARE(::connect(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+            QVERIFY(PostMessage(HWND_BROADCAST, msg, 1, 2));
+            QTRY_COMPARE(seen.size(), size_t(2));
+            ::close(silent);
         }
         // Nobody listens once the first copy has ended.
         QVERIFY(!PostMessage(HWND_BROADCAST, msg, 0, 0));
@@ -264,10 +273,7 @@ private slots:
 
     void socketLeftByACrashedCopyIsTakenOver() {
         const uint16_t msg = TestMessage("stale");
-        const QByteArray path =
-            QFile::encodeName(InstanceSocketName(msg).startsWith('/')
-                                  ? InstanceSocketName(msg)
-                                  : QDir::temp().filePath(InstanceSocketName(msg)));
+        const QByteArray path = QFile::encodeName(InstanceSocketName(msg));
         // A bound socket that never listens: connecting to it is refused, as after a crash.
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un addr{};
@@ -402,7 +408,11 @@ private slots:
         SetDisplayDepthOverride(std::nullopt);
     }
 
+    // The application starts the Qt backend only when asked (the game does after its first
+    // frame), and never in place of one that is installed.
     void soundGoesToTheQtBackendUnlessATestInstallsOne() {
+        QVERIFY(SoundBackend() == nullptr);
+        TApplication::Instance()->StartSound();
         QVERIFY(dynamic_cast<TQtSoundBackend*>(SoundBackend()) != nullptr);
         struct TCounting : TSoundBackend {
             int* Plays;
@@ -417,6 +427,7 @@ private slots:
         wav.close();
         int plays = 0;
         std::unique_ptr<TSoundBackend> qt = SetSoundBackend(std::make_unique<TCounting>(&plays));
+        TApplication::Instance()->StartSound();
         QVERIFY(sndPlaySound(wav.fileName().toLocal8Bit().constData(), SND_ASYNC | SND_NODEFAULT));
         QCOMPARE(plays, 1);
         SetSoundBackend(std::move(qt));
