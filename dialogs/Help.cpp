@@ -66,9 +66,12 @@ void TDlgHelp::PlaceBesideGame() {
     }
     // Before its first showing the window's own frame is not known; the game's stands in for it.
     const QMargins margins = FrameMargins(*this);
-    const QSize frame = size().grownBy(margins);
-    // A position given with move() is the frame's.
-    move(FrameBeside(screen->availableGeometry(), game->frameGeometry(), frame));
+    const QPoint frame =
+        FrameBeside(screen->availableGeometry(), game->frameGeometry(), size().grownBy(margins));
+    // Placed by its client area, the frame around it: a position given with move() is taken as
+    // the frame's on the first showing but as the client area's when a hidden window is shown
+    // again.
+    setGeometry(QRect(frame + QPoint(margins.left(), margins.top()), size()));
 }
 
 void TDlgHelp::cmdCloseClick() {
