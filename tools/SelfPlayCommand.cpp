@@ -188,9 +188,11 @@ std::string Synopsis(bool trace) {
 std::string SelfPlayUsage(bool trace) {
     return Synopsis(trace) + "\n\n" +
            (trace ? "Plays computer against computer and writes the game record as JSON Lines: a\n"
-                    "board object per game, a move object per move and an end object.\n"
+                    "board object per game, a move object per move and an end object, with\n"
+                    "\"endless\":true for a game drawn because it could never end.\n"
                   : "Plays computer against computer: a line per game, then a summary of wins,\n"
-                    "draws, moves and points.\n") +
+                    "draws (and how many of them were games that could never end), moves and\n"
+                    "points.\n") +
            "\n"
            "  --level1 A, --level2 B  the computers' levels, 1 to 10\n"
            "  --games N               how many games to play (1)\n"
