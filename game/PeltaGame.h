@@ -235,6 +235,8 @@ private:
     void StopAnimation();
     void PlayStep(uint32_t now);
     // Applies the rest of the script at once, as playing it would, and plays its last sound.
+    // Called by the tick, never by StartAnimation: two computers at Instant then make one move a
+    // tick and the window stays responsive, instead of a whole game running in one call.
     void PlayToEnd();
     void EndAnimation();
     void FinishValves();

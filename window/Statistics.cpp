@@ -241,7 +241,7 @@ bool TStatistics::ParseEntry(const std::string& text, TStatisticsRow& row) {
         !ParseCount(fields[6], parsed.PointsFor) || !ParseCount(fields[7], parsed.PointsAgainst)) {
         return false;
     }
-    // Every game counted is exactly one of a win, a draw and a loss.
+    // Every game counted is exactly one of a win, a draw and a loss; a row holds a game at least.
     if (uint64_t{parsed.Wins} + parsed.Draws + parsed.Losses != parsed.Games || parsed.Games == 0) {
         return false;
     }
@@ -274,6 +274,7 @@ void TStatistics::Load(const std::string& fileName) {
         if (text.empty()) {
             continue; // an entry emptied by a save with fewer rows
         }
+        // Two entries of one name and level, as a hand edit may leave, are added up.
         TStatisticsRow row{};
         if (!ParseEntry(text, row) || !AddCounts(RowFor(row.Name, row.Level), row)) {
             Unreadable.push_back(text);

@@ -175,14 +175,15 @@ TEST_F(StatisticsFile, DamagedEntriesAreIgnoredAndKeptAsTheyAre) {
         << "no old row lingers";
 }
 
-TEST_F(StatisticsFile, NothingIsWrittenWithoutEntries) {
+TEST_F(StatisticsFile, NothingIsWrittenWithoutEntriesAndNoEntryIsLostToAGapOrARepeat) {
     TStatistics statistics;
     statistics.Load(FileName());
     EXPECT_TRUE(statistics.Entries().empty());
-    // A gap below Count loses nothing after it.
-    Write("[Statistics]\nCount=3\nEntry 1=Ann,0,1,1,0,0,100,0\nEntry 3=Bob,0,1,0,0,1,0,100\n");
+    // A gap below Count loses nothing after it; two entries of one row add up.
+    Write("[Statistics]\nCount=4\nEntry 1=Ann,0,1,1,0,0,100,0\nEntry 3=Bob,0,1,0,0,1,0,100\n"
+          "Entry 4=Ann,0,2,0,2,0,5,5\n");
     statistics.Load(FileName());
-    EXPECT_EQ(statistics.Rows().size(), 2u);
+    EXPECT_EQ(RowsText(statistics), "Ann/0 3 1-2-0 105:5\nBob/0 1 0-0-1 0:100\n");
 }
 
 // On the screen: a person against a computer played to the end counts; undo takes it out again;
