@@ -1,5 +1,7 @@
 // Private profile strings on real files in a scratch directory: reading with defaults, names
-// without regard to case, odd and damaged files, and writes that keep every other line.
+// without regard to case, quotes, line endings, cuts at character boundaries, odd and damaged
+// files, and writes that keep every other line, several keys in one replacement, a failed write
+// leaving the old file alone, a read-only file, and a folder that takes no new file.
 #include "platform/core/Profile.h"
 #include "platform/core/SysUtils.h"
 #include "tests/platform/FileSizeLimit.h"

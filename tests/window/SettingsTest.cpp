@@ -1,6 +1,7 @@
 // The settings file: defaults and the file a first run leaves, the limits on the levels, the
-// sound values, 8-bit wrap-around, the length of a value read back, the conversion error, and a
-// set-up that never read the settings writing none.
+// sound values, 8-bit wrap-around, the length of a value read back, the conversion error, a
+// set-up that never read the settings writing none, one replacement for every key, names that
+// survive a save and a load, and a hand-edited file kept in its form.
 #include "tests/window/ScreenFixture.h"
 
 #include "platform/core/Exceptions.h"
