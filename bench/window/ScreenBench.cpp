@@ -1,7 +1,8 @@
 // What the game screen costs per tick and per redraw, with the artwork the build writes: a tick
-// with nothing to do, a tick of a sliding piece, the whole board after a new game, the status
-// line, the score panel and the set-up up to the first screen. The counters say how often the
-// paint box was asked for and how many pixels reached it.
+// with nothing to do, a tick of a sliding piece, the offered squares with and without the marks
+// of keyboard play and the hint, the whole board after a new game, the status line, the score
+// panel and the set-up up to the first screen. The counters say how often the paint box was asked
+// for and how many pixels reached it.
 #include "tests/window/ScreenFixture.h"
 
 #include "display/BX4ImageData.h"
@@ -95,6 +96,24 @@ void SlideTick(benchmark::State& state) {
     SetFakeTickCount(std::nullopt);
 }
 BENCHMARK(SlideTick);
+
+// The caret pulse's redraw of the two offered squares: plain carets (a computer's offer, arg 0)
+// against a person's with the chosen option framed and the hint ringed (arg 1).
+void OfferRedraw(benchmark::State& state) {
+    TBenchScreen bench;
+    SetRandSeed(1);
+    bench.FirstScreen();
+    TTestScreen& screen = bench.Screen;
+    screen.AutoLevel[screen.Turn] = state.range(0) == 0 ? 3 : 0;
+    screen.HintOption = 2;
+    MeasurePaints(state, screen, [&] {
+        for (int k = 1; k <= 2; ++k) {
+            screen.Board[screen.Caret[k].X][screen.Caret[k].Y].Dirty = true;
+        }
+        screen.UpdateScreen();
+    });
+}
+BENCHMARK(OfferRedraw)->Arg(0)->Arg(1);
 
 void WholeBoard(benchmark::State& state) {
     TBenchScreen bench;
