@@ -287,8 +287,10 @@ void TPeltaGame::StartTurn() {
         return;
     }
     ShowStatus(0, Turn, 0);
+    // Two computers that would go round for ever: a draw without points, counted as a finished
+    // game. Asked before the offer is drawn, so that a game it leaves alone draws the same random
+    // numbers as without it.
     if (GameCanNeverEnd()) {
-        // The two computers would go round for ever: a draw without points.
         EndlessDraw = true;
         ShowStatus(2, 0, 0);
         Turn = 0;

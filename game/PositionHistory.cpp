@@ -61,7 +61,9 @@ bool TPositionHistory::CanNeverEnd(const TBoard& board, TSearchPos pos, uint8_t 
         return false;
     };
     // Depth first, one choice at a time, so that a game that can end is followed to its end
-    // with few searches. Each choice is searched at most once.
+    // with few searches. Each choice is searched at most once. The searches let no window message
+    // in: a command put off until the search is over would wait for a move that may never come,
+    // and a check takes at most a few dozen searches (some 25 ms at level 10).
     TPeltaSearch search(board);
     if (!enter(pos, player)) {
         return ends();
