@@ -60,14 +60,14 @@ struct TPlaybackTiming {
 };
 
 // The playback of a move at Instant takes the whole script in one tick (PlayToEnd); these values
-// are the shortest the step by step playback could have.
+// are the shortest the step by step playback could have (a slide of 1 ms, never a division by 0).
 constexpr TPlaybackTiming PlaybackTiming(TAnimationSpeed speed) {
     switch (speed) {
     case TAnimationSpeed::Fast:
         // Ten ticks make 550 ms; a third of that is nearest to three ticks.
         return {SlideTime / 3, PauseTime / 3, 2, 2, ComputerDelayTicks / 3};
     case TAnimationSpeed::Instant:
-        return {0, 0, TurnDelayTicks, ValveStageTicks, 0};
+        return {1, 1, TurnDelayTicks, ValveStageTicks, 0};
     case TAnimationSpeed::Normal:
         break;
     }
