@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -16,16 +17,28 @@
 
 namespace {
 
-const std::string& FileName() {
-    // In memory where the system has such a folder: every write flushes the file to its disk.
-    static const std::string name = [] {
-        std::string dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        dir += "/pelta-fuzz-profile-XXXXXX";
-        if (mkdtemp(dir.data()) == nullptr) {
+// A folder of its own for the file, removed when the program ends. In memory where the system
+// has such a folder: every write flushes the file to its disk.
+class TScratchFolder {
+public:
+    TScratchFolder() : Dir(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") {
+        Dir += "/pelta-fuzz-profile-XXXXXX";
+        if (mkdtemp(Dir.data()) == nullptr) {
             std::abort();
         }
-        return std::string(dir) + "/pelta.ini";
-    }();
+    }
+    ~TScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(Dir, ec);
+    }
+    TScratchFolder(const TScratchFolder&) = delete;
+    TScratchFolder& operator=(const TScratchFolder&) = delete;
+    std::string Dir;
+};
+
+const std::string& FileName() {
+    static const TScratchFolder folder;
+    static const std::string name = folder.Dir + "/pelta.ini";
     return name;
 }
 
