@@ -218,6 +218,18 @@ private slots:
         QCOMPARE(game.Seam.CountDialogs("About Pelta"), size_t(3));
     }
 
+    void theShortcutsWorkWhereverTheFocusIsInTheWindow() {
+        // With --debug-moves the focus lies on the hidden panel's controls.
+        TTestGame<TDebugForm> game;
+        TFormPelta2& form = game.Form;
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus != nullptr && focus != &form);
+        QTest::keyClick(focus, Qt::Key_M);
+        QVERIFY(!form.SoundOn);
+        QTest::keyClick(focus, Qt::Key_F1);
+        QVERIFY(DlgHelp->isVisible());
+    }
+
     void theRightButtonOpensTheMenuWhereTheOthersPlay() {
         TTestGame game;
         TFormPelta2& form = game.Form;

@@ -82,12 +82,6 @@ public:
     std::vector<std::string> Log;
 };
 
-// The window as --debug-moves starts it, with the hidden debug panel.
-class TDebugForm : public TFormPelta2 {
-public:
-    TDebugForm() : TFormPelta2(nullptr, true) {}
-};
-
 // Fills in the player setup dialog: the names and levels given (0: a person).
 std::function<int(QDialog&)> SetPlayers(const QString& name1, int level1, const QString& name2,
                                         int level2) {

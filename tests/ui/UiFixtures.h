@@ -139,6 +139,12 @@ public:
     std::unique_ptr<TForm> Form;
 };
 
+// The window as --debug-moves starts it, with the hidden debug panel.
+class TDebugForm : public TFormPelta2 {
+public:
+    TDebugForm() : TFormPelta2(nullptr, true) {}
+};
+
 // Runs the clock by hand from where the real one stands (moves already under way were timed by
 // it): every tick moves it on by a slide's time, so that each tick completes a slide or a pause
 // while turns and delays still take their number of ticks.
