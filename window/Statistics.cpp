@@ -27,12 +27,13 @@ std::string EntryKey(uint32_t index) {
 }
 
 // The whole value, however long: an entry edited by hand is kept as it is even when it is no row.
+// A value cut to the buffer loses at most the 3 bytes of a character begun at its end.
 bool ReadKey(const std::string& fileName, const std::string& key, std::string& value) {
     for (uint32_t size = EntryBufferSize;; size *= 2) {
         std::string buffer(size, '\0');
         const uint32_t n = GetPrivateProfileString(StatisticsSection, key, MissingValue,
                                                    buffer.data(), size, fileName);
-        if (n + 1 < size || size > std::numeric_limits<uint32_t>::max() / 2) {
+        if (n + 4 < size || size > std::numeric_limits<uint32_t>::max() / 2) {
             value.assign(buffer.data(), n);
             return value != MissingValue;
         }

@@ -34,6 +34,14 @@ std::string RowsText(const TStatistics& statistics) {
     return text;
 }
 
+std::string Repeated(const std::string& part, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += part;
+    }
+    return text;
+}
+
 class StatisticsFile : public ::testing::Test {
 protected:
     std::string FileName() const { return (Dir.Path / "pelta.ini").string(); }
@@ -102,10 +110,7 @@ TEST(Statistics, RowsAreSortedByNameWithoutRegardToCaseThenByLevel) {
 }
 
 TEST_F(StatisticsFile, SurviveASaveAndALoadWithNamesOfAnyCharacters) {
-    std::string accents;
-    for (int i = 0; i < 127; ++i) {
-        accents += "\xC3\xA9";
-    }
+    const std::string accents = Repeated("\xC3\xA9", 127);
     const std::string names[] = {"Ann",    "a=b", ";semi",     "[x]",        " lead",
                                  "trail ", "50%", "a,b,c",     "Jos\xE9",    "",
                                  "\"q\"",  "%41", "tab\there", accents + "z"};
@@ -138,6 +143,7 @@ TEST_F(StatisticsFile, DamagedEntriesAreIgnoredAndKeptAsTheyAre) {
         "Ann Lee,3,1,1,0,0,100,0",     // a blank that no save writes
         "future,3,1,1,0,0,100,0,7",    // a field more
         std::string(3000, 'x'),        // longer than any entry a save writes
+        Repeated("\xC3\xA9", 700),     // as long, in characters of two bytes
     };
     std::string file = "[Statistics]\nCount=x\nEntry 1=Ann,3,2,1,1,0,150,40\n";
     int k = 2;
