@@ -1,5 +1,6 @@
-// The reference for the game's start-up: a bare Qt Widgets program whose window shows one 492 × 433
-// image, and says "first-frame" on standard error once that image has been painted.
+// The reference for the game's start-up and idle load: a bare Qt Widgets program whose window shows
+// one 492 × 433 image and says "first-frame" on standard error once that image has been painted;
+// with --timer it also runs a 55 ms timer that does nothing, as the game's tick does when idle.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -47,6 +48,12 @@ private:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TBareWindow window;
+    QTimer tick;
+    tick.setInterval(55);
+    tick.setTimerType(Qt::PreciseTimer);
+    if (argc > 1 && QByteArray(argv[1]) == "--timer") {
+        tick.start();
+    }
     window.show();
     return app.exec();
 }

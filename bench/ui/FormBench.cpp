@@ -3,12 +3,16 @@
 // and a tick of an idle window with its event processing. Runs under Qt's offscreen platform
 // unless another one is set.
 #include "display/BX4Btn.h"
+#include "platform/core/Clock.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/Random.h"
 #include "platform/core/Sound.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/Dialogs.h"
+#include "platform/qt/SurfaceWidget.h"
 #include "window/AppIdentity.h"
 #include "window/GameFiles.h"
+#include "tests/ui/PaintCounter.h"
 #include "window/Main2.h"
 
 #include <QDialog>
@@ -121,6 +125,98 @@ void BM_IdleWindowTick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IdleWindowTick)->Unit(benchmark::kMicrosecond);
+
+// A shown window on a board of seed 1, its timer stopped: the benchmarks tick it by hand, on a
+// clock of their own.
+class TBenchWindow {
+public:
+    TBenchWindow() {
+        Form.show();
+        Form.tmrTick->stop();
+        SetFakeTickCount(Now);
+        SetRandSeed(1);
+        Form.NewGame();
+        QCoreApplication::processEvents();
+    }
+    ~TBenchWindow() { SetFakeTickCount(std::nullopt); }
+    TBenchWindow(const TBenchWindow&) = delete;
+    TBenchWindow& operator=(const TBenchWindow&) = delete;
+
+    void Tick() {
+        Now += 55;
+        SetFakeTickCount(Now);
+        Form.tmrTickTimer();
+        QCoreApplication::processEvents();
+    }
+
+    TBenchDir Dir;
+    TFormPelta2 Form;
+    uint32_t Now = 100000;
+};
+
+// Runs step once an iteration and reports the paint events of the window's widgets and the pixels
+// they showed, per iteration.
+template <typename TStep>
+void MeasureWindowPaints(benchmark::State& state, TFormPelta2& form, TStep step) {
+    TPaintCounter paints(form);
+    for (auto _ : state) {
+        step();
+    }
+    state.counters["paints/op"] =
+        benchmark::Counter(paints.Total(), benchmark::Counter::kAvgIterations);
+    state.counters["pixels/op"] =
+        benchmark::Counter(double(paints.Pixels), benchmark::Counter::kAvgIterations);
+}
+
+// The game is over and the valves have settled: nothing is left to show.
+void BM_PaintsNothingMoves(benchmark::State& state) {
+    TBenchWindow bench;
+    bench.Form.Turn = 0;
+    bench.Form.Caret[1].X = 0;
+    bench.Form.Caret[2].X = 0;
+    for (int i = 0; i < 20; ++i) {
+        bench.Tick();
+    }
+    MeasureWindowPaints(state, bench.Form, [&] { bench.Tick(); });
+}
+BENCHMARK(BM_PaintsNothingMoves)->Unit(benchmark::kMicrosecond);
+
+// A person to move: the two carets pulse, a frame every third tick.
+void BM_PaintsCaretsPulse(benchmark::State& state) {
+    TBenchWindow bench;
+    bench.Form.AutoLevel = {0, 0, 0};
+    for (int i = 0; i < 20; ++i) {
+        bench.Tick();
+    }
+    MeasureWindowPaints(state, bench.Form, [&] { bench.Tick(); });
+}
+BENCHMARK(BM_PaintsCaretsPulse)->Unit(benchmark::kMicrosecond);
+
+// Every tick finds the piece halfway through its first slide, which never ends.
+void BM_PaintsPieceSlides(benchmark::State& state) {
+    TBenchWindow bench;
+    bench.Form.AutoLevel = {0, 0, 0};
+    bench.Form.MovePiece(3);
+    MeasureWindowPaints(state, bench.Form, [&] {
+        bench.Form.StepStart = static_cast<int32_t>(bench.Now + 55 - 300);
+        bench.Tick();
+    });
+}
+BENCHMARK(BM_PaintsPieceSlides)->Unit(benchmark::kMicrosecond);
+
+// The window asked to repaint a rectangle that cuts the five left buttons part of their width.
+void BM_PaintsRepaintAcrossTheButtons(benchmark::State& state) {
+    TBenchWindow bench;
+    bench.Form.Turn = 0;
+    bench.Form.Caret[1].X = 0;
+    bench.Form.Caret[2].X = 0;
+    const TRect across = Rect(52, 90, 300, 380);
+    MeasureWindowPaints(state, bench.Form, [&] {
+        InvalidateRect(bench.Form.pbxPelta, &across, false);
+        QCoreApplication::processEvents();
+    });
+}
+BENCHMARK(BM_PaintsRepaintAcrossTheButtons)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

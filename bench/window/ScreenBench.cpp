@@ -44,10 +44,14 @@ public:
     TTestScreen Screen;
 };
 
-// The area of the bounds of what reached the paint box since the last call.
+// The pixels that reached the paint box since the last call: the areas of the rectangles drawn,
+// each repaint of one counted.
 int64_t PaintedPixels(TTestScreen& screen) {
-    const TRect r = screen.Surface.TakeChanged();
-    return int64_t(r.Width()) * r.Height();
+    int64_t pixels = 0;
+    for (const TRect& r : screen.Surface.TakeChangedRects()) {
+        pixels += int64_t(r.Width()) * r.Height();
+    }
+    return pixels;
 }
 
 // Runs step once an iteration and reports how often it asked for the paint box and how many

@@ -2,6 +2,7 @@
 // image buttons, hundreds of ticks paint nothing; while options are on offer, only the carets'
 // squares are painted, once per caret frame. Run on boards of several seeds.
 #include "UiFixtures.h"
+#include "tests/ui/PaintCounter.h"
 
 #include "display/BX4Btn.h"
 #include "platform/core/Clock.h"
@@ -9,53 +10,10 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/SurfaceWidget.h"
 
-#include <QPaintEvent>
-
-#include <map>
-
 using namespace platform;
 using namespace uitest;
 
 namespace {
-
-// Counts the paint events of every widget of one window, and the region each one showed.
-class TPaintCounter : public QObject {
-public:
-    explicit TPaintCounter(QWidget& window) : Window(window) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~TPaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
-    TPaintCounter(const TPaintCounter&) = delete;
-    TPaintCounter& operator=(const TPaintCounter&) = delete;
-
-    int Total() const {
-        int total = 0;
-        for (const auto& [widget, count] : Counts) {
-            total += count;
-        }
-        return total;
-    }
-    void Clear() {
-        Counts.clear();
-        Shown.clear();
-    }
-    std::map<const QObject*, int> Counts;
-    std::map<const QObject*, QRegion> Shown; // in the window's co-ordinates
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Paint && widget != nullptr && widget->window() == &Window) {
-            ++Counts[watched];
-            Shown[watched] +=
-                static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(&Window, QPoint(0, 0)));
-        }
-        return false;
-    }
-
-private:
-    QWidget& Window;
-};
 
 // The clock by hand and the window's ticks by hand (its timer stopped).
 class TTicker {

@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""The game on a real X server against a bare Qt program that shows one 492 x 433 image.
+
+startup: for each program, the time from exec to its first painted frame (the program says
+"first-frame" on standard error then) and its peak memory (VmHWM) one second after that frame; the
+two run interleaved, each first in every other round. Prints the medians and the ratios.
+
+idle: the CPU the game takes (user and system time of all its threads, in % of one core) while
+nothing moves but the carets' pulse, after one move in each of many new games (a debug move of one
+step, by the keyboard), and after a game has been won (nothing moves at all); against the bare
+program running a 55 ms timer, measured between the games. Prints the worst and the median.
+
+Runs on the X server of $DISPLAY or, without one, on an Xvfb with openbox started here. Release
+builds, from the repository's root:
+
+    bench/startup/measure.py startup --runs 9
+    bench/startup/measure.py idle --games 20
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def start_display():
+    """An Xvfb with a window manager on a free display; returns (display, processes)."""
+    for number in range(90, 140):
+        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(
+            f"/tmp/.X{number}-lock"
+        ):
+            break
+    else:
+        sys.exit("measure.py: no free display number")
+    display = f":{number}"
+    xvfb = subprocess.Popen(
+        ["Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+    )
+    for _ in range(100):
+        if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            break
+        time.sleep(0.05)
+    env = dict(os.environ, DISPLAY=display)
+    wm = subprocess.Popen(
+        ["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+    )
+    time.sleep(1.0)
+    return display, [wm, xvfb]
+
+
+def peak_memory_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_percent(pid, seconds):
+    before = cpu_seconds(pid)
+    start = time.monotonic()
+    time.sleep(seconds)
+    return 100 * (cpu_seconds(pid) - before) / (time.monotonic() - start)
+
+
+def wait_first_frame(process, name):
+    for line in process.stderr:
+        if line.strip() == "first-frame":
+            return
+    sys.exit(f"measure.py: {name} ended without a first frame")
+
+
+def keys(env, *names):
+    subprocess.run(["xdotool", "key", "--delay", "60", *names], env=env, check=True)
+
+
+def measure(command, env):
+    """(seconds to the first frame, peak KiB one second later) of one run."""
+    start = time.monotonic()
+    process = subprocess.Popen(
+        command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True
+    )
+    try:
+        for line in process.stderr:
+            if line.strip() == "first-frame":
+                elapsed = time.monotonic() - start
+                break
+        else:
+            sys.exit(f"measure.py: {command[0]} ended without a first frame")
+        time.sleep(1.0)
+        return elapsed, peak_memory_kib(process.pid)
+    finally:
+        process.kill()
+        process.wait()
+
+
+class TGameCopy:
+    """A scratch copy of the program directory (the game's settings stay out of the build) and a
+    fresh runtime directory for each start, so that no copy of the game is found running."""
+
+    def __init__(self, scratch, bin_dir):
+        self.scratch = scratch
+        self.program_dir = os.path.join(scratch, "bin")
+        os.mkdir(self.program_dir)
+        for name in ["pelta", "pelta.bx4", "chord.wav", "ouch.wav", "bugle.wav", "gong.wav"]:
+            shutil.copy2(os.path.join(bin_dir, name), self.program_dir)
+        self.pelta = os.path.join(self.program_dir, "pelta")
+
+    def env(self, env):
+        runtime = tempfile.mkdtemp(dir=self.scratch)
+        os.chmod(runtime, 0o700)
+        return dict(env, XDG_RUNTIME_DIR=runtime)
+
+
+def run_startup(args, env, copy):
+    programs = {"pelta": [copy.pelta], "bare": [os.path.abspath(args.bare)]}
+    results = {name: ([], []) for name in programs}
+    for run in range(args.runs):
+        order = list(programs) if run % 2 == 0 else list(reversed(programs))
+        for name in order:
+            seconds, kib = measure(programs[name], copy.env(env))
+            results[name][0].append(seconds)
+            results[name][1].append(kib)
+    medians = {
+        name: (statistics.median(times), statistics.median(peaks))
+        for name, (times, peaks) in results.items()
+    }
+    for name, (seconds, kib) in medians.items():
+        print(f"{name:6} first frame {seconds * 1000:6.1f} ms   peak {kib / 1024:6.1f} MiB")
+    (pelta_time, pelta_peak), (bare_time, bare_peak) = medians["pelta"], medians["bare"]
+    print(
+        f"ratio  first frame {pelta_time / bare_time:.2f}x   peak {pelta_peak / bare_peak:.2f}x"
+        f"   (medians of {args.runs})"
+    )
+
+
+def run_idle(args, env, copy):
+    pulsing, bare, still = [], [], []
+
+    def game(won):
+        process = subprocess.Popen(
+            [copy.pelta, "--debug-moves"],
+            env=copy.env(env),
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE,
+            text=True,
+        )
+        try:
+            wait_first_frame(process, "pelta")
+            time.sleep(0.5)
+            keys(env, "Return")  # the opening screen
+            time.sleep(0.3)
+            if not won:
+                keys(env, "Tab", "space")  # player 1's piece one step
+                time.sleep(3.0)  # the slide, the pause, the valves
+                return cpu_percent(process.pid, args.seconds)
+            keys(env, *["Tab"] * 10)  # to the button of ten steps
+            for _ in range(12):  # more than the path is long: the game is won on the way
+                keys(env, "space")
+                time.sleep(9.0)
+            return cpu_percent(process.pid, args.seconds)
+        finally:
+            process.kill()
+            process.wait()
+
+    for number in range(args.games):
+        pulsing.append(game(won=False))
+        process = subprocess.Popen(
+            [os.path.abspath(args.bare), "--timer"],
+            env=env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE,
+            text=True,
+        )
+        try:
+            wait_first_frame(process, "bare")
+            time.sleep(1.0)
+            bare.append(cpu_percent(process.pid, args.seconds))
+        finally:
+            process.kill()
+            process.wait()
+        print(f"game {number + 1}: pulsing {pulsing[-1]:.2f} %, bare timer {bare[-1]:.2f} %")
+    for number in range(args.won):
+        still.append(game(won=True))
+        print(f"won game {number + 1}: {still[-1]:.2f} %")
+    print(
+        f"caret pulsing: worst {max(pulsing):.2f} %, median {statistics.median(pulsing):.2f} % "
+        f"of a core over {args.games} games; bare 55 ms timer median "
+        f"{statistics.median(bare):.2f} %, worst {max(bare):.2f} %"
+    )
+    if still:
+        print(f"nothing moving (game won): worst {max(still):.2f} % over {args.won} games")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("what", choices=["startup", "idle"])
+    parser.add_argument("--bin", default="build/bin", help="the game's program directory")
+    parser.add_argument("--bare", default="build/bench/bin/bare-window")
+    parser.add_argument("--runs", type=int, default=9, help="startup: rounds")
+    parser.add_argument("--games", type=int, default=20, help="idle: new games with one move")
+    parser.add_argument("--won", type=int, default=2, help="idle: games played to a win")
+    parser.add_argument("--seconds", type=float, default=10.0, help="idle: seconds measured")
+    args = parser.parse_args()
+
+    processes = []
+    env = dict(os.environ)
+    if not env.get("DISPLAY"):
+        env["DISPLAY"], processes = start_display()
+    env.pop("QT_QPA_PLATFORM", None)
+    env["PELTA_REPORT_FIRST_FRAME"] = "1"
+    try:
+        with tempfile.TemporaryDirectory() as scratch:
+            copy = TGameCopy(scratch, args.bin)
+            if args.what == "startup":
+                run_startup(args, env, copy)
+            else:
+                run_idle(args, env, copy)
+    finally:
+        for process in processes:
+            process.terminate()
+            process.wait()
+
+
+if __name__ == "__main__":
+    main()
