@@ -121,8 +121,14 @@ void TFormPelta2::CreateControls() {
     connect(tmrTick, &QTimer::timeout, this, [this] {
         Guarded([this] { tmrTickTimer(); });
         UpdateCommands();
-        // Offers come and go while the pointer rests.
-        UpdateBoardCursor(pbxPelta->mapFromGlobal(QCursor::pos()));
+        // Offers come and go while the pointer rests. Asking where the pointer is takes a round
+        // trip to the window system, so only when the offer has changed under it.
+        if (Caret != CursorCaret) {
+            CursorCaret = Caret;
+            if (pbxPelta->underMouse()) {
+                UpdateBoardCursor(pbxPelta->mapFromGlobal(QCursor::pos()));
+            }
+        }
     });
 }
 

@@ -180,6 +180,7 @@ private:
     // Over an offered square, at client point at of the paint box, the pointer is a pointing
     // hand; elsewhere the arrow.
     void UpdateBoardCursor(QPointF at);
+    std::array<platform::TPoint, 3> CursorCaret{}; // the offer the pointer's shape was set for
     // The player setup dialog and what follows from its answer.
     void RunPlayerSetup();
     void RunPendingCommands();
