@@ -107,12 +107,17 @@ TIniFile ParseIni(std::string_view content) {
     size_t start = 0;
     while (start < content.size()) {
         const size_t end = std::min(content.find_first_of("\r\n", start), content.size());
-        size_t next = end;
+        // The ending is one of three fixed strings; taken from them rather than cut from the
+        // content, which g++ 12 at -O3 misreads as an overlapping copy.
+        std::string_view eol;
         if (end < content.size()) {
-            next += content.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+            eol = content.compare(end, 2, "\r\n") == 0 ? "\r\n"
+                  : content[end] == '\r'               ? "\r"
+                                                       : "\n";
         }
+        const size_t next = end + eol.size();
         TLine line = PlainLine(std::string(content.substr(start, end - start)));
-        line.Eol = content.substr(end, next - end);
+        line.Eol = eol;
         if (firstBreak && !line.Eol.empty()) {
             ini.Eol = line.Eol;
             firstBreak = false;
