@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -15,6 +16,20 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    // A scratch directory takes the settings the window writes at the end, so the player's own
+    // settings file is left as it was; as the runtime folder it also keeps this copy apart from a
+    // game the player is running, which would otherwise be brought to the front instead.
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        std::fprintf(stderr, "pelta-screenshot: cannot make a scratch directory\n");
+        return 1;
+    }
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(scratch.path()));
+    // The picture is the window's own drawing, so it is made off screen unless told otherwise:
+    // no display is needed, and the game plays as in an active window without a window manager.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     platform::TApplication app(argc, argv);
     const QStringList args = app.arguments();
     bool secondsOk = true;
@@ -24,14 +39,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString out = QDir::current().absoluteFilePath(args[1]);
-
-    // A scratch directory takes the settings the window writes at the end, so the player's own
-    // settings file is left as it was.
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) {
-        std::fprintf(stderr, "pelta-screenshot: cannot make a scratch directory\n");
-        return 1;
-    }
 
     auto answers = std::make_unique<platform::TScriptedModalHandler>();
     answers->OnShowModal = [](QDialog&) { return int(QDialog::Accepted); };
