@@ -18,6 +18,7 @@ builds, from the repository's root:
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import statistics
@@ -63,9 +64,15 @@ def peak_memory_kib(pid):
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """Time on the CPU of all the process's threads, to the nanosecond (the scheduler's count)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+                total += int(stat.read().split()[0])
+        except FileNotFoundError:
+            pass  # a thread that ended meanwhile
+    return total / 1e9
 
 
 def cpu_percent(pid, seconds):
@@ -86,24 +93,27 @@ def keys(env, *names):
     subprocess.run(["xdotool", "key", "--delay", "60", *names], env=env, check=True)
 
 
-def measure(command, env):
-    """(seconds to the first frame, peak KiB one second later) of one run."""
-    start = time.monotonic()
+@contextlib.contextmanager
+def running(command, env):
+    """The program started, once its first frame is on the screen; ended when the block ends."""
     process = subprocess.Popen(
         command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True
     )
     try:
-        for line in process.stderr:
-            if line.strip() == "first-frame":
-                elapsed = time.monotonic() - start
-                break
-        else:
-            sys.exit(f"measure.py: {command[0]} ended without a first frame")
-        time.sleep(1.0)
-        return elapsed, peak_memory_kib(process.pid)
+        wait_first_frame(process, command[0])
+        yield process
     finally:
         process.kill()
         process.wait()
+
+
+def measure(command, env):
+    """(seconds to the first frame, peak KiB one second later) of one run."""
+    start = time.monotonic()
+    with running(command, env) as process:
+        elapsed = time.monotonic() - start
+        time.sleep(1.0)
+        return elapsed, peak_memory_kib(process.pid)
 
 
 class TGameCopy:
@@ -150,15 +160,7 @@ def run_idle(args, env, copy):
     pulsing, bare, still = [], [], []
 
     def game(won):
-        process = subprocess.Popen(
-            [copy.pelta, "--debug-moves"],
-            env=copy.env(env),
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.PIPE,
-            text=True,
-        )
-        try:
-            wait_first_frame(process, "pelta")
+        with running([copy.pelta, "--debug-moves"], copy.env(env)) as process:
             time.sleep(0.5)
             keys(env, "Return")  # the opening screen
             time.sleep(0.3)
@@ -171,26 +173,12 @@ def run_idle(args, env, copy):
                 keys(env, "space")
                 time.sleep(9.0)
             return cpu_percent(process.pid, args.seconds)
-        finally:
-            process.kill()
-            process.wait()
 
     for number in range(args.games):
         pulsing.append(game(won=False))
-        process = subprocess.Popen(
-            [os.path.abspath(args.bare), "--timer"],
-            env=env,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.PIPE,
-            text=True,
-        )
-        try:
-            wait_first_frame(process, "bare")
+        with running([os.path.abspath(args.bare), "--timer"], env) as process:
             time.sleep(1.0)
             bare.append(cpu_percent(process.pid, args.seconds))
-        finally:
-            process.kill()
-            process.wait()
         print(f"game {number + 1}: pulsing {pulsing[-1]:.2f} %, bare timer {bare[-1]:.2f} %")
     for number in range(args.won):
         still.append(game(won=True))

@@ -126,8 +126,8 @@ void BM_IdleWindowTick(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleWindowTick)->Unit(benchmark::kMicrosecond);
 
-// A shown window on a board of seed 1, its timer stopped: the benchmarks tick it by hand, on a
-// clock of their own.
+// A shown window on a board of seed 1 with two persons to play, its timer stopped: the
+// benchmarks tick it by hand, on a clock of their own.
 class TBenchWindow {
 public:
     TBenchWindow() {
@@ -147,6 +147,19 @@ public:
         SetFakeTickCount(Now);
         Form.tmrTickTimer();
         QCoreApplication::processEvents();
+    }
+    // Enough ticks for the valves and the first caret frames to have been shown.
+    void Settle() {
+        for (int i = 0; i < 20; ++i) {
+            Tick();
+        }
+    }
+    // The game over, nothing on offer.
+    void EndGame() {
+        Form.Turn = 0;
+        Form.Caret[1].X = 0;
+        Form.Caret[2].X = 0;
+        Settle();
     }
 
     TBenchDir Dir;
@@ -171,12 +184,7 @@ void MeasureWindowPaints(benchmark::State& state, TFormPelta2& form, TStep step)
 // The game is over and the valves have settled: nothing is left to show.
 void BM_PaintsNothingMoves(benchmark::State& state) {
     TBenchWindow bench;
-    bench.Form.Turn = 0;
-    bench.Form.Caret[1].X = 0;
-    bench.Form.Caret[2].X = 0;
-    for (int i = 0; i < 20; ++i) {
-        bench.Tick();
-    }
+    bench.EndGame();
     MeasureWindowPaints(state, bench.Form, [&] { bench.Tick(); });
 }
 BENCHMARK(BM_PaintsNothingMoves)->Unit(benchmark::kMicrosecond);
@@ -184,10 +192,7 @@ BENCHMARK(BM_PaintsNothingMoves)->Unit(benchmark::kMicrosecond);
 // A person to move: the two carets pulse, a frame every third tick.
 void BM_PaintsCaretsPulse(benchmark::State& state) {
     TBenchWindow bench;
-    bench.Form.AutoLevel = {0, 0, 0};
-    for (int i = 0; i < 20; ++i) {
-        bench.Tick();
-    }
+    bench.Settle();
     MeasureWindowPaints(state, bench.Form, [&] { bench.Tick(); });
 }
 BENCHMARK(BM_PaintsCaretsPulse)->Unit(benchmark::kMicrosecond);
@@ -195,7 +200,6 @@ BENCHMARK(BM_PaintsCaretsPulse)->Unit(benchmark::kMicrosecond);
 // Every tick finds the piece halfway through its first slide, which never ends.
 void BM_PaintsPieceSlides(benchmark::State& state) {
     TBenchWindow bench;
-    bench.Form.AutoLevel = {0, 0, 0};
     bench.Form.MovePiece(3);
     MeasureWindowPaints(state, bench.Form, [&] {
         bench.Form.StepStart = static_cast<int32_t>(bench.Now + 55 - 300);
@@ -207,9 +211,7 @@ BENCHMARK(BM_PaintsPieceSlides)->Unit(benchmark::kMicrosecond);
 // The window asked to repaint a rectangle that cuts the five left buttons part of their width.
 void BM_PaintsRepaintAcrossTheButtons(benchmark::State& state) {
     TBenchWindow bench;
-    bench.Form.Turn = 0;
-    bench.Form.Caret[1].X = 0;
-    bench.Form.Caret[2].X = 0;
+    bench.EndGame();
     const TRect across = Rect(52, 90, 300, 380);
     MeasureWindowPaints(state, bench.Form, [&] {
         InvalidateRect(bench.Form.pbxPelta, &across, false);

@@ -32,6 +32,20 @@ public:
         Form.tmrTickTimer();
         QCoreApplication::processEvents();
     }
+    void Ticks(int count) {
+        for (int i = 0; i < count; ++i) {
+            Tick();
+        }
+    }
+    // Plays the game of two computers to its end and lets the valves settle and what the last
+    // move drew reach the screen; false when it does not end.
+    bool PlayToTheEnd() {
+        if (!Until([this] { return Form.Turn == 0 && !Form.Animating; })) {
+            return false;
+        }
+        Ticks(20);
+        return true;
+    }
     // Ticks a slide's time each until done(); false after the limit.
     template <class F> bool Until(F done, int limit = 5000) {
         for (int i = 0; i < limit && !done(); ++i) {
@@ -82,15 +96,9 @@ private slots:
         TBoardGame game(seed, "[Options]\nAutolevel 1=1\nAutolevel 2=2\n");
         TFormPelta2& form = *game.Window;
         TTicker ticker(form);
-        QVERIFY(ticker.Until([&] { return form.Turn == 0 && !form.Animating; }));
-        // Let the valves settle and what the last move drew reach the screen.
-        for (int i = 0; i < 20; ++i) {
-            ticker.Tick();
-        }
+        QVERIFY(ticker.PlayToTheEnd());
         TPaintCounter paints(form);
-        for (int i = 0; i < 300; ++i) {
-            ticker.Tick();
-        }
+        ticker.Ticks(300);
         QCOMPARE(paints.Total(), 0);
     }
 
@@ -102,10 +110,7 @@ private slots:
         TBoardGame game(seed, "[Options]\nAutolevel 1=1\nAutolevel 2=2\n");
         TFormPelta2& form = *game.Window;
         TTicker ticker(form);
-        QVERIFY(ticker.Until([&] { return form.Turn == 0 && !form.Animating; }));
-        for (int i = 0; i < 20; ++i) {
-            ticker.Tick();
-        }
+        QVERIFY(ticker.PlayToTheEnd());
         TPaintCounter paints(form);
         const QRect cut(QPoint(52, 90), QPoint(299, 379));
         const TRect invalid = Rect(52, 90, 300, 380);
@@ -120,9 +125,7 @@ private slots:
         }
         QCOMPARE(paints.Counts[form.SoundButton.get()], 0);
         paints.Clear();
-        for (int i = 0; i < 300; ++i) {
-            ticker.Tick();
-        }
+        ticker.Ticks(300);
         QCOMPARE(paints.Total(), 0);
     }
 
@@ -151,9 +154,7 @@ private slots:
         }
         TPaintCounter paints(form);
         constexpr int Ticks = 300;
-        for (int i = 0; i < Ticks; ++i) {
-            ticker.Tick();
-        }
+        ticker.Ticks(Ticks);
         QCOMPARE(paints.Counts.size(), size_t(1));
         QCOMPARE(paints.Counts[form.pbxPelta], Ticks / CaretFrameTicks);
         QRegion carets(SquareArea(form.Caret[1]));
