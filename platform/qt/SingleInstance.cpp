@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -140,6 +141,25 @@ bool WriteAll(int fd, const TFrame& frame) {
     return true;
 }
 
+// Without a runtime folder of the session: the one that the toolkit and ./play make in its place,
+// in the temporary directory and named after the user, so that every copy finds the same socket.
+// Taken only when it is the user's own folder and closed to everyone else, so that no other user
+// can hold the socket's name and make the game believe it runs already; empty otherwise.
+QString PrivateRuntimeFolder() {
+    const passwd* user = ::getpwuid(::getuid());
+    const QString name = user != nullptr ? QString::fromLocal8Bit(user->pw_name)
+                                         : QString::number(uint(::getuid()));
+    const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("runtime-") + name);
+    const QByteArray path = QFile::encodeName(folder);
+    ::mkdir(path.constData(), 0700); // or it is there already
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
+        return {};
+    }
+    return folder;
+}
+
 } // namespace
 
 // One connection to the running copy: reads one frame and hands its message to the application's
@@ -195,7 +215,8 @@ QString InstanceSocketName(uint16_t message) {
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
         return QDir(runtime).filePath(base);
     }
-    return QDir(QDir::tempPath()).filePath(base);
+    const QString folder = PrivateRuntimeFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(base);
 }
 
 TSingleInstance::TSingleInstance(uint16_t message) : Message(message) {

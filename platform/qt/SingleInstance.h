@@ -14,8 +14,9 @@ class QSocketNotifier;
 namespace platform {
 
 // The path of the socket on which the running copy listens for the message: in the user's runtime
-// directory when there is one, else in the temporary directory under a name that holds the user's
-// id.
+// directory when there is one, else in the private folder "runtime-<user>" of the temporary
+// directory (made when missing); empty when that folder is not the user's alone, and then each
+// copy runs on its own.
 QString InstanceSocketName(uint16_t message);
 
 class TSingleInstance {

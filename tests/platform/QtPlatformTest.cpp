@@ -24,7 +24,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -41,6 +43,30 @@ uint16_t TestMessage(const char* what) {
     return RegisterWindowMessage(
         QStringLiteral("pelta test %1 %2").arg(what).arg(getpid()).toStdString());
 }
+
+// An environment variable set (or, for a null value, unset) while the guard lives.
+class TEnvironmentGuard {
+public:
+    TEnvironmentGuard(const char* name, const QByteArray& value)
+        : Name(name), Old(qgetenv(name)), Had(qEnvironmentVariableIsSet(name)) {
+        Set(value);
+    }
+    ~TEnvironmentGuard() { Set(Had ? Old : QByteArray()); }
+    TEnvironmentGuard(const TEnvironmentGuard&) = delete;
+    TEnvironmentGuard& operator=(const TEnvironmentGuard&) = delete;
+
+private:
+    void Set(const QByteArray& value) const {
+        if (value.isNull()) {
+            qunsetenv(Name);
+        } else {
+            qputenv(Name, value);
+        }
+    }
+    const char* Name;
+    QByteArray Old;
+    bool Had;
+};
 
 class TThrowingWidget : public QWidget {
 protected:
@@ -287,6 +313,37 @@ private slots:
         QVERIFY(!first.PreviousInstance());
         TSingleInstance second(msg);
         QVERIFY(second.PreviousInstance());
+    }
+
+    // Without a runtime folder of the session every copy meets in "runtime-<user>" of the
+    // temporary directory, which is made private; a folder of that name open to others is not
+    // used, and then each copy runs alone.
+    void withoutARuntimeFolderTheCopiesMeetInAPrivateOne() {
+        const uint16_t msg = TestMessage("no runtime folder");
+        QTemporaryDir scratch;
+        const TEnvironmentGuard runtime("XDG_RUNTIME_DIR", QByteArray());
+        const TEnvironmentGuard tmp("TMPDIR", QFile::encodeName(scratch.path()));
+        const QByteArray folder = QFile::encodeName(scratch.filePath(
+            QStringLiteral("runtime-") + QString::fromLocal8Bit(getpwuid(getuid())->pw_name)));
+        const QString name = InstanceSocketName(msg);
+        QCOMPARE(QFile::encodeName(QFileInfo(name).absolutePath()), folder);
+        struct stat info {};
+        QCOMPARE(::stat(folder.constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0700));
+        {
+            TSingleInstance first(msg);
+            TSingleInstance second(msg);
+            QVERIFY(!first.PreviousInstance() && second.PreviousInstance());
+        }
+        QCOMPARE(::chmod(folder.constData(), 0755), 0);
+        QCOMPARE(InstanceSocketName(msg), QString());
+        {
+            TSingleInstance first(msg);
+            TSingleInstance second(msg);
+            QVERIFY(!first.PreviousInstance() && !second.PreviousInstance());
+            QVERIFY(!PostMessage(HWND_BROADCAST, msg, 0, 0));
+        }
+        QVERIFY(QDir(QFile::decodeName(folder)).isEmpty());
     }
 
     void secondProcessPostsToTheFirstAndEnds() {
