@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <unordered_map>
+#include <utility>
 
 using namespace platform;
 
@@ -14,30 +17,12 @@ namespace {
 constexpr const char* CountKey = "Count";
 constexpr char FieldSeparator = ',';
 constexpr size_t FieldCount = 8;
-// No value can hold a line break, so this default tells a missing key from any value.
-constexpr const char* MissingValue = "\n";
-// An escaped name of 255 characters takes at most 765; the numbers add less than 100.
-constexpr uint32_t EntryBufferSize = 1024;
 // Missing entries below Count are passed over up to this many keys, so that a damaged Count
 // cannot keep the reading going for long.
 constexpr uint32_t MaxCount = 10000;
 
 std::string EntryKey(uint32_t index) {
     return "Entry " + std::to_string(index);
-}
-
-// The whole value, however long: an entry edited by hand is kept as it is even when it is no row.
-// A value cut to the buffer loses at most the 3 bytes of a character begun at its end.
-bool ReadKey(const std::string& fileName, const std::string& key, std::string& value) {
-    for (uint32_t size = EntryBufferSize;; size *= 2) {
-        std::string buffer(size, '\0');
-        const uint32_t n = GetPrivateProfileString(StatisticsSection, key, MissingValue,
-                                                   buffer.data(), size, fileName);
-        if (n + 4 < size || size > std::numeric_limits<uint32_t>::max() / 2) {
-            value.assign(buffer.data(), n);
-            return value != MissingValue;
-        }
-    }
 }
 
 // Characters kept as they are in an escaped name: printable ASCII but the escape character, the
@@ -255,30 +240,49 @@ void TStatistics::Load(const std::string& fileName) {
     Table.clear();
     Unreadable.clear();
     EntriesInFile = 0;
-    std::string countText;
+    // The section in one reading of the file, with whole values however long: an entry edited
+    // by hand is kept as it is even when it is no row.
+    std::unordered_map<std::string, std::string> values;
+    for (TProfileKey& key : GetPrivateProfileSection(StatisticsSection, fileName)) {
+        values.emplace(FoldedProfileName(key.Key), std::move(key.Value));
+    }
+    auto find = [&values](const std::string& key) -> const std::string* {
+        const auto value = values.find(FoldedProfileName(key));
+        return value == values.end() ? nullptr : &value->second;
+    };
+    const std::string* countText = find(CountKey);
     uint32_t count = 0;
-    if (!ReadKey(fileName, CountKey, countText) || !ParseCount(countText, count)) {
+    if (countText == nullptr || !ParseCount(*countText, count)) {
         count = 0;
     }
     count = std::min(count, MaxCount);
+    // Rows by name and level while the entries are read, so that no entry searches the rows.
+    std::map<std::pair<std::string, uint8_t>, size_t> rowIndex;
     // Entries are read up to Count and on as long as they follow, so that neither a damaged
     // Count nor a hand-edited file loses any.
-    std::string text;
     for (uint32_t k = 1;; ++k) {
-        if (!ReadKey(fileName, EntryKey(k), text)) {
+        const std::string* text = find(EntryKey(k));
+        if (text == nullptr) {
             if (k > count) {
                 break;
             }
             continue;
         }
         EntriesInFile = k;
-        if (text.empty()) {
+        if (text->empty()) {
             continue; // an entry emptied by a save with fewer rows
         }
         // Two entries of one name and level, as a hand edit may leave, are added up.
         TStatisticsRow row{};
-        if (!ParseEntry(text, row) || !AddCounts(RowFor(row.Name, row.Level), row)) {
-            Unreadable.push_back(text);
+        if (!ParseEntry(*text, row)) {
+            Unreadable.push_back(*text);
+            continue;
+        }
+        const auto [at, isNew] = rowIndex.try_emplace({row.Name, row.Level}, Table.size());
+        if (isNew) {
+            Table.push_back(std::move(row));
+        } else if (!AddCounts(Table[at->second], row)) {
+            Unreadable.push_back(*text);
         }
     }
 }

@@ -1,6 +1,5 @@
 // What the statistics cost at the start and end of a run: reading a section of n entries from the
-// settings file, which the profile functions parse once for every key, and building the entries
-// written back.
+// settings file, and building the entries written back.
 #include "tests/window/ScreenFixture.h"
 
 #include "platform/core/Profile.h"

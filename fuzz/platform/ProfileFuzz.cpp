@@ -1,7 +1,9 @@
 // Arbitrary bytes as a settings file: reading any key must give its value or the default, never
-// cut inside a UTF-8 character; a write of several keys in two sections, with a value taken from
-// the input, must read back while every other value, the byte-order mark and the file's other
-// bytes stay as they were, and writing the same again must change nothing.
+// cut inside a UTF-8 character; reading a whole section must give each of its keys once, with the
+// value that reading the key alone gives, whole or cut the same way; a write of several keys in two
+// sections, with a value taken from the input, must read back while every other value, the
+// byte-order mark and the file's other bytes stay as they were, and writing the same again must
+// change nothing.
 #include "platform/core/Profile.h"
 #include "platform/core/SysUtils.h"
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -63,6 +66,39 @@ void Check(bool ok) {
     }
 }
 
+// The section read whole and with values cut to small - 1 bytes; the first keys are each read
+// alone as well (each such read parses the whole file again, so not every key of a long input).
+std::vector<platform::TProfileKey> CheckSection(const std::string& section, uint32_t small) {
+    const std::vector<platform::TProfileKey> keys =
+        platform::GetPrivateProfileSection(section, FileName());
+    const std::vector<platform::TProfileKey> cut =
+        platform::GetPrivateProfileSection(section, FileName(), small - 1);
+    Check(cut.size() == keys.size());
+    std::set<std::string> names;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const platform::TProfileKey& key = keys[i];
+        Check(names.insert(platform::FoldedProfileName(key.Key)).second); // each key once
+        Check(cut[i].Key == key.Key &&
+              cut[i].Value ==
+                  key.Value.substr(0, platform::Utf8PrefixLength(key.Value, small - 1)));
+        if (i < 32) {
+            Check(Read(section, key.Key, uint32_t(key.Value.size() + 1)) == key.Value);
+        }
+    }
+    return keys;
+}
+
+// The value of key among the keys of a section read whole, as the reader of one key gives it
+// with a buffer of 255 bytes; "<none>" when the section has no such key.
+std::string Find(const std::vector<platform::TProfileKey>& keys, const std::string& key) {
+    for (const platform::TProfileKey& k : keys) {
+        if (platform::FoldedProfileName(k.Key) == platform::FoldedProfileName(key)) {
+            return k.Value.substr(0, platform::Utf8PrefixLength(k.Value, 254));
+        }
+    }
+    return "<none>";
+}
+
 // The settings file: the input as it stands or, when its first byte is odd, the rest of it after
 // a start that the harness makes, so that the game's section and a value of the input are found
 // without guessing their names: a byte-order mark or none, then "[Options]" and "PlayerName 1="
@@ -102,6 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(before[i].compare(0, cut.size(), cut) == 0);
         Check(cut.size() == platform::Utf8PrefixLength(before[i], small - 1));
     }
+    const std::vector<platform::TProfileKey> options = CheckSection("Options", 1 + size % 32);
+    for (int i = 0; i < 4; ++i) {
+        Check(Find(options, keys[i]) == before[i]); // no key of the section is missed
+    }
 
     // The value: the input's last bytes, as many as the last byte says.
     const size_t valueSize = size == 0 ? 0 : std::min<size_t>(size, data[size - 1] % 64);
@@ -127,6 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 4; ++i) {
         Check(Read("Options", keys[i], 255) == before[i]); // the write changed another value
     }
+    Check(Find(CheckSection("Options", 255), "Sound On") == value);
+    Check(Find(CheckSection("Statistics", 255), "Games Played") == "12");
     const std::string_view bom = "\xEF\xBB\xBF";
     Check(file.compare(0, bom.size(), bom) != 0 || after.compare(0, bom.size(), bom) == 0);
     Check(platform::WritePrivateProfileStrings(entries, FileName()) && Content() == after);

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -179,8 +181,18 @@ size_t SectionEnd(const TIniFile& ini, size_t header) {
     return i;
 }
 
-size_t FindKey(const TIniFile& ini, size_t header, size_t end, std::string_view key) {
-    for (size_t i = header + 1; i < end; ++i) {
+// The lines of the first section of the name, after its header, as [first, end); empty when the
+// section is missing.
+std::pair<size_t, size_t> SectionLines(const TIniFile& ini, std::string_view section) {
+    const size_t header = FindSection(ini, Trim(section));
+    if (header == ini.Lines.size()) {
+        return {header, header};
+    }
+    return {header + 1, SectionEnd(ini, header)};
+}
+
+size_t FindKey(const TIniFile& ini, size_t first, size_t end, std::string_view key) {
+    for (size_t i = first; i < end; ++i) {
         if (ini.Lines[i].Kind == TLine::TKind::Key && SameName(ini.Lines[i].Name(), key)) {
             return i;
         }
@@ -197,6 +209,16 @@ std::string_view Unquoted(std::string_view value) {
         return value.substr(1, value.size() - 2);
     }
     return value;
+}
+
+// The value of a key line as the readers give it.
+std::string_view ReadValue(const TLine& line) {
+    return Unquoted(line.Value());
+}
+
+// At most maxBytes bytes of a value, never cut inside a UTF-8 character.
+std::string_view Cut(std::string_view value, size_t maxBytes) {
+    return value.substr(0, Utf8PrefixLength(value, maxBytes));
 }
 
 // The value as it goes into the file: in double quotes when reading would otherwise trim its
@@ -237,11 +259,16 @@ void SetValue(TIniFile& ini, std::string_view section, std::string_view key,
         return;
     }
     const size_t end = SectionEnd(ini, header);
-    const size_t line = FindKey(ini, header, end, key);
+    const size_t line = FindKey(ini, header + 1, end, key);
     if (line < end) {
-        // The key keeps its spelling and the blanks around its equals sign.
+        // The key keeps its spelling and the blanks around its equals sign; an empty value
+        // ends the line at the sign, so that writing it again leaves the line as it is.
         TLine& keyLine = lines[line];
-        keyLine.Raw = keyLine.Raw.substr(0, keyLine.ValueStart) + stored;
+        std::string_view kept = std::string_view(keyLine.Raw).substr(0, keyLine.ValueStart);
+        while (stored.empty() && !kept.empty() && IsBlank(kept.back())) {
+            kept.remove_suffix(1);
+        }
+        keyLine.Raw = std::string(kept) + stored;
         Classify(keyLine);
         return;
     }
@@ -324,22 +351,49 @@ uint32_t GetPrivateProfileString(std::string_view section, std::string_view key,
     try {
         const std::optional<TIniFile> ini = ReadIni(fs::path(fileName));
         if (ini) {
-            const size_t header = FindSection(*ini, Trim(section));
-            if (header < ini->Lines.size()) {
-                const size_t end = SectionEnd(*ini, header);
-                const size_t line = FindKey(*ini, header, end, Trim(key));
-                if (line < end) {
-                    value = Unquoted(ini->Lines[line].Value());
-                }
+            const auto [first, end] = SectionLines(*ini, section);
+            const size_t line = FindKey(*ini, first, end, Trim(key));
+            if (line < end) {
+                value = ReadValue(ini->Lines[line]);
             }
         }
     } catch (const std::exception&) {
         // A file that cannot be read (or not held in memory) gives the default.
     }
-    const size_t n = Utf8PrefixLength(value, size - 1);
-    std::memcpy(returned, value.data(), n);
-    returned[n] = '\0';
-    return uint32_t(n);
+    const std::string_view cut = Cut(value, size - 1);
+    std::memcpy(returned, cut.data(), cut.size());
+    returned[cut.size()] = '\0';
+    return uint32_t(cut.size());
+}
+
+std::vector<TProfileKey> GetPrivateProfileSection(std::string_view section,
+                                                  std::string_view fileName, size_t maxValueBytes) {
+    try {
+        const std::optional<TIniFile> ini = ReadIni(fs::path(fileName));
+        if (!ini) {
+            return {};
+        }
+        const auto [first, end] = SectionLines(*ini, section);
+        std::vector<TProfileKey> keys;
+        std::unordered_set<std::string> seen; // folded names; a key's later lines do not count
+        for (size_t i = first; i < end; ++i) {
+            const TLine& line = ini->Lines[i];
+            if (line.Kind == TLine::TKind::Key &&
+                seen.insert(FoldedProfileName(line.Name())).second) {
+                keys.push_back(
+                    {std::string(line.Name()), std::string(Cut(ReadValue(line), maxValueBytes))});
+            }
+        }
+        return keys;
+    } catch (const std::exception&) {
+        return {}; // as a file that cannot be read: never a part of the section
+    }
+}
+
+std::string FoldedProfileName(std::string_view name) {
+    std::string folded(Trim(name));
+    std::transform(folded.begin(), folded.end(), folded.begin(), Lower);
+    return folded;
 }
 
 bool WritePrivateProfileStrings(const std::vector<TProfileString>& entries,

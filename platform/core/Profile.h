@@ -3,6 +3,7 @@
 // write keeps every other line of the file and replaces the file in one step.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,24 @@ namespace platform {
 uint32_t GetPrivateProfileString(std::string_view section, std::string_view key,
                                  std::string_view defaultValue, char* returned, uint32_t size,
                                  std::string_view fileName);
+
+// One key of a section and its value.
+struct TProfileKey {
+    std::string Key;
+    std::string Value;
+};
+
+// Every key of section in fileName, in one reading of the file and in the order of the file:
+// each key once, with the value that GetPrivateProfileString reads for it (the first line of the
+// key in the first section of the name), cut the same way to at most maxValueBytes bytes; whole
+// by default. Empty when the file or the section is missing or the file cannot be read.
+std::vector<TProfileKey> GetPrivateProfileSection(std::string_view section,
+                                                  std::string_view fileName,
+                                                  size_t maxValueBytes = SIZE_MAX);
+
+// A section or key name in the form in which names that match are equal: trimmed, with ASCII
+// letters in lower case. For looking up the keys of a section read whole.
+std::string FoldedProfileName(std::string_view name);
 
 // One key's new value, for a write of several keys at once.
 struct TProfileString {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -154,6 +156,85 @@ TEST_F(ProfileTest, CutsValuesAtACharacterBoundary) {
     }
 }
 
+TEST_F(ProfileTest, ReadsAWholeSectionAsTheKeysReadOneByOne) {
+    struct Case {
+        const char* what;
+        std::string content;
+        const char* section;
+        size_t maxValueBytes;
+        std::string expected; // "key=value" lines in the order returned
+    };
+    const size_t whole = SIZE_MAX;
+    std::string long2 = "a";
+    for (int i = 0; i < 1500; ++i) {
+        long2 += "\xC3\xA9"; // é
+    }
+    const std::vector<Case> cases{
+        {"keys in file order", "[a]\nz=1\nb=2\nm=3\n", "a", whole, "z=1\nb=2\nm=3\n"},
+        {"case of names, blanks trimmed", "  [ OPTIONS ] \n  Sound On  =  1 \t\n", "options", whole,
+         "Sound On=1\n"},
+        {"only the first section of a name", "[a]\nx=1\n[b]\ny=2\n[A]\nz=3\n", "a", whole, "x=1\n"},
+        {"keys before any section and of other sections left out", "k=0\n[b]\nj=1\n[a]\nk=2\n", "a",
+         whole, "k=2\n"},
+        {"the first line of a key, in its spelling", "[a]\nKey=1\nj=2\nKEY=3\nkey =4\n", "a", whole,
+         "Key=1\nj=2\n"},
+        {"comments, blank and odd lines left out", "[a]\n;c=1\n\nnot a key\nk=x=y\n", "a", whole,
+         "k=x=y\n"},
+        {"empty values", "[a]\nk=\nj=\"\"\n", "a", whole, "k=\nj=\n"},
+        {"quotes", "[a]\nd = \" Ann \" \ns='Bob'\nm=\"Bob'\nl=\"\n", "a", whole,
+         "d= Ann \ns=Bob\nm=\"Bob'\nl=\"\n"},
+        {"byte-order mark and CR LF", "\xEF\xBB\xBF[a]\r\nk=1\r\nj=2\r\n", "a", whole,
+         "k=1\nj=2\n"},
+        {"CR only, no final line break", "[b]\rk=0\r[a]\rj=2\rk=1", "a", whole, "j=2\nk=1\n"},
+        {"header without bracket", "[a\nk=1\n", "a", whole, "k=1\n"},
+        {"empty section", "[a]\n\n[b]\nk=1\n", "a", whole, ""},
+        {"missing section", "[b]\nk=1\n", "a", whole, ""},
+        {"empty file", "", "a", whole, ""},
+        {"binary junk", std::string("\0\xff[\x01]\n[a]\n\0k=3\nj\0=\0\n", 20), "a", whole,
+         std::string("\0k=3\nj\0=\0\n", 10)},
+        {"a long value whole", "[a]\nk=" + long2 + "\nj=2\n", "a", whole, "k=" + long2 + "\nj=2\n"},
+        {"values cut at a character", "[a]\nk=" + long2 + "\nj=" + std::string(300, 'x') + "\n",
+         "a", 254, "k=" + long2.substr(0, 253) + "\nj=" + std::string(254, 'x') + "\n"},
+        {"quotes taken off before the cut", "[a]\nk=\"abcdef\"\n", "a", 3, "k=abc\n"},
+    };
+    for (const Case& c : cases) {
+        Put(c.content);
+        std::string text;
+        for (const TProfileKey& key : GetPrivateProfileSection(c.section, file, c.maxValueBytes)) {
+            text += key.Key + "=" + key.Value + "\n";
+            // Each key and value as the reader of one key finds it, with a buffer of the same
+            // cut or room for more than the whole value.
+            const uint32_t size = uint32_t(std::min(c.maxValueBytes, key.Value.size() + 4) + 1);
+            EXPECT_EQ(Get(c.section, key.Key, "dflt", size), key.Value)
+                << c.what << ": " << key.Key;
+        }
+        EXPECT_EQ(text, c.expected) << c.what;
+    }
+    fs::remove(file);
+    EXPECT_TRUE(GetPrivateProfileSection("a", file).empty()) << "missing file";
+    fs::create_directory(file);
+    EXPECT_TRUE(GetPrivateProfileSection("a", file).empty()) << "a directory";
+}
+
+TEST_F(ProfileTest, FoldedNamesAreEqualExactlyWhenTheReaderMatchesThem) {
+    struct Case {
+        const char* inFile;
+        const char* asked;
+        bool match;
+    };
+    const std::vector<Case> cases{
+        {"PlayerName 1", "playername 1", true}, {"Entry 12", "  ENTRY 12\t", true},
+        {"Entry 1", "Entry  1", false},         {"Entry 1", "Entry 01", false},
+        {"\xC9t\xE9", "\xE9t\xE9", false},      {"Count", "Count ", true},
+    };
+    for (const Case& c : cases) {
+        Put(std::string("[a]\n") + c.inFile + "=found\n");
+        EXPECT_EQ(Get("a", c.asked, "none") == "found", c.match) << c.inFile << " / " << c.asked;
+        EXPECT_EQ(FoldedProfileName(c.inFile) == FoldedProfileName(c.asked), c.match)
+            << c.inFile << " / " << c.asked;
+    }
+}
+
 TEST_F(ProfileTest, WritesKeepEveryOtherLine) {
     struct Case {
         const char* what;
@@ -187,6 +268,8 @@ TEST_F(ProfileTest, WritesKeepEveryOtherLine) {
         {"CR LF update", "[Options]\r\nB=1\r\n", "Options", "B", "2", "[Options]\r\nB=2\r\n"},
         {"odd lines kept", "junk line\n[Options]\nnot a key\nB=1\n", "Options", "B", "",
          "junk line\n[Options]\nnot a key\nB=\n"},
+        {"value emptied, blanks after the sign dropped", "[Options]\n SOUND ON = 0 \n", "Options",
+         "Sound On", "", "[Options]\n SOUND ON =\n"},
         {"blanks around names", "[Options]\n", " Options ", " B ", "two words",
          "[Options]\nB=two words\n"},
         {"new key before the comments closing the section",
@@ -223,6 +306,8 @@ TEST_F(ProfileTest, WritesKeepEveryOtherLine) {
         ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, file)) << c.what;
         EXPECT_EQ(Content(), c.after) << c.what;
         EXPECT_EQ(Get(c.section, c.key, "dflt"), c.value) << c.what;
+        ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, file)) << c.what;
+        EXPECT_EQ(Content(), c.after) << c.what << ": written again";
         ExpectOnlyTheFile();
     }
 }

@@ -192,6 +192,30 @@ TEST_F(StatisticsFile, NothingIsWrittenWithoutEntriesAndNoEntryIsLostToAGapOrARe
     EXPECT_EQ(RowsText(statistics), "Ann/0 3 1-2-0 105:5\nBob/0 1 0-0-1 0:100\n");
 }
 
+TEST_F(StatisticsFile, KeysAreFoundAsTheSettingsFileMatchesThem) {
+    // Names of any case and blanks around them; a key's first line counts, the first section of
+    // the name alone, and a quoted value reads without its quotes.
+    Write("[ statistics ]\n COUNT = 3\nentry 1=Ann,0,1,1,0,0,100,0\nEntry 1=Bob,0,1,1,0,0,100,0\n"
+          "ENTRY 2 = \"Cid,0,1,0,1,0,7,7\"\nEntry 03=Dan,0,1,1,0,0,100,0\n"
+          "Entry  4=Eve,0,1,1,0,0,100,0\nentry 4=Gus,0,1,1,0,0,100,0\n[Other]\n"
+          "Entry 5=Hal,0,1,1,0,0,100,0\n[STATISTICS]\nEntry 5=Fay,0,1,1,0,0,100,0\n");
+    TStatistics statistics;
+    statistics.Load(FileName());
+    EXPECT_EQ(RowsText(statistics),
+              "Ann/0 1 1-0-0 100:0\nCid/0 1 0-1-0 7:7\nGus/0 1 1-0-0 100:0\n");
+}
+
+TEST_F(StatisticsFile, AnEntryThatWouldOverflowItsRowIsKeptAsItIs) {
+    Write("[Statistics]\nCount=3\nEntry 1=Ann,0,4294967295,4294967295,0,0,7,0\n"
+          "Entry 2=Ann,0,1,1,0,0,1,0\nEntry 3=Ann,0,1,0,1,0,0,0\n");
+    TStatistics statistics;
+    statistics.Load(FileName());
+    EXPECT_EQ(RowsText(statistics), "Ann/0 4294967295 4294967295-0-0 7:0\n");
+    Save(statistics);
+    EXPECT_EQ(Read(), "[Statistics]\nCount=3\nEntry 1=Ann,0,4294967295,4294967295,0,0,7,0\n"
+                      "Entry 2=Ann,0,1,1,0,0,1,0\nEntry 3=Ann,0,1,0,1,0,0,0\n");
+}
+
 // On the screen: a person against a computer played to the end counts; undo takes it out again;
 // a game abandoned for a new one does not count. The undone position is drawn afresh.
 class StatisticsScreen : public ScreenTest {
