@@ -11,6 +11,8 @@ namespace {
 
 // The shared folder of an installation relative to its program folder ("../share").
 constexpr const char* DataRootFromProgramDir = PELTA_DATAROOT_FROM_BIN;
+// The libraries' folder relative to the program folder ("../lib"); the build tree has it too.
+constexpr const char* LibDirFromProgramDir = PELTA_LIBDIR_FROM_BIN;
 constexpr const char* SettingsFileName = "pelta.ini";
 
 std::string Normal(const std::string& path) {
@@ -29,6 +31,8 @@ TGameFiles FindGameFiles(const std::string& programFile) {
 
     TGameFiles files;
     files.IconDir = JoinPath(dataRoot, "icons");
+    files.SoundModule =
+        JoinPath(Normal(JoinPath(programDir, LibDirFromProgramDir)), "pelta/pelta-sound.so");
     // A library file beside the program wins, so a build folder and a copied program folder keep
     // everything in one place. Without either library file the program directory stays the data
     // directory, and start-up names the file it misses there.

@@ -10,6 +10,7 @@ struct TGameFiles {
     std::string DataDir;      // the library file and the wave files
     std::string SettingsFile; // pelta.ini; empty when the user has no home folder
     std::string IconDir;      // the icon themes beside the data: hicolor/<n>x<n>/apps/
+    std::string SoundModule;  // the sound backend's module, in the libraries' folder of the tree
     bool Installed = false;   // the data is opened for reading only
 };
 

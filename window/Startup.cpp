@@ -107,9 +107,10 @@ int RunPelta(TApplication& app, const std::string& programFile, bool debugMoves)
     FormPelta2 = mainForm.get();
     // The main window's first frame comes first; the dialog forms, in their order, and the sound
     // player's output, which that frame does not need, follow it, before the opening screen.
-    mainForm->OnFirstFrame = [&app, form = mainForm.get()] {
+    mainForm->OnFirstFrame = [&app, form = mainForm.get(),
+                              soundModule = FindGameFiles(programFile).SoundModule] {
         if (qEnvironmentVariableIsSet("PELTA_REPORT_FIRST_FRAME")) {
-            std::fputs("first-frame\n", stderr); // for bench/startup/startup.py
+            std::fputs("first-frame\n", stderr); // for bench/startup/measure.py
             std::fflush(stderr);
         }
         // The dialogs are the main window's: they stay above it, and the program ends when it
@@ -118,7 +119,7 @@ int RunPelta(TApplication& app, const std::string& programFile, bool debugMoves)
         DlgAbout = new TDlgAbout(form);
         DlgPlayers = new TDlgPlayers(form);
         DlgHelp = new TDlgHelp(form);
-        app.StartSound();
+        app.StartSound(soundModule);
     };
     mainForm->show();
     app.Run();

@@ -19,6 +19,7 @@ builds, from the repository's root:
 
 import argparse
 import contextlib
+import glob
 import os
 import shutil
 import statistics
@@ -30,6 +31,10 @@ import time
 
 def start_display():
     """An Xvfb with a window manager on a free display; returns (display, processes)."""
+    for program, package in (("Xvfb", "xvfb"), ("openbox", "openbox")):
+        if shutil.which(program) is None:
+            sys.exit(f"measure.py: {program} is missing (Debian package {package}); "
+                     "or run it on an X server with a window manager in $DISPLAY")
     for number in range(90, 140):
         if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(
             f"/tmp/.X{number}-lock"
@@ -126,6 +131,14 @@ class TGameCopy:
         os.mkdir(self.program_dir)
         for name in ["pelta", "pelta.bx4", "chord.wav", "ouch.wav", "bugle.wav", "gong.wav"]:
             shutil.copy2(os.path.join(bin_dir, name), self.program_dir)
+        # The sound module where the program looks for it, in the tree's libraries' folder.
+        build = os.path.dirname(os.path.abspath(bin_dir))
+        modules = glob.glob(os.path.join(build, "lib*", "**", "pelta-sound.so"), recursive=True)
+        if not modules:
+            sys.exit(f"measure.py: no pelta-sound.so in the libraries' folder beside {bin_dir}")
+        folder = os.path.join(scratch, os.path.relpath(os.path.dirname(modules[0]), build))
+        os.makedirs(folder)
+        shutil.copy2(modules[0], folder)
         self.pelta = os.path.join(self.program_dir, "pelta")
 
     def env(self, env):

@@ -3,13 +3,16 @@
 #include "platform/core/Graphics.h"
 #include "platform/core/Sound.h"
 #include "platform/qt/Dialogs.h"
-#include "platform/qt/SoundPlayer.h"
+#include "platform/qt/SoundModule.h"
 
 #include <QEvent>
+#include <QLibrary>
 #include <QScreen>
 #include <QTimer>
 
+#include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace platform {
 
@@ -51,18 +54,27 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 
 TApplication::~TApplication() {
     // The Qt backend needs the application; a backend a test installed stays.
-    if (dynamic_cast<TQtSoundBackend*>(SoundBackend()) != nullptr) {
+    if (SoundBackend() != nullptr && SoundBackend() == StartedSound) {
         SetSoundBackend(nullptr);
     }
     theApplication = nullptr;
 }
 
-void TApplication::StartSound() {
-    if (SoundBackend() == nullptr) {
-        auto backend = std::make_unique<TQtSoundBackend>();
-        backend->Prepare();
-        SetSoundBackend(std::move(backend));
+void TApplication::StartSound(const std::string& modulePath) {
+    if (SoundBackend() != nullptr) {
+        return;
     }
+    // The module stays loaded for the rest of the run: the backend's code is in it.
+    QLibrary module(QString::fromStdString(modulePath));
+    const auto create =
+        reinterpret_cast<TCreateSoundBackend>(module.resolve(CreateSoundBackendEntry));
+    if (create == nullptr) {
+        std::fprintf(stderr, "pelta: no sound effects: %s\n",
+                     module.errorString().toLocal8Bit().constData());
+        return;
+    }
+    StartedSound = create();
+    SetSoundBackend(std::unique_ptr<TSoundBackend>(StartedSound));
 }
 
 TApplication* TApplication::Instance() {

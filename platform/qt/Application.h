@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class TSoundBackend;
+
 class TApplication : public QApplication {
 public:
     // The screen's depth becomes the emulated display's depth. The desktop's scale factor is taken as Qt gives it,
@@ -24,10 +26,12 @@ public:
     // The application object, or null while there is none.
     static TApplication* Instance();
 
-    // Gives the sound player its Qt backend, unless one is installed already, with the audio
-    // output found, so that the first sound starts at once. The game calls it after its first
-    // frame: finding the output takes longer than drawing the window.
-    void StartSound();
+    // Gives the sound player the Qt backend of the sound module at modulePath, unless a backend is
+    // installed already, with the audio output found, so that the first sound starts at once. The
+    // game calls it after its first frame: loading the audio libraries and finding the output take
+    // longer than drawing the window. A module that cannot be loaded leaves the game silent, with
+    // one line on standard error.
+    void StartSound(const std::string& modulePath);
 
     const std::string& Title() const { return AppTitle; }
     void SetTitle(std::string title) { AppTitle = std::move(title); }
@@ -64,6 +68,7 @@ protected:
 private:
     std::string AppTitle;
     bool IsTerminated = false;
+    TSoundBackend* StartedSound = nullptr; // the module's backend, once StartSound installed it
 };
 
 } // namespace platform

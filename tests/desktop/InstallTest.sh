@@ -32,6 +32,9 @@ done
 for program in bin/pelta bin/pelta-cli; do
     [ -x "$scratch/first/$program" ] || fail "not executable: $program"
 done
+# The sound module in the libraries' folder, which the game finds relative to its own.
+[ -n "$(find "$scratch/first" -path '*/lib*/pelta/pelta-sound.so' -type f)" ] ||
+    fail "not installed: the sound module pelta-sound.so"
 # Each icon is a PNG of its own size (width and height are the big-endian words at 16 and 20).
 for n in 16 24 32 48 64 128 256 512; do
     icon=$scratch/first/share/icons/hicolor/${n}x$n/apps/$id.png
@@ -81,7 +84,7 @@ pelta_run() {
     local env=(env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$runtime"
         QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0)
     [ -n "$config" ] && env+=(XDG_CONFIG_HOME="$config")
-    (cd "$scratch" && exec "${env[@]}" "$prefix/bin/pelta") &
+    (cd "$scratch" && exec "${env[@]}" "$prefix/bin/pelta" 2>"$scratch/stderr") &
     local pid=$! waited=0
     until [ -n "$(find "$runtime" -type s)" ]; do
         if ! kill -0 "$pid" 2>/dev/null || [ $waited -ge 600 ]; then
@@ -97,6 +100,9 @@ pelta_run() {
     local status=0
     wait "$pid" || status=$?
     [ $status -eq 0 ] || fail "the installed game ended with status $status"
+    if grep -q "no sound effects" "$scratch/stderr"; then
+        fail "the installed game found no sound module: $(cat "$scratch/stderr")"
+    fi
 }
 
 # The default folder, made on the first save, then XDG_CONFIG_HOME with settings kept from before.

@@ -465,12 +465,15 @@ private slots:
         SetDisplayDepthOverride(std::nullopt);
     }
 
-    // The application starts the Qt backend only when asked (the game does after its first
-    // frame), and never in place of one that is installed.
+    // The application starts the Qt backend of the sound module only when asked (the game does
+    // after its first frame), and never in place of one that is installed. Without the module
+    // the game stays silent.
     void soundGoesToTheQtBackendUnlessATestInstallsOne() {
         QVERIFY(SoundBackend() == nullptr);
-        TApplication::Instance()->StartSound();
-        QVERIFY(dynamic_cast<TQtSoundBackend*>(SoundBackend()) != nullptr);
+        TApplication::Instance()->StartSound("/nonexistent/pelta-sound.so");
+        QVERIFY(SoundBackend() == nullptr);
+        TApplication::Instance()->StartSound(PELTA_SOUND_MODULE);
+        QVERIFY(SoundBackend() != nullptr);
         struct TCounting : TSoundBackend {
             int* Plays;
             explicit TCounting(int* plays) : Plays(plays) {}
@@ -484,7 +487,7 @@ private slots:
         wav.close();
         int plays = 0;
         std::unique_ptr<TSoundBackend> qt = SetSoundBackend(std::make_unique<TCounting>(&plays));
-        TApplication::Instance()->StartSound();
+        TApplication::Instance()->StartSound(PELTA_SOUND_MODULE);
         QVERIFY(sndPlaySound(wav.fileName().toLocal8Bit().constData(), SND_ASYNC | SND_NODEFAULT));
         QCOMPARE(plays, 1);
         SetSoundBackend(std::move(qt));
