@@ -1,10 +1,12 @@
 # Helpers that every test folder uses: one GoogleTest or Qt Test executable per subsystem, run by CTest.
 
-# Tests keep their single-instance sockets in a runtime folder of their own build, so that they
-# neither reach a game the user is playing nor the tests of another build running at that moment.
-set(PELTA_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/test-runtime)
-file(MAKE_DIRECTORY ${PELTA_TEST_RUNTIME_DIR})
-file(CHMOD ${PELTA_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+# The tests, and the asset program that the build runs, keep their runtime files in a folder of
+# their own build: the tests' single-instance sockets then neither reach a game the user is playing
+# nor the tests of another build running at that moment, and Qt finds a runtime folder (and says
+# nothing) where the session has none.
+set(PELTA_RUNTIME_DIR ${CMAKE_BINARY_DIR}/runtime)
+file(MAKE_DIRECTORY ${PELTA_RUNTIME_DIR})
+file(CHMOD ${PELTA_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 # pelta_gtest(NAME SOURCES... LIBS...)
 function(pelta_gtest name)
@@ -14,7 +16,7 @@ function(pelta_gtest name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-        "PELTA_BIN_DIR=${PELTA_BIN_DIR};XDG_RUNTIME_DIR=${PELTA_TEST_RUNTIME_DIR}")
+        "PELTA_BIN_DIR=${PELTA_BIN_DIR};XDG_RUNTIME_DIR=${PELTA_RUNTIME_DIR}")
 endfunction()
 
 # pelta_qttest(NAME SOURCES... LIBS...): widget tests under Qt's offscreen platform.
@@ -27,7 +29,7 @@ function(pelta_qttest name)
     add_test(NAME ${name} COMMAND ${name})
     # Qt and the system libraries below it keep caches alive until exit; leak reports there are not ours.
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;PELTA_BIN_DIR=${PELTA_BIN_DIR};XDG_RUNTIME_DIR=${PELTA_TEST_RUNTIME_DIR}")
+        "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;PELTA_BIN_DIR=${PELTA_BIN_DIR};XDG_RUNTIME_DIR=${PELTA_RUNTIME_DIR}")
 endfunction()
 
 # pelta_benchmark(NAME SOURCES... LIBS...): a Google Benchmark program in bench/bin, built by the
