@@ -1,17 +1,16 @@
 // The sound player's Qt backend: wave files through Qt Multimedia's sound effects, silent (and
-// without a word on the console) where there is no audio output or a file cannot be decoded.
+// without a word on the console) where there is no audio output or a file cannot be decoded. The
+// effects live on a thread of their own, so that a sound server that stops answering never holds
+// up the window.
 #pragma once
 
 #include "platform/core/Sound.h"
 
-#include <QString>
-
-#include <map>
-#include <memory>
-
-class QSoundEffect;
+class QThread;
 
 namespace platform {
+
+class TSoundWorker;
 
 class TQtSoundBackend : public TSoundBackend {
 public:
@@ -19,15 +18,16 @@ public:
     // backend exists.
     TQtSoundBackend();
     ~TQtSoundBackend() override;
+    TQtSoundBackend(const TQtSoundBackend&) = delete;
+    TQtSoundBackend& operator=(const TQtSoundBackend&) = delete;
     // Finds the audio output now rather than at the first sound.
     void Prepare();
     bool Play(const std::string& fileName) override;
     void Stop() override;
 
 private:
-    // One loaded effect per file: the game plays a handful of files again and again.
-    std::map<QString, std::unique_ptr<QSoundEffect>> Effects;
-    QSoundEffect* Playing = nullptr;
+    QThread* Thread;
+    TSoundWorker* Worker; // lives on Thread
 };
 
 } // namespace platform
