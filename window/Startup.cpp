@@ -83,7 +83,8 @@ int RunPelta(TApplication& app, bool debugMoves) {
 }
 
 int RunPelta(TApplication& app, const std::string& programFile, bool debugMoves) {
-    SetAppIdentity(FindGameFiles(programFile).IconDir);
+    const TGameFiles files = FindGameFiles(programFile);
+    SetAppIdentity(files.IconDir);
     if (!CheckDisplay()) {
         return 0;
     }
@@ -107,8 +108,7 @@ int RunPelta(TApplication& app, const std::string& programFile, bool debugMoves)
     FormPelta2 = mainForm.get();
     // The main window's first frame comes first; the dialog forms, in their order, and the sound
     // player's output, which that frame does not need, follow it, before the opening screen.
-    mainForm->OnFirstFrame = [&app, form = mainForm.get(),
-                              soundModule = FindGameFiles(programFile).SoundModule] {
+    mainForm->OnFirstFrame = [&app, form = mainForm.get(), soundModule = files.SoundModule] {
         if (qEnvironmentVariableIsSet("PELTA_REPORT_FIRST_FRAME")) {
             std::fputs("first-frame\n", stderr); // for bench/startup/measure.py
             std::fflush(stderr);
