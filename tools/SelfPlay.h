@@ -4,43 +4,15 @@
 #pragma once
 
 #include "game/PeltaGame.h"
+#include "records/GameRecord.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct TMoveRecord {
-    uint8_t Player = 0;
-    platform::TPoint From[2]; // both pieces before the move
-    uint8_t Frames[2] = {};   // both pieces' orientation before the move
-    std::vector<uint8_t> Offered;
-    uint8_t Chosen = 0;
-    platform::TPoint Landed; // where the steps ended
-    platform::TPoint Rest;   // where the piece came to rest after any diversion
-    TDiversionKind Diversion = TDiversionKind::None;
-    std::vector<std::string> Script; // "move", "pause", "sound:chord", "turn_right", "turn_left"
-    uint16_t Score[2] = {};          // both totals after the move
-};
-
 // A guard only: a game of two computers that could never end is drawn by the rules when one of its
 // positions comes again. A game that still reached this many moves would be given up.
 constexpr std::size_t MoveLimit = 1000;
-
-struct TGameRecord {
-    int Number = 0;
-    uint8_t Starter = 0;
-    TBoard Board{};
-    std::vector<TMoveRecord> Moves;
-    bool Won = false;
-    bool Unfinished = false; // given up after MoveLimit moves
-    bool Endless = false;    // drawn because the two computers could never end it
-    uint8_t Winner = 0;      // 0 for a draw
-    uint16_t Bonus = 0;      // a win's points beyond 100, or a draw's bonus
-    uint16_t Score[2] = {};  // both totals at the end
-    uint16_t Points[2] = {}; // what each player gained in this game
-    std::string Status;      // the status line at the end
-    uint32_t Ticks = 0;      // ticks the game took
-};
 
 class THeadlessGame : public TPeltaGame {
 public:

@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Random.h"
 #include "platform/core/SysUtils.h"
+#include "records/TraceWriter.h"
 #include "tools/SelfPlay.h"
 
 #include <cstdint>
@@ -76,84 +77,6 @@ TOptions ParseOptions(const std::vector<std::string>& args, bool trace) {
         throw TUsageError{"--level1 and --level2 are required"};
     }
     return options;
-}
-
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            out += Format("\\u%.4x", u);
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-std::string JsonPoint(TPoint p) {
-    return Format("[%d,%d]", p.X, p.Y);
-}
-
-const char* DiversionName(TDiversionKind kind) {
-    switch (kind) {
-    case TDiversionKind::Back:
-        return "back";
-    case TDiversionKind::Forward:
-        return "forward";
-    case TDiversionKind::None:
-        break;
-    }
-    return "none";
-}
-
-void WriteTrace(std::ostream& out, const TGameRecord& game) {
-    std::string colour;
-    std::string valves;
-    for (int x = 1; x <= LaneCount; ++x) {
-        colour += x == 1 ? "[" : ",[";
-        valves += x == 1 ? "[" : ",[";
-        for (int y = 1; y <= RowCount; ++y) {
-            colour += Format(y == 1 ? "%d" : ",%d", game.Board[x][y].Colour);
-            valves += Format(y == 1 ? "%d" : ",%d", game.Board[x][y].RightValve);
-        }
-        colour += "]";
-        valves += "]";
-    }
-    out << Format(R"({"type":"board","game":%d,"starter":%d,"colour":[%s],"right_valve":[%s]})",
-                  game.Number, game.Starter, colour, valves)
-        << '\n';
-    for (const TMoveRecord& move : game.Moves) {
-        std::string offered;
-        for (uint8_t n : move.Offered) {
-            offered += Format(offered.empty() ? "%d" : ",%d", n);
-        }
-        std::string script;
-        for (const std::string& step : move.Script) {
-            if (!script.empty()) {
-                script += ',';
-            }
-            script += JsonString(step);
-        }
-        out << Format(R"({"type":"move","player":%d,"from":[%s,%s],"frames":[%d,%d],)", move.Player,
-                      JsonPoint(move.From[0]), JsonPoint(move.From[1]), move.Frames[0],
-                      move.Frames[1])
-            << Format(R"("offered":[%s],"chosen":%d,"landed":%s,"rest":%s,"diversion":"%s",)",
-                      offered, move.Chosen, JsonPoint(move.Landed), JsonPoint(move.Rest),
-                      DiversionName(move.Diversion))
-            << Format(R"("script":[%s],"score":[%d,%d]})", script, move.Score[0], move.Score[1])
-            << '\n';
-    }
-    out << Format(R"({"type":"end","result":"%s","winner":%d,"bonus":%d,%s"score":[%d,%d],)",
-                  game.Won          ? "win"
-                  : game.Unfinished ? "unfinished"
-                                    : "draw",
-                  game.Winner, game.Bonus, game.Endless ? R"("endless":true,)" : "", game.Score[0],
-                  game.Score[1])
-        << R"("status":)" << JsonString(game.Status) << "}\n";
 }
 
 std::string OptionsText(const std::vector<uint8_t>& offered) {

@@ -1,0 +1,313 @@
+#include "records/TraceReader.h"
+
+#include "game/Search.h"
+#include "platform/core/SysUtils.h"
+#include "records/Json.h"
+
+#include <cmath>
+#include <string>
+
+using namespace platform;
+
+ETraceError::ETraceError(int line, const std::string& message)
+    : Exception(Format("line %d: %s", line, message)), Line(line) {}
+
+namespace {
+
+using TKind = TJsonValue::TKind;
+
+// The checks of one line's object; each fault throws with the line's number.
+class TLineReader {
+public:
+    TLineReader(const TJsonValue& object, int line) : Object(object), Line(line) {}
+
+    [[noreturn]] void Fail(const std::string& message) const { throw ETraceError(Line, message); }
+
+    const TJsonValue& Member(const char* key) const {
+        const TJsonValue* value = Object.Find(key);
+        if (value == nullptr) {
+            Fail(Format("\"%s\" is missing", key));
+        }
+        return *value;
+    }
+
+    int Integer(const TJsonValue& value, const char* what, int low, int high) const {
+        if (value.Kind != TKind::Number || value.Number != std::floor(value.Number) ||
+            value.Number < low || value.Number > high) {
+            Fail(Format("%s must be a whole number from %d to %d", what, low, high));
+        }
+        return static_cast<int>(value.Number);
+    }
+    int Integer(const char* key, int low, int high) const {
+        return Integer(Member(key), Format("\"%s\"", key).c_str(), low, high);
+    }
+
+    const std::vector<TJsonValue>& Array(const TJsonValue& value, const char* what,
+                                         std::size_t lowCount, std::size_t highCount) const {
+        if (value.Kind != TKind::Array || value.Items.size() < lowCount ||
+            value.Items.size() > highCount) {
+            Fail(lowCount == highCount ? Format("%s must be a list of %d", what, int(lowCount))
+                                       : Format("%s must be a list of %d to %d", what,
+                                                int(lowCount), int(highCount)));
+        }
+        return value.Items;
+    }
+
+    const TJsonValue* Find(const char* key) const { return Object.Find(key); }
+
+    const std::string& String(const char* key) const {
+        const TJsonValue& value = Member(key);
+        if (value.Kind != TKind::String) {
+            Fail(Format("\"%s\" must be a string", key));
+        }
+        return value.String;
+    }
+
+    TPoint Square(const TJsonValue& value, const char* what) const {
+        const auto& xy = Array(value, what, 2, 2);
+        return {static_cast<int16_t>(Integer(xy[0], what, 1, LaneCount)),
+                static_cast<int16_t>(Integer(xy[1], what, 1, RowCount))};
+    }
+
+    // A pair of whole numbers, such as both scores.
+    void Pair(const char* key, int high, uint16_t out[2]) const {
+        const auto& items = Array(Member(key), Format("\"%s\"", key).c_str(), 2, 2);
+        for (int k = 0; k < 2; ++k) {
+            out[k] =
+                static_cast<uint16_t>(Integer(items[k], Format("\"%s\"", key).c_str(), 0, high));
+        }
+    }
+
+    // A lane-major table of 8 lanes of 7 rows.
+    template <class F> void Table(const char* key, int high, F&& set) const {
+        std::string what = Format("\"%s\"", key);
+        const auto& lanes = Array(Member(key), what.c_str(), LaneCount, LaneCount);
+        for (int x = 1; x <= LaneCount; ++x) {
+            const auto& rows = Array(lanes[x - 1], what.c_str(), RowCount, RowCount);
+            for (int y = 1; y <= RowCount; ++y) {
+                set(x, y, static_cast<uint8_t>(Integer(rows[y - 1], what.c_str(), 0, high)));
+            }
+        }
+    }
+
+private:
+    const TJsonValue& Object;
+    int Line;
+};
+
+// The colour a square must have, or -1 where any of the four valve colours may be.
+int FixedColour(int x, int y) {
+    if (y == 1 && (x == 1 || x == LaneCount)) {
+        return x == 1 ? Home1Colour : Home2Colour;
+    }
+    if (y == RowCount && (x == 1 || x == LaneCount)) {
+        return CornerColour;
+    }
+    return -1;
+}
+
+void ReadBoard(const TLineReader& r, TGameRecord& game) {
+    game.Number = r.Integer("game", 1, INT32_MAX);
+    game.Starter = static_cast<uint8_t>(r.Integer("starter", 1, 2));
+    r.Table("colour", Home2Colour, [&](int x, int y, uint8_t colour) {
+        int fixed = FixedColour(x, y);
+        if (fixed >= 0 ? colour != fixed : colour > 3) {
+            r.Fail(Format("\"colour\" of lane %d row %d cannot be %d", x, y, colour));
+        }
+        game.Board[x][y].Colour = colour;
+    });
+    r.Table("right_valve", 4, [&](int x, int y, uint8_t valve) {
+        bool divider = x < LaneCount && HasValve(x, y);
+        if (divider != (valve != 0)) {
+            r.Fail(Format("\"right_valve\" of lane %d row %d cannot be %d", x, y, valve));
+        }
+        game.Board[x][y].RightValve = valve;
+        if (x < LaneCount) {
+            game.Board[x + 1][y].LeftValve = valve;
+        }
+    });
+}
+
+TDiversionKind DiversionKind(const TLineReader& r, const std::string& name) {
+    if (name == "none") {
+        return TDiversionKind::None;
+    }
+    if (name == "back") {
+        return TDiversionKind::Back;
+    }
+    if (name == "forward") {
+        return TDiversionKind::Forward;
+    }
+    r.Fail("\"diversion\" must be \"none\", \"back\" or \"forward\"");
+}
+
+bool IsStepName(const std::string& step) {
+    return step == "move" || step == "pause" || step == "turn_right" || step == "turn_left" ||
+           (step.rfind("sound:", 0) == 0 && step.size() > 6 && step.size() <= 64);
+}
+
+// The sets a turn offers with these options: all of one or two counts, or {1,2} or {2,3} of three.
+bool CanBeOffered(uint8_t options, uint8_t offered) {
+    return options == Options123 ? offered == Options12 || offered == Options23
+                                 : offered == options;
+}
+
+// Where the pieces stand, and whose turn it is, as the moves read so far have left them.
+struct TPlace {
+    TSearchPos Pos{HomeSquare(1), HomeSquare(2)};
+    uint8_t Turn = 0;
+};
+
+void ReadMove(const TLineReader& r, const TGameRecord& game, TPlace& place, TMoveRecord& move) {
+    move.Player = static_cast<uint8_t>(r.Integer("player", 1, 2));
+    if (move.Player != place.Turn) {
+        r.Fail(Format("it is player %d's move, not player %d's", place.Turn, move.Player));
+    }
+    const auto& from = r.Array(r.Member("from"), "\"from\"", 2, 2);
+    move.From[0] = r.Square(from[0], "\"from\"");
+    move.From[1] = r.Square(from[1], "\"from\"");
+    if (move.From[0] != place.Pos.P1 || move.From[1] != place.Pos.P2) {
+        r.Fail("\"from\" is not where the pieces stand");
+    }
+    const auto& frames = r.Array(r.Member("frames"), "\"frames\"", 2, 2);
+    for (int k = 0; k < 2; ++k) {
+        move.Frames[k] = static_cast<uint8_t>(r.Integer(frames[k], "\"frames\"", 0, 11));
+    }
+
+    uint8_t options = MoveOptions(place.Pos.P1, place.Pos.P2, move.Player);
+    if (options == OptionsNone) {
+        r.Fail("a move where the game is over");
+    }
+    uint8_t offeredSet = 0;
+    for (const TJsonValue& item : r.Array(r.Member("offered"), "\"offered\"", 1, 2)) {
+        auto n = static_cast<uint8_t>(r.Integer(item, "\"offered\"", 1, 3));
+        if (!move.Offered.empty() && n != move.Offered.back() + 1) {
+            r.Fail("\"offered\" must be one count or two in a row");
+        }
+        move.Offered.push_back(n);
+        offeredSet = static_cast<uint8_t>(offeredSet | (1 << n));
+    }
+    if (!CanBeOffered(options, offeredSet)) {
+        r.Fail("\"offered\" is not what this position offers");
+    }
+    move.Chosen = static_cast<uint8_t>(r.Integer("chosen", 1, 3));
+    if ((offeredSet & (1 << move.Chosen)) == 0) {
+        r.Fail("\"chosen\" is not one of the offered counts");
+    }
+
+    TPoint landed = move.Player == 1 ? place.Pos.P1 : place.Pos.P2;
+    for (int k = 0; k < move.Chosen; ++k) {
+        landed = NextSquare(landed, move.Player);
+    }
+    TSearchPos after = place.Pos;
+    TPeltaSearch(game.Board).Apply(after, move.Player, move.Chosen);
+    TPoint other = move.Player == 1 ? place.Pos.P2 : place.Pos.P1;
+    move.Landed = r.Square(r.Member("landed"), "\"landed\"");
+    move.Rest = r.Square(r.Member("rest"), "\"rest\"");
+    move.Diversion = DiversionKind(r, r.String("diversion"));
+    if (move.Landed != landed) {
+        r.Fail("\"landed\" is not where the chosen steps end");
+    }
+    if (move.Rest != (move.Player == 1 ? after.P1 : after.P2) ||
+        move.Diversion != FindDiversion(game.Board, landed, other, move.Player).Kind) {
+        r.Fail("\"rest\" and \"diversion\" are not where the valves take the piece");
+    }
+    for (const TJsonValue& step : r.Array(r.Member("script"), "\"script\"", 1, 256)) {
+        if (step.Kind != TKind::String || !IsStepName(step.String)) {
+            r.Fail("\"script\" holds a step that is not one of the game's");
+        }
+        move.Script.push_back(step.String);
+    }
+    r.Pair("score", UINT16_MAX, move.Score);
+    place.Pos = after;
+    place.Turn = static_cast<uint8_t>(3 - move.Player);
+}
+
+void ReadEnd(const TLineReader& r, const TPlace& place, TGameRecord& game) {
+    const std::string& result = r.String("result");
+    game.Won = result == "win";
+    game.Unfinished = result == "unfinished";
+    if (!game.Won && !game.Unfinished && result != "draw") {
+        r.Fail("\"result\" must be \"win\", \"draw\" or \"unfinished\"");
+    }
+    game.Winner = static_cast<uint8_t>(r.Integer("winner", game.Won ? 1 : 0, game.Won ? 2 : 0));
+    game.Bonus = static_cast<uint16_t>(r.Integer("bonus", 0, UINT16_MAX));
+    if (const TJsonValue* endless = r.Find("endless")) {
+        if (endless->Kind != TKind::Bool || (endless->Bool && result != "draw")) {
+            r.Fail("\"endless\" must be true, and only in a draw");
+        }
+        game.Endless = endless->Bool;
+    }
+    r.Pair("score", UINT16_MAX, game.Score);
+    game.Status = r.String("status");
+    if (game.Status.size() > 256) {
+        r.Fail("\"status\" is too long");
+    }
+    // A game ends when the player to move has nothing to choose: a piece is home or the pieces
+    // block each other; only the endless draw and a game given up end anywhere.
+    bool over = MoveOptions(place.Pos.P1, place.Pos.P2, place.Turn) == OptionsNone;
+    bool home = place.Pos.P1 == GoalSquare(1) || place.Pos.P2 == GoalSquare(2);
+    uint8_t homeWinner = place.Pos.P1 == GoalSquare(1) ? 1 : place.Pos.P2 == GoalSquare(2) ? 2 : 0;
+    if (game.Won && game.Winner != homeWinner) {
+        r.Fail("the winner's piece has not reached its goal");
+    }
+    if (result == "draw" && !game.Endless && (!over || home)) {
+        r.Fail("the game is not drawn where the pieces stand");
+    }
+}
+
+} // namespace
+
+std::vector<TGameRecord> ReadTrace(std::istream& in) {
+    std::vector<TGameRecord> games;
+    TPlace place;
+    bool inGame = false; // a board has been read and its end not yet
+    std::string text;
+    int line = 0;
+    while (std::getline(in, text)) {
+        ++line;
+        if (text.size() > MaxTraceLine) {
+            throw ETraceError(line, Format("longer than %d bytes", int(MaxTraceLine)));
+        }
+        TJsonValue object;
+        TJsonError error;
+        if (!ParseJson(text, object, error)) {
+            throw ETraceError(line, Format("column %d: %s", int(error.Column), error.Message));
+        }
+        TLineReader r(object, line);
+        if (object.Kind != TKind::Object) {
+            r.Fail("not an object");
+        }
+        const std::string& type = r.String("type");
+        if (type == "board") {
+            if (inGame) {
+                r.Fail("a board before the end of the game before it");
+            }
+            games.emplace_back();
+            ReadBoard(r, games.back());
+            place = TPlace{};
+            place.Turn = games.back().Starter;
+            inGame = true;
+        } else if (type == "move" || type == "end") {
+            if (!inGame) {
+                r.Fail(Format("a %s object before its game's board", type));
+            }
+            if (type == "move") {
+                games.back().Moves.emplace_back();
+                ReadMove(r, games.back(), place, games.back().Moves.back());
+            } else {
+                ReadEnd(r, place, games.back());
+                inGame = false;
+            }
+        } else {
+            r.Fail("\"type\" must be \"board\", \"move\" or \"end\"");
+        }
+    }
+    if (in.bad()) {
+        throw ETraceError(line + 1, "the file cannot be read");
+    }
+    if (inGame) {
+        games.back().InProgress = true;
+    }
+    return games;
+}
