@@ -125,13 +125,11 @@ void TBX4Library::Close() {
         }
     } release{*this};
 
-    if (Stream) {
-        Stream.reset();
-        // Only a file this library could have written to is cut back; a longer file is cut to the
-        // length it had at Open, a shorter one is left as it is rather than padded.
-        if (Writable && OpenSize > 0) {
-            TruncateFile(FileName, OpenSize);
-        }
+    // Only a file this library could have written to is cut back; a longer file is cut to the
+    // length it had at Open, a shorter one is left as it is rather than padded. The cut goes
+    // through the open file: a file put in its place by name meanwhile is somebody else's.
+    if (Stream && Writable && OpenSize > 0) {
+        Stream->Truncate(OpenSize);
     }
 }
 

@@ -51,7 +51,8 @@ public:
     // palette) are passed on after the library has been closed again.
     void Open(const std::string& fileName, bool readOnly = false);
     // Frees every node whatever its count, empties the directory, deletes the palette, closes the
-    // file and, for a file opened for writing, cuts it back to the length it had when opened.
+    // file and, for a file opened for writing, first cuts that open file back to the length it
+    // had when opened.
     void Close();
 
     // The shared node for the name (any ASCII case), loaded from the file on first use; counts one

@@ -73,7 +73,7 @@ void DecodeEverySegment(TBX4Image& image) {
 
 int List(const std::string& fileName) {
     TBX4Library library;
-    library.Open(fileName);
+    library.Open(fileName, /*readOnly=*/true);
     // Every record in file order, duplicates included, as the directory scan walks them.
     TFileStream& stream = *library.Stream;
     int records = 0;
@@ -172,7 +172,7 @@ int Extract(const std::vector<std::string>& args) {
         return UsageError("extract needs FILE NAME OUT.png or FILE --all DIR");
     }
     TBX4Library library;
-    library.Open(args[0]);
+    library.Open(args[0], /*readOnly=*/true);
     if (args[1] == "--all") {
         std::filesystem::path dir = args[2];
         std::error_code error;
@@ -200,7 +200,7 @@ TBX4ColourTable LoadPalette(const std::string& fileName) {
     probe.Read(magic, 2);
     if (magic[0] == 'B' && magic[1] == 'X') {
         TBX4Library library;
-        library.Open(fileName);
+        library.Open(fileName, /*readOnly=*/true);
         return *library.ColorTable;
     }
     QImage image(QString::fromStdString(fileName));

@@ -11,7 +11,7 @@ struct TGameFiles {
     std::string SettingsFile; // pelta.ini; empty when the user has no home folder
     std::string IconDir;      // the icon themes beside the data: hicolor/<n>x<n>/apps/
     std::string SoundModule;  // the sound backend's module, in the libraries' folder of the tree
-    bool Installed = false;   // the data is opened for reading only
+    bool Installed = false;   // the data comes from the shared folder of an installation
 };
 
 // The files of the program whose file is programFile; when that is empty (the system did not

@@ -51,8 +51,9 @@ void TPeltaScreen::CreateDisplay() {
     IniFileName = files.SettingsFile;
 
     Library = std::make_unique<TBX4Library>();
-    // An installed library is never written, also where its owner could.
-    Library->Open(LibraryFileName, /*readOnly=*/files.Installed);
+    // The game never writes its library: opened for reading only, so that closing it never cuts a
+    // file that a rebuild or an installation put in its place meanwhile.
+    Library->Open(LibraryFileName, /*readOnly=*/true);
 
     AreaImage = Library->CreateImage("", PaintBoxWidth, PaintBoxHeight);
     DrawingArea = Library->GetImageData(AreaImage);

@@ -123,6 +123,23 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
     return result;
 }
 
+void TFileStream::Truncate(int64_t length) {
+    struct stat st {};
+    if (!Writable || ::fstat(Fd, &st) != 0) {
+        throw EWriteError();
+    }
+    if (st.st_size <= length || length < 0) {
+        return;
+    }
+    int rc = 0;
+    do {
+        rc = ::ftruncate(Fd, static_cast<off_t>(length));
+    } while (rc < 0 && errno == EINTR);
+    if (rc < 0) {
+        throw EWriteError();
+    }
+}
+
 int32_t TMemoryStream::Read(void* buffer, int32_t count) {
     if (count <= 0 || Position >= Bytes.size()) {
         return 0;
@@ -155,24 +172,6 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
         Position = static_cast<size_t>(target);
     }
     return static_cast<int64_t>(Position);
-}
-
-void TruncateFile(const std::string& fileName, int64_t length) {
-    int fd = OpenRetrying(fileName.c_str(), O_RDWR);
-    if (fd < 0) {
-        throw EFOpenError(fileName);
-    }
-    struct stat st {};
-    int rc = 0;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > length && length >= 0) {
-        do {
-            rc = ::ftruncate(fd, static_cast<off_t>(length));
-        } while (rc < 0 && errno == EINTR);
-    }
-    ::close(fd);
-    if (rc < 0) {
-        throw EWriteError();
-    }
 }
 
 } // namespace platform

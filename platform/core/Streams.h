@@ -74,6 +74,10 @@ public:
     const std::string& FileName() const { return Name; }
     // Whether the file was opened for writing.
     bool IsWritable() const { return Writable; }
+    // Cuts the open file to length when it is longer; a shorter one is left as it is. Works on the
+    // file this stream holds, never on its name, which may name another file by now. Raises
+    // EWriteError for a stream not opened for writing or a cut that fails.
+    void Truncate(int64_t length);
 
 private:
     std::string Name;
@@ -96,9 +100,5 @@ private:
     std::vector<uint8_t> Bytes;
     size_t Position = 0;
 };
-
-// Opens an existing file for writing and cuts it to the given length when it is longer; a shorter
-// file is left as it is. Raises EFOpenError when the file cannot be opened for writing.
-void TruncateFile(const std::string& fileName, int64_t length);
 
 } // namespace platform

@@ -601,6 +601,27 @@ TEST(LibraryClose, LeavesAWritableFileOpenedForReadingOnly) {
     EXPECT_EQ(std::filesystem::file_size(path), 1030u + 23);
 }
 
+// A rebuild or an installation replaces the library file by name while a library has the old one
+// open: closing cuts only the file it has open, so the new one is left whole, in either mode.
+TEST(LibraryClose, LeavesAFileThatReplacedTheOpenOneWhole) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read only" : "read and write");
+        TTempDir dir;
+        const std::string path = dir.Write("lib.bx4", BuildBX4Library(TestColours(), {}));
+        TBX4Library library;
+        library.Open(path, readOnly);
+        EXPECT_EQ(library.IsWritable(), !readOnly);
+        const TBytes newer = BuildBX4Library(
+            TestColours(), {Picture("a", 40, 30, [](int x, int y) { return uint8_t(x ^ y); })});
+        const std::string replacement = dir.Write("lib.bx4.new", newer);
+        ASSERT_EQ(std::rename(replacement.c_str(), path.c_str()), 0);
+        library.Close();
+        EXPECT_EQ(std::filesystem::file_size(path), newer.size());
+        library.Open(path, /*readOnly=*/true);
+        EXPECT_EQ(library.GetImageData(library.GetImage("a"))->GetPixel(Point(39, 29)), 39 ^ 29);
+    }
+}
+
 TEST(LibraryClose, FreesEveryNodeWhateverItsCount) {
     uint32_t blocks = GlobalBlockCount();
     TTempDir dir;

@@ -176,16 +176,28 @@ TEST(Streams, MissingFilesAndDirectoriesRaiseCannotOpen) {
     EXPECT_THROW(TFileStream((missing / "x").string(), TFileMode::Create), EFCreateError);
 }
 
-TEST(Streams, TruncateFileOnlyShortens) {
+// The cut reaches the file the stream holds, not whatever its name names by then; it only shortens.
+TEST(Streams, TruncateCutsTheOpenFileOnly) {
     auto path = TempFile("trunc");
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << "0123456789";
-    }
-    TruncateFile(path.string(), 4);
-    EXPECT_EQ(std::filesystem::file_size(path), 4u);
-    TruncateFile(path.string(), 8);
-    EXPECT_EQ(std::filesystem::file_size(path), 4u);
+    auto write = [](const std::filesystem::path& to, const std::string& text) {
+        std::ofstream out(to, std::ios::binary | std::ios::trunc);
+        out << text;
+    };
+    write(path, "0123456789");
+    TFileStream stream(path.string(), TFileMode::OpenReadWrite);
+    stream.Truncate(8);
+    EXPECT_EQ(stream.GetSize(), 8);
+    stream.Truncate(9);
+    EXPECT_EQ(stream.GetSize(), 8);
+    auto newer = path;
+    newer += ".new";
+    write(newer, "a file put in its place");
+    std::filesystem::rename(newer, path);
+    stream.Truncate(4);
+    EXPECT_EQ(stream.GetSize(), 4);
+    EXPECT_EQ(std::filesystem::file_size(path), 23u);
+    TFileStream reader(path.string(), TFileMode::OpenRead);
+    EXPECT_THROW(reader.Truncate(0), EWriteError);
+    EXPECT_EQ(reader.GetSize(), 23);
     std::filesystem::remove(path);
-    EXPECT_THROW(TruncateFile(path.string(), 0), EFOpenError);
 }

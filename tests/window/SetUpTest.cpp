@@ -143,6 +143,27 @@ TEST(SetUpTest, DamagedLibraryFileIsReported) {
     screen.pbxPeltaPaint(Rect(0, 0, 492, 433));
 }
 
+// A rebuild replaces the library while the game runs from its build folder: the game has it open
+// for reading only, so quitting leaves the new file whole.
+TEST(SetUpTest, TheLibraryReplacedWhileTheGameRunsIsLeftWhole) {
+    TScratchDir dir;
+    WriteTestLibrary(LibraryFileName, "title");
+    {
+        TTestScreen screen;
+        EXPECT_THROW(screen.CreateDisplay(), BX4Exception); // no title: the set-up stops there
+        ASSERT_TRUE(screen.Library->IsOpen());
+        EXPECT_FALSE(screen.Library->IsWritable());
+        WriteTestLibrary("rebuilt.bx4");
+        std::filesystem::rename("rebuilt.bx4", LibraryFileName);
+    }
+    const auto size = std::filesystem::file_size(LibraryFileName);
+    WriteTestLibrary("expected.bx4");
+    EXPECT_EQ(size, std::filesystem::file_size("expected.bx4"));
+    TTestScreen next;
+    next.CreateDisplay();
+    EXPECT_NE(next.TitleData, nullptr);
+}
+
 TEST(SetUpTest, DiagnosticsGoToAMessageBox) {
     TScratchDir dir;
     WriteTestLibrary(LibraryFileName);
