@@ -5,12 +5,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -101,23 +101,30 @@ private:
     int Fd;
 };
 
-// A connected socket to the name, or -1 (errno tells why: ECONNREFUSED for a socket that nobody
-// listens on any more).
-int Connect(const QString& name) {
+// A connected socket to the name, or -1 with the reason in error (ECONNREFUSED for a socket that
+// nobody listens on any more), taken as the failing call left it.
+int Connect(const QString& name, int& error) {
     sockaddr_un address;
     if (!MakeAddress(name, address)) {
-        errno = ENAMETOOLONG;
+        error = ENAMETOOLONG;
         return -1;
     }
     TDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (fd.Get() < 0) {
+        error = errno;
         return -1;
     }
     int result = 0;
     do {
         result = ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    } while (result != 0 && errno == EINTR);
+        error = result == 0 ? 0 : errno;
+    } while (result != 0 && error == EINTR);
     return result == 0 ? fd.Release() : -1;
+}
+
+int Connect(const QString& name) {
+    int ignored = 0;
+    return Connect(name, ignored);
 }
 
 // Writes the whole frame, waiting at most the given time for room.
@@ -141,23 +148,53 @@ bool WriteAll(int fd, const TFrame& frame) {
     return true;
 }
 
-// Without a runtime folder of the session: the one that the toolkit and ./play make in its place,
-// in the temporary directory and named after the user, so that every copy finds the same socket.
-// Taken only when it is the user's own folder and closed to everyone else, so that no other user
-// can hold the socket's name and make the game believe it runs already; empty otherwise.
-QString PrivateRuntimeFolder() {
-    const passwd* user = ::getpwuid(::getuid());
-    const QString name = user != nullptr ? QString::fromLocal8Bit(user->pw_name)
-                                         : QString::number(uint(::getuid()));
-    const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("runtime-") + name);
-    const QByteArray path = QFile::encodeName(folder);
-    ::mkdir(path.constData(), 0700); // or it is there already
+// Set by tests (SetInstanceFolderOwner); empty: the owner the file system gives.
+TFolderOwner FolderOwner;
+
+// Whether the folder may hold the socket: a folder itself (not a link to one) of the user's own
+// that nobody else may enter, so that no other user can hold the socket's name there and make the
+// game believe it runs already.
+bool IsPrivateFolder(const QString& folder) {
     struct stat info {};
-    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    const uid_t owner = FolderOwner ? FolderOwner(folder, info.st_uid) : info.st_uid;
+    return owner == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+// Where the socket goes: the session's runtime folder when it is private, else the folder that the
+// toolkit and ./play make in its place, in the temporary directory and named after the user, so
+// that every copy finds the same socket.
+struct TSocketFolder {
+    QString Folder;  // empty when neither folder is safe
+    QString Refused; // the fallback folder when it is not safe, to be reported
+};
+
+TSocketFolder SocketFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && IsPrivateFolder(runtime)) {
+        return {runtime, {}};
+    }
+    const passwd* user = ::getpwuid(::getuid());
+    const QString name =
+        user != nullptr ? QString::fromLocal8Bit(user->pw_name) : QString::number(uint(::getuid()));
+    const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("runtime-") + name);
+    // Made closed to others from the start (the mode only loses bits to the umask), or there
+    // already.
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    if (!IsPrivateFolder(folder)) {
+        return {{}, folder};
+    }
+    return {folder, {}};
+}
+
+QString SocketName(const QString& folder, uint16_t message) {
+    if (folder.isEmpty()) {
         return {};
     }
-    return folder;
+    return QDir(folder).filePath(
+        QStringLiteral("pelta-%1-%2").arg(uint(getuid())).arg(message, 4, 16, QChar('0')));
 }
 
 } // namespace
@@ -208,20 +245,25 @@ private:
     size_t Received = 0;
 };
 
+void SetInstanceFolderOwner(TFolderOwner owner) {
+    FolderOwner = std::move(owner);
+}
+
 QString InstanceSocketName(uint16_t message) {
-    const QString base =
-        QStringLiteral("pelta-%1-%2").arg(uint(getuid())).arg(message, 4, 16, QChar('0'));
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
-        return QDir(runtime).filePath(base);
-    }
-    const QString folder = PrivateRuntimeFolder();
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(base);
+    return SocketName(SocketFolder().Folder, message);
 }
 
 TSingleInstance::TSingleInstance(uint16_t message) : Message(message) {
-    const QString name = InstanceSocketName(message);
-    TDescriptor probe(Connect(name));
+    const TSocketFolder folder = SocketFolder();
+    if (!folder.Refused.isEmpty()) {
+        std::fprintf(stderr,
+                     "pelta: cannot use %s (not this user's own folder closed to others): this "
+                     "copy runs without looking for another copy of the game\n",
+                     QFile::encodeName(folder.Refused).constData());
+    }
+    const QString name = SocketName(folder.Folder, message);
+    int refusal = 0;
+    TDescriptor probe(Connect(name, refusal));
     if (probe.Get() >= 0) {
         Previous = true;
         return;
@@ -231,16 +273,15 @@ TSingleInstance::TSingleInstance(uint16_t message) : Message(message) {
         return; // no socket of this name can exist: this copy runs alone, unannounced
     }
     // A socket that refuses connections was left by a copy that ended without closing it.
-    if (errno == ECONNREFUSED) {
+    if (refusal == ECONNREFUSED) {
         ::unlink(address.sun_path);
     }
     TDescriptor server(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    // Only this user may connect: the socket is made without rights for others.
-    const mode_t mask = ::umask(077);
+    // Only this user may connect: the socket is made without rights for others (the system takes
+    // the socket's own mode for the file that bind makes), inside a folder closed to others anyway.
     const bool bound =
-        server.Get() >= 0 &&
+        server.Get() >= 0 && ::fchmod(server.Get(), 0600) == 0 &&
         ::bind(server.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::umask(mask);
     if (!bound || ::listen(server.Get(), 8) != 0) {
         // Another copy started listening at the same moment: it is the running one.
         TDescriptor again(Connect(name));

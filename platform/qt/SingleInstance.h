@@ -6,18 +6,26 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <sys/types.h>
 
 class QSocketNotifier;
 
 namespace platform {
 
-// The path of the socket on which the running copy listens for the message: in the user's runtime
-// directory when there is one, else in the private folder "runtime-<user>" of the temporary
-// directory (made when missing); empty when that folder is not the user's alone, and then each
-// copy runs on its own.
+// The path of the socket on which the running copy listens for the message: in the session's
+// runtime folder when it is the user's own and closed to others, else in the private folder
+// "runtime-<user>" of the temporary directory (made when missing); empty when that folder is not
+// the user's alone either, and then each copy runs on its own.
 QString InstanceSocketName(uint16_t message);
+
+// The owner that the folder checks believe a folder has, from the one the file system gives; tests
+// set it so that a folder they made stands for another user's. Empty: the file system's owner.
+using TFolderOwner = std::function<uid_t(const QString& folder, uid_t owner)>;
+void SetInstanceFolderOwner(TFolderOwner owner);
 
 class TSingleInstance {
 public:

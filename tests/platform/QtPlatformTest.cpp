@@ -30,9 +30,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 using namespace platform;
 
@@ -66,6 +68,61 @@ private:
     const char* Name;
     QByteArray Old;
     bool Had;
+};
+
+// What is written to standard error while the capture lives, kept in a temporary file.
+class TStandardErrorCapture {
+public:
+    TStandardErrorCapture() : File(std::tmpfile()), Saved(::dup(2)) {
+        std::fflush(stderr);
+        ::dup2(::fileno(File), 2);
+    }
+    ~TStandardErrorCapture() { Restore(); }
+    TStandardErrorCapture(const TStandardErrorCapture&) = delete;
+    TStandardErrorCapture& operator=(const TStandardErrorCapture&) = delete;
+
+    // Ends the capture and gives what was written.
+    QByteArray Text() {
+        Restore();
+        QByteArray text;
+        std::rewind(File);
+        char buffer[512];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, File)) > 0;) {
+            text.append(buffer, qsizetype(n));
+        }
+        return text;
+    }
+
+private:
+    void Restore() {
+        if (Saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(Saved, 2);
+            ::close(Saved);
+            Saved = -1;
+        }
+    }
+    std::FILE* File;
+    int Saved;
+};
+
+// A socket that listens at path, as another user's program would; closed with the object.
+class TListener {
+public:
+    explicit TListener(const QString& path) : Fd(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, QFile::encodeName(path).constData(), sizeof addr.sun_path - 1);
+        Listening = ::bind(Fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+                    ::listen(Fd, 4) == 0;
+    }
+    ~TListener() { ::close(Fd); }
+    TListener(const TListener&) = delete;
+    TListener& operator=(const TListener&) = delete;
+    bool Listening = false;
+
+private:
+    int Fd;
 };
 
 class TThrowingWidget : public QWidget {
@@ -344,6 +401,123 @@ private slots:
             QVERIFY(!PostMessage(HWND_BROADCAST, msg, 0, 0));
         }
         QVERIFY(QDir(QFile::decodeName(folder)).isEmpty());
+    }
+
+    // The session's runtime folder holds the socket only when it is a folder of the user's own
+    // that others cannot enter; any other is passed over for the private fallback, so a socket
+    // that somebody else listens on there is never taken for a running copy.
+    void aRuntimeFolderNotTheUsersAloneIsPassedOver() {
+        const uint16_t msg = TestMessage("runtime folder");
+        QTemporaryDir scratch;
+        QVERIFY(QDir(scratch.path()).mkdir("tmp"));
+        const TEnvironmentGuard tmp("TMPDIR", QFile::encodeName(scratch.filePath("tmp")));
+        const QString fallback = scratch.filePath(
+            QStringLiteral("tmp/runtime-") + QString::fromLocal8Bit(getpwuid(getuid())->pw_name));
+        const QString foreign = scratch.filePath("foreign");
+        SetInstanceFolderOwner([&](const QString& folder, uid_t owner) {
+            return folder == foreign ? owner + 1 : owner;
+        });
+        enum class TKind { Folder, Link, File };
+        struct TCase {
+            const char* Name;
+            TKind Kind;
+            mode_t Mode;
+            bool Trusted;
+        };
+        const TCase cases[] = {
+            {"private", TKind::Folder, 0700, true},  {"sticky", TKind::Folder, 01777, false},
+            {"group", TKind::Folder, 0770, false},   {"enterable", TKind::Folder, 0701, false},
+            {"foreign", TKind::Folder, 0700, false}, {"link", TKind::Link, 0700, false},
+            {"file", TKind::File, 0600, false},
+        };
+        for (const TCase& c : cases) {
+            const QString runtime = scratch.filePath(c.Name);
+            const QByteArray path = QFile::encodeName(runtime);
+            if (c.Kind == TKind::Link) {
+                QVERIFY(QDir(scratch.path()).mkdir("target"));
+                QCOMPARE(::chmod(QFile::encodeName(scratch.filePath("target")).constData(), 0700),
+                         0);
+                QVERIFY(QFile::link(scratch.filePath("target"), runtime));
+            } else if (c.Kind == TKind::File) {
+                QFile file(runtime);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            } else {
+                QCOMPARE(::mkdir(path.constData(), 0700), 0);
+                QCOMPARE(::chmod(path.constData(), c.Mode), 0);
+            }
+            const TEnvironmentGuard guard("XDG_RUNTIME_DIR", path);
+            const QString name = InstanceSocketName(msg);
+            QCOMPARE(QFileInfo(name).absolutePath(), c.Trusted ? runtime : fallback);
+            if (c.Kind == TKind::Folder && !c.Trusted) {
+                const TListener other(QDir(runtime).filePath(QFileInfo(name).fileName()));
+                QVERIFY(other.Listening);
+                TSingleInstance first(msg);
+                QVERIFY2(!first.PreviousInstance(), c.Name);
+                TSingleInstance second(msg);
+                QVERIFY2(second.PreviousInstance(), c.Name);
+            }
+        }
+        SetInstanceFolderOwner(nullptr);
+    }
+
+    // A fallback folder that another user made first (or that is open to others) is not used
+    // either: each copy runs alone and says so in one line on standard error.
+    void aFallbackFolderNotTheUsersAloneIsReported() {
+        const uint16_t msg = TestMessage("foreign fallback");
+        QTemporaryDir scratch;
+        const TEnvironmentGuard runtime("XDG_RUNTIME_DIR", QByteArray());
+        const TEnvironmentGuard tmp("TMPDIR", QFile::encodeName(scratch.path()));
+        const QString folder = scratch.filePath(
+            QStringLiteral("runtime-") + QString::fromLocal8Bit(getpwuid(getuid())->pw_name));
+        QCOMPARE(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+        SetInstanceFolderOwner([](const QString&, uid_t owner) { return owner + 1; });
+        const QByteArray line = "pelta: cannot use " + QFile::encodeName(folder) +
+                                " (not this user's own folder closed to others): this copy runs "
+                                "without looking for another copy of the game\n";
+        TStandardErrorCapture capture;
+        {
+            TSingleInstance first(msg);
+            TSingleInstance second(msg);
+            QVERIFY(!first.PreviousInstance() && !second.PreviousInstance());
+        }
+        QCOMPARE(capture.Text(), line + line);
+        QCOMPARE(InstanceSocketName(msg), QString());
+        QVERIFY(QDir(folder).isEmpty());
+        SetInstanceFolderOwner(nullptr);
+    }
+
+    // The socket is made closed to others whatever the umask, and the umask, which the other
+    // threads create their files with, is never changed on the way.
+    void theSocketIsMadeWithItsOwnMode() {
+        const uint16_t msg = TestMessage("socket mode");
+        struct TUmaskGuard {
+            mode_t Old;
+            ~TUmaskGuard() { ::umask(Old); }
+        } restore{::umask(0)};
+        std::atomic<bool> done{false};
+        std::atomic<bool> changed{false};
+        std::thread watch([&] {
+            while (!done) {
+                QFile status(QStringLiteral("/proc/self/status"));
+                if (status.open(QIODevice::ReadOnly) &&
+                    !status.readAll().contains("Umask:\t0000")) {
+                    changed = true;
+                }
+            }
+        });
+        int previous = 0;
+        for (int i = 0; i < 300; ++i) {
+            TSingleInstance first(msg);
+            previous += first.PreviousInstance() ? 1 : 0;
+        }
+        done = true;
+        watch.join();
+        QCOMPARE(previous, 0);
+        QVERIFY(!changed);
+        TSingleInstance first(msg);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(InstanceSocketName(msg)).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
     }
 
     void secondProcessPostsToTheFirstAndEnds() {
