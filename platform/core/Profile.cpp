@@ -1,5 +1,6 @@
 #include "platform/core/Profile.h"
 
+#include "platform/core/SaveInProgress.h"
 #include "platform/core/SysUtils.h"
 
 #include <algorithm>
@@ -422,6 +423,7 @@ bool WritePrivateProfileStrings(const std::vector<TProfileString>& entries,
         for (const TProfileString& entry : entries) {
             SetValue(*ini, Trim(entry.Section), Trim(entry.Key), entry.Value);
         }
+        const TSaveInProgress saving; // an end by a second signal waits for the new file
         return ReplaceFile(path, IniText(*ini));
     } catch (const std::exception&) {
         return false;

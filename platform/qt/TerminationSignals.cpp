@@ -1,9 +1,11 @@
 #include "platform/qt/TerminationSignals.h"
 
+#include "platform/core/SaveInProgress.h"
 #include "platform/qt/Application.h"
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -15,23 +17,35 @@ namespace {
 
 constexpr int EndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// The handler only wakes the message loop through a pipe: nothing else is safe inside it.
+// The first signal only wakes the message loop through a pipe: nothing else is safe inside the
+// handler. Any later one does not wait for the loop, which may be held up elsewhere.
 int WakeWriteFd = -1;
+std::atomic<bool> EndAsked{false};
 
-void WakeOnSignal(int) {
+void OnEndSignal(int signal) {
     const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(WakeWriteFd, &byte, 1);
+    if (EndAsked.exchange(true)) {
+        TSaveInProgress::EndAfterSave(signal);
+    } else {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(WakeWriteFd, &byte, 1);
+    }
     errno = saved;
 }
 
-void SetHandler(void (*handler)(int)) {
+void SetHandlers() {
     struct sigaction action {};
-    action.sa_handler = handler;
+    action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
+    for (int signal : EndSignals) {
+        sigaddset(&action.sa_mask, signal); // one handler at a time
+    }
     action.sa_flags = SA_RESTART;
     for (int signal : EndSignals) {
-        sigaction(signal, &action, nullptr);
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
+            sigaction(signal, &action, nullptr);
+        }
     }
 }
 
@@ -49,10 +63,9 @@ void EndOnTerminationSignals(TApplication& app) {
         char bytes[16];
         while (::read(fds[0], bytes, sizeof bytes) > 0) {
         }
-        SetHandler(SIG_DFL);
         app.Terminate();
     });
-    SetHandler(WakeOnSignal);
+    SetHandlers();
 }
 
 } // namespace platform

@@ -1,10 +1,12 @@
 // The Qt half of the platform layer under the offscreen platform: the modal seam, the standard
 // error box for exceptions that escape event handlers, the message hook, the single-instance
-// handshake (in one process and between two), widget device contexts, the sound backend and the
-// end of every loop on a termination signal.
+// handshake (in one process and between two) and the folders it trusts, widget device contexts,
+// the sound backend, the end of every loop on a termination signal and a second signal's end.
 #include "platform/core/Exceptions.h"
 #include "platform/core/Graphics.h"
 #include "platform/core/Messages.h"
+#include "platform/core/Profile.h"
+#include "platform/core/SaveInProgress.h"
 #include "platform/core/Sound.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/Dialogs.h"
@@ -31,6 +33,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -233,6 +236,63 @@ int EndOnSignalCopy(TApplication& app) {
     dialog.exec();
     app.Run();
     return dialog.Closed || !app.Terminated() ? 7 : 6;
+}
+
+std::string ReadKey(const QString& file, const std::string& key) {
+    char value[32];
+    GetPrivateProfileString("Options", key, "", value, sizeof value, file.toStdString());
+    return value;
+}
+
+void SayReady() {
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+}
+
+// The copies of the tests of a second signal (MODE, FILE):
+// - save: after the loop ends, a save of half a second writes FILE;
+// - stuck: the main thread never returns to the loop;
+// - nohup: started as under nohup, the loop runs until the end is asked for.
+int SignalCopy(TApplication& app, const char* mode, const char* file) {
+    if (std::strcmp(mode, "nohup") == 0) {
+        std::signal(SIGHUP, SIG_IGN);
+    }
+    EndOnTerminationSignals(app);
+    if (std::strcmp(mode, "stuck") == 0) {
+        SayReady();
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        return 0;
+    }
+    QTimer::singleShot(0, &app, SayReady);
+    app.Run();
+    if (std::strcmp(mode, "save") == 0) {
+        const TSaveInProgress saving;
+        std::fputs("saving\n", stdout);
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        QFile out(QString::fromLocal8Bit(file));
+        return out.open(QIODevice::WriteOnly) && out.write("saved") == 5 ? 0 : 8;
+    }
+    return app.Terminated() ? 6 : 7;
+}
+
+// The copy of the test of saves under a second signal: the first signal has come (and the loop
+// never reads it); the settings file FILE is written over and over until the second one ends it.
+int SaveLoopCopy(TApplication& app, const char* file) {
+    EndOnTerminationSignals(app);
+    std::raise(SIGTERM);
+    for (int round = 0;; ++round) {
+        std::vector<TProfileString> entries;
+        for (int key = 0; key < 40; ++key) {
+            entries.push_back({"Options", "Key " + std::to_string(key), std::to_string(round)});
+        }
+        if (!WritePrivateProfileStrings(entries, file)) {
+            return 9;
+        }
+        if (round == 0) {
+            SayReady();
+        }
+    }
 }
 
 } // namespace
@@ -706,6 +766,78 @@ private slots:
         QCOMPARE(copy.exitCode(), 6);
     }
 
+    // A second signal ends the program at once, by that signal, unless a save is in progress: then
+    // it waits for the save to finish. A signal ignored at the start (nohup) stays ignored.
+    void aSecondSignalEndsAtOnceOrAfterTheSave_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<QByteArray>("between"); // the copy's line awaited before the second
+        QTest::addColumn<int>("second");
+        QTest::addColumn<bool>("killed");
+        QTest::addColumn<int>("status"); // the signal that ended it, or its exit code
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("during a save") << "save" << SIGTERM << QByteArray("saving\n") << SIGINT
+                                       << true << SIGINT << QByteArray("saved");
+        QTest::newRow("main thread held up")
+            << "stuck" << SIGTERM << QByteArray() << SIGTERM << true << SIGTERM << QByteArray();
+        QTest::newRow("hang-up under nohup")
+            << "nohup" << SIGHUP << QByteArray() << SIGTERM << false << 6 << QByteArray();
+    }
+
+    void aSecondSignalEndsAtOnceOrAfterTheSave() {
+        QFETCH(QString, mode);
+        QFETCH(int, first);
+        QFETCH(QByteArray, between);
+        QFETCH(int, second);
+        QFETCH(bool, killed);
+        QFETCH(int, status);
+        QFETCH(QByteArray, saved);
+        QTemporaryDir scratch;
+        const QString file = scratch.filePath("saved");
+        QProcess copy;
+        copy.start(QCoreApplication::applicationFilePath(), {"--signal-copy", mode, file});
+        QVERIFY(copy.waitForStarted());
+        QVERIFY(copy.waitForReadyRead(20000));
+        QCOMPARE(copy.readLine(), QByteArray("ready\n"));
+        QCOMPARE(::kill(pid_t(copy.processId()), first), 0);
+        if (between.isEmpty()) {
+            QVERIFY(!copy.waitForFinished(300)); // the first signal has not ended it at once
+        } else {
+            QVERIFY(copy.canReadLine() || copy.waitForReadyRead(20000));
+            QCOMPARE(copy.readLine(), between);
+        }
+        QCOMPARE(::kill(pid_t(copy.processId()), second), 0);
+        QVERIFY(copy.waitForFinished(10000));
+        QCOMPARE(copy.exitStatus(), killed ? QProcess::CrashExit : QProcess::NormalExit);
+        QCOMPARE(copy.exitCode(), status);
+        QFile result(file);
+        QCOMPARE(result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray(), saved);
+    }
+
+    // The settings writer holds off a second signal: the copy, ended while it writes its settings
+    // file again and again, leaves the whole file of one round and no temporary file.
+    void aSecondSignalNeverEndsASettingsWriteHalfWay() {
+        for (int run = 0; run < 6; ++run) {
+            QTemporaryDir scratch;
+            const QString file = scratch.filePath("pelta.ini");
+            QProcess copy;
+            copy.start(QCoreApplication::applicationFilePath(), {"--save-loop", file});
+            QVERIFY(copy.waitForStarted());
+            QVERIFY(copy.waitForReadyRead(20000));
+            QTest::qWait(20 + 15 * run);
+            QCOMPARE(::kill(pid_t(copy.processId()), SIGTERM), 0);
+            QVERIFY(copy.waitForFinished(10000));
+            QCOMPARE(copy.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(copy.exitCode(), SIGTERM);
+            QCOMPARE(QDir(scratch.path()).entryList(QDir::Files), QStringList{"pelta.ini"});
+            const std::string round = ReadKey(file, "Key 0");
+            QVERIFY(!round.empty());
+            for (int key = 1; key < 40; ++key) {
+                QCOMPARE(ReadKey(file, "Key " + std::to_string(key)), round);
+            }
+        }
+    }
+
     // Last: the flag cannot be cleared again, and the loop ends.
     void terminatedOnceTheLastWindowCloses() {
         TApplication& app = *TApplication::Instance();
@@ -738,6 +870,12 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::strcmp(argv[1], "--end-on-signal") == 0) {
         return EndOnSignalCopy(app);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--signal-copy") == 0) {
+        return SignalCopy(app, argv[2], argv[3]);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--save-loop") == 0) {
+        return SaveLoopCopy(app, argv[2]);
     }
     QtPlatformTest test;
     return QTest::qExec(&test, argc, argv);
