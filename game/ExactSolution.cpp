@@ -347,12 +347,12 @@ void TExactSolution::EvaluatePolicy(int begin, int end) {
 // How far the current values fall short of a proof: the largest one-move gain of either side's
 // best answer, and the loops that either side could keep against the other's policy.
 double TExactSolution::CheckPolicy(int begin, int end) {
-    double gap = 0;
+    Residual = 0;
     for (int k = begin; k < end; ++k) {
         int s = Order[k];
-        gap = std::max(gap, std::abs(Backup(s) - V[s]));
+        Residual = std::max(Residual, std::abs(Backup(s) - V[s]));
     }
-    return std::max({gap, TrapViolation(begin, end, 1), TrapViolation(begin, end, 2)});
+    return std::max({Residual, TrapViolation(begin, end, 1), TrapViolation(begin, end, 2)});
 }
 
 // The positions of the component from which the keeper can hold the play in it for ever, with the
@@ -593,10 +593,9 @@ void TExactSolution::ChooseWayOut(int begin, int end) {
 // Gauss-Seidel sweeps of value iteration over a component until no value changes by more than
 // the tolerance, or until the component has had the given number of sweeps in all.
 void TExactSolution::IterateValues(int begin, int end, double tolerance, uint32_t sweeps) {
-    double change = 0;
     while (ComponentSweeps < sweeps) {
         ++ComponentSweeps;
-        change = 0;
+        double change = 0;
         for (int k = begin; k < end; ++k) {
             int s = Order[k];
             double v = Backup(s);
@@ -608,7 +607,6 @@ void TExactSolution::IterateValues(int begin, int end, double tolerance, uint32_
         }
     }
     Stats.Sweeps = std::max(Stats.Sweeps, ComponentSweeps);
-    Residual = change;
 }
 
 void TExactSolution::SolveComponent(int begin, int end) {

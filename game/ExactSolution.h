@@ -21,7 +21,7 @@ struct TSolveStatistics {
     const char* Method = "";
     // The most Gauss-Seidel sweeps of value iteration that one loop of positions took.
     uint32_t Sweeps = 0;
-    // The largest change of a value in the last sweep of value iteration.
+    // The largest difference between a value and the chance-weighted best of its step values.
     double Residual = 0;
     // The most that either side's best answer gains on the values against the other side's
     // policy: its best move against the policy's exact values, or a loop it could keep for ever
@@ -123,5 +123,5 @@ private:
     std::vector<int32_t> Low;  // scratch of FindLoops
     TSolveStatistics Stats;
     uint32_t ComponentSweeps = 0; // of the component being solved
-    double Residual = 0;          // of its last sweep
+    double Residual = 0;          // of its values, by CheckPolicy
 };

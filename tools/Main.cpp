@@ -3,6 +3,7 @@
 // first word after a subcommand, prints the usage on standard output.
 #include "tools/Bx4Command.h"
 #include "tools/SelfPlayCommand.h"
+#include "tools/SolveCommand.h"
 
 #include <cstring>
 #include <iostream>
@@ -23,6 +24,7 @@ const TCommand Commands[] = {
      [] { return SelfPlayUsage(false); }},
     {"trace", "the same games as a game record in JSON Lines", RunTraceCommand,
      [] { return SelfPlayUsage(true); }},
+    {"solve", "the exact solution of a game's board as JSON", RunSolveCommand, SolveUsage},
     {"bx4", "lists, extracts and packs image library files", RunBx4Command, Bx4Usage},
 };
 

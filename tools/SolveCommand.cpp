@@ -1,0 +1,230 @@
+#include "tools/SolveCommand.h"
+
+#include "game/ExactSolution.h"
+#include "game/PeltaGame.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Random.h"
+#include "platform/core/SysUtils.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string_view>
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* Synopsis = "usage: pelta-cli solve --seed S";
+
+constexpr const char* Objective =
+    "expected points of player 1 minus points of player 2 in this game under optimal play by "
+    "both; a game that never ends scores 0";
+
+// The whole object is composed in one buffer and written at once; numbers go in through
+// std::to_chars, so that writing the positions costs less than solving them.
+class TJsonWriter {
+public:
+    explicit TJsonWriter(std::size_t capacity) { Text.reserve(capacity); }
+
+    TJsonWriter& operator<<(std::string_view text) {
+        Text.append(text);
+        return *this;
+    }
+    TJsonWriter& Int(int value) {
+        char digits[16];
+        auto result = std::to_chars(digits, digits + sizeof digits, value);
+        Text.append(digits, static_cast<std::size_t>(result.ptr - digits));
+        return *this;
+    }
+    // Nine decimals; a value that rounds to zero is written without a sign.
+    TJsonWriter& Fixed(double value) {
+        if (std::abs(value) < 5e-10) {
+            value = 0;
+        }
+        char digits[32];
+        auto result =
+            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 9);
+        Text.append(digits, static_cast<std::size_t>(result.ptr - digits));
+        return *this;
+    }
+    // Three significant digits, for the solve's error bounds.
+    TJsonWriter& Small(double value) {
+        char digits[32];
+        auto result =
+            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 2);
+        Text.append(digits, static_cast<std::size_t>(result.ptr - digits));
+        return *this;
+    }
+    TJsonWriter& Bool(bool value) { return *this << (value ? "true" : "false"); }
+    TJsonWriter& Point(TPoint p) {
+        *this << "[";
+        Int(p.X) << ",";
+        return Int(p.Y) << "]";
+    }
+
+    const std::string& str() const { return Text; }
+
+private:
+    std::string Text;
+};
+
+// The board's colours and right valves lane by lane, as the trace's board object has them.
+void WriteBoard(TJsonWriter& out, const TBoard& board) {
+    for (int field = 0; field < 2; ++field) {
+        out << (field == 0 ? "\"colour\":[" : ",\"right_valve\":[");
+        for (int x = 1; x <= LaneCount; ++x) {
+            out << (x == 1 ? "[" : ",[");
+            for (int y = 1; y <= RowCount; ++y) {
+                if (y > 1) {
+                    out << ",";
+                }
+                out.Int(field == 0 ? board[x][y].Colour : board[x][y].RightValve);
+            }
+            out << "]";
+        }
+        out << "]";
+    }
+}
+
+void WriteChances(TJsonWriter& out, const TExactSolution& solution, TPoint p1, TPoint p2,
+                  uint8_t turn) {
+    TOutcomeChances c = solution.Chances(p1, p2, turn);
+    out << ",\"p_win1\":";
+    out.Fixed(c.Win1) << ",\"p_draw\":";
+    out.Fixed(c.Draw) << ",\"p_win2\":";
+    out.Fixed(c.Win2) << ",\"p_endless\":";
+    out.Fixed(c.Endless) << ",\"tie_free\":";
+    out.Bool(solution.TieFree(p1, p2, turn));
+}
+
+void WritePosition(TJsonWriter& out, const TExactSolution& solution, TPoint p1, TPoint p2,
+                   uint8_t turn) {
+    out << "{\"p1\":";
+    out.Point(p1) << ",\"p2\":";
+    out.Point(p2) << ",\"turn\":";
+    out.Int(turn) << ",\"value\":";
+    out.Fixed(solution.Value(p1, p2, turn));
+    if (solution.Blocked(p1, p2, turn)) {
+        out << ",\"blocked\":true}";
+        return;
+    }
+    uint8_t options = MoveOptions(p1, p2, turn);
+    out << ",\"q\":{";
+    for (uint8_t n = 1; n <= 3; ++n) {
+        if ((options & (1 << n)) != 0) {
+            out << (n == 1 ? "\"" : ",\"");
+            out.Int(n) << "\":";
+            out.Fixed(solution.StepValue(p1, p2, turn, n));
+        }
+    }
+    out << "},\"best\":{";
+    if (options == Options1) {
+        out << "\"1\":";
+        out.Int(solution.BestStep(p1, p2, turn, Options1));
+    } else {
+        out << "\"12\":";
+        out.Int(solution.BestStep(p1, p2, turn, Options12));
+        if (options == Options123) {
+            out << ",\"23\":";
+            out.Int(solution.BestStep(p1, p2, turn, Options23));
+        }
+    }
+    out << "}";
+    WriteChances(out, solution, p1, p2, turn);
+    out << "}";
+}
+
+void WriteSolution(TJsonWriter& out, const std::string& source, uint8_t starter,
+                   const TBoard& board, const TExactSolution& solution) {
+    const TSolveStatistics& stats = solution.Statistics();
+    out << "{\"type\":\"solve\",\"version\":1,\"source\":\"" << source << "\",\"starter\":";
+    out.Int(starter) << ",\n \"objective\":\"" << Objective << "\",\n ";
+    WriteBoard(out, board);
+    out << ",\n \"method\":\"" << stats.Method << "\",\"sweeps\":";
+    out.Int(static_cast<int>(stats.Sweeps)) << ",\"residual\":";
+    out.Small(stats.Residual) << ",\"certificate_gap\":";
+    out.Small(stats.CertificateGap) << ",\n \"start\":{\"value\":";
+    TPoint home1 = HomeSquare(1);
+    TPoint home2 = HomeSquare(2);
+    out.Fixed(solution.Value(home1, home2, starter));
+    WriteChances(out, solution, home1, home2, starter);
+    out << "},\n \"positions\":[";
+    bool first = true;
+    for (uint8_t turn = 1; turn <= 2; ++turn) {
+        for (int16_t x1 = 1; x1 <= LaneCount; ++x1) {
+            for (int16_t y1 = 1; y1 <= RowCount; ++y1) {
+                for (int16_t x2 = 1; x2 <= LaneCount; ++x2) {
+                    for (int16_t y2 = 1; y2 <= RowCount; ++y2) {
+                        TPoint p1{x1, y1};
+                        TPoint p2{x2, y2};
+                        if (!TExactSolution::IsPosition(p1, p2, turn)) {
+                            continue;
+                        }
+                        out << (first ? "\n  " : ",\n  ");
+                        first = false;
+                        WritePosition(out, solution, p1, p2, turn);
+                    }
+                }
+            }
+        }
+    }
+    out << "]}\n";
+}
+
+} // namespace
+
+std::string SolveUsage() {
+    return std::string(Synopsis) +
+           "\n\n"
+           "Solves the board of game 1 of 'pelta-cli selfplay --seed S' (the starter, then the\n"
+           "board, drawn as the game draws them) exactly and prints one JSON object: the board,\n"
+           "how the solution was proven, and a line for each position with its value, the value\n"
+           "of each step, the best step for each offered pair and the chances of the game's end.\n"
+           "\n"
+           "  --seed S                the random numbers' seed of the selfplay run\n";
+}
+
+int RunSolve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::optional<uint32_t> seed;
+    std::string error;
+    for (std::size_t i = 0; i < args.size() && error.empty(); ++i) {
+        if (args[i] != "--seed") {
+            error = "unknown option '" + args[i] + "'";
+        } else if (i + 1 == args.size()) {
+            error = "--seed needs a value";
+        } else {
+            try {
+                seed = static_cast<uint32_t>(StrToInt(args[++i])); // as selfplay reads it
+            } catch (const EConvertError& e) {
+                error = "--seed: " + e.Message;
+            }
+        }
+    }
+    if (error.empty() && !seed) {
+        error = "--seed is required";
+    }
+    if (!error.empty()) {
+        err << "pelta-cli solve: " << error << "; " << Synopsis << '\n';
+        return 2;
+    }
+
+    // The draws of selfplay before its first game: the starter, then the board.
+    SetRandSeed(*seed);
+    auto starter = static_cast<uint8_t>(Random(100) / 50 + 1);
+    TPeltaGame game;
+    game.SetUpBoard();
+    TExactSolution solution;
+    solution.Solve(game.Board);
+
+    TJsonWriter json(2 << 20); // the object of a board takes about 1.5 MB
+    WriteSolution(json, "seed " + std::to_string(*seed), starter, game.Board, solution);
+    out.write(json.str().data(), static_cast<std::streamsize>(json.str().size()));
+    return 0;
+}
+
+int RunSolveCommand(int argc, char** argv) {
+    return RunSolve(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+}
