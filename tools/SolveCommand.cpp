@@ -39,15 +39,36 @@ public:
         Text.append(digits, static_cast<std::size_t>(result.ptr - digits));
         return *this;
     }
-    // Nine decimals; a value that rounds to zero is written without a sign.
+    // Nine decimals. Most values are written from their billionths as an integer, which
+    // converts much faster than a double: the values are points of one game (below 2,000) and
+    // chances, so that the product with 1e9 is off by far less than 0.0001 of a billionth. Where
+    // that could decide the rounding, near a half, std::to_chars rounds the double itself. A
+    // value that rounds to zero is written without a sign.
     TJsonWriter& Fixed(double value) {
         if (std::abs(value) < 5e-10) {
             value = 0;
         }
-        char digits[32];
-        auto result =
-            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 9);
-        Text.append(digits, static_cast<std::size_t>(result.ptr - digits));
+        double scaled = value * 1e9;
+        double rounded = std::nearbyint(scaled);
+        if (std::abs(scaled - rounded) > 0.4999 || std::abs(scaled) > 1e15) {
+            char digits[400];
+            auto result =
+                std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 9);
+            Text.append(digits, static_cast<std::size_t>(result.ptr - digits));
+            return *this;
+        }
+        auto billionths = static_cast<int64_t>(rounded);
+        if (billionths < 0) {
+            Text += '-';
+            billionths = -billionths;
+        }
+        char digits[24];
+        auto whole = std::to_chars(digits, digits + sizeof digits, billionths / 1000000000);
+        Text.append(digits, static_cast<std::size_t>(whole.ptr - digits));
+        Text += '.';
+        auto fraction = std::to_chars(digits, digits + sizeof digits,
+                                      billionths % 1000000000 + 1000000000); // leading zeros
+        Text.append(digits + 1, static_cast<std::size_t>(fraction.ptr - digits - 1));
         return *this;
     }
     // Three significant digits, for the solve's error bounds.

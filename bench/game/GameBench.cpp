@@ -1,14 +1,23 @@
 // What the computer opponent costs the window's thread: one decision per level on fixed boards and
-// positions, reported as decisions and positions searched per second; and whole headless games at
+// positions, reported as decisions and positions searched per second; whole headless games at
 // level 6 against level 6 through the real tick, and level 10 against level 10 with and without
-// the end of endless games.
+// the end of endless games; the proven exact solve of 1,000 of the game's boards against plain
+// value iteration on the same boards, and pelta-cli solve against the solve alone.
+#include "game/ExactSolution.h"
 #include "game/PeltaGame.h"
+#include "game/Scoring.h"
 #include "platform/core/Random.h"
 #include "tools/SelfPlay.h"
+#include "tools/SolveCommand.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <ctime>
+#include <sstream>
+#include <vector>
 
 using namespace platform;
 
@@ -132,6 +141,201 @@ BENCHMARK(BM_EndlessRuleCost)
     ->Repetitions(3)
     ->ReportAggregatesOnly()
     ->Unit(benchmark::kSecond);
+
+// The board of game 1 of a selfplay run with this seed.
+TBoard GameBoard(uint32_t seed) {
+    SetRandSeed(seed);
+    Random(100); // the starter
+    TPeltaGame game;
+    game.SetUpBoard();
+    return game.Board;
+}
+
+// The reference for the exact solve: Jacobi value iteration from 0 over transitions worked out
+// beforehand, until no value changes by more than 1e-9. Some boards never settle; the iteration
+// stops there after 1,000 sweeps, above the 830 the slowest settling board needs.
+class TPlainIteration {
+public:
+    explicit TPlainIteration(const TBoard& board) {
+        TPeltaSearch rules(board);
+        std::vector<int> at(2 * 56 * 56, -1);
+        auto slot = [](TPoint p1, TPoint p2, uint8_t turn) {
+            return ((turn - 1) * 56 + PathIndex(p1)) * 56 + PathIndex(p2);
+        };
+        for (uint8_t turn = 1; turn <= 2; ++turn) {
+            for (int16_t x1 = 1; x1 <= 8; ++x1) {
+                for (int16_t y1 = 1; y1 <= 7; ++y1) {
+                    for (int16_t x2 = 1; x2 <= 8; ++x2) {
+                        for (int16_t y2 = 1; y2 <= 7; ++y2) {
+                            if (TExactSolution::IsPosition({x1, y1}, {x2, y2}, turn)) {
+                                at[slot({x1, y1}, {x2, y2}, turn)] = static_cast<int>(P.size());
+                                P.push_back({{x1, y1}, {x2, y2}, turn});
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        for (TPos& pos : P) {
+            uint8_t options = MoveOptions(pos.P1, pos.P2, pos.Turn);
+            pos.Steps = options == Options123 ? 3 : options == Options12 ? 2 : options == Options1;
+            if (pos.Steps == 0) {
+                TBlockedDraw draw = BlockedDraw(pos.P1, pos.P2);
+                pos.End = draw.Player == 1 ? draw.Bonus : -double(draw.Bonus);
+            }
+            for (uint8_t n = 1; n <= pos.Steps; ++n) {
+                TSearchPos child{pos.P1, pos.P2};
+                rules.Apply(child, pos.Turn, n);
+                if ((pos.Turn == 1 ? child.P1 : child.P2) == GoalSquare(pos.Turn)) {
+                    double points = WinPoints(pos.Turn, pos.Turn == 1 ? child.P2 : child.P1);
+                    pos.WinValue[n] = pos.Turn == 1 ? points : -points;
+                } else {
+                    pos.Next[n] = at[slot(child.P1, child.P2, static_cast<uint8_t>(3 - pos.Turn))];
+                }
+            }
+        }
+    }
+
+    // Returns the sweeps taken.
+    int Solve() {
+        std::vector<double> v(P.size());
+        std::vector<double> w(P.size());
+        for (std::size_t k = 0; k < P.size(); ++k) {
+            v[k] = w[k] = P[k].End;
+        }
+        int sweep = 0;
+        while (sweep < 1000) {
+            ++sweep;
+            double change = 0;
+            for (std::size_t k = 0; k < P.size(); ++k) {
+                const TPos& pos = P[k];
+                if (pos.Steps == 0) {
+                    continue;
+                }
+                auto q = [&](int n) { return pos.Next[n] >= 0 ? v[pos.Next[n]] : pos.WinValue[n]; };
+                auto best = [&](double a, double b) {
+                    return pos.Turn == 1 ? std::max(a, b) : std::min(a, b);
+                };
+                double x = pos.Steps == 1   ? q(1)
+                           : pos.Steps == 2 ? best(q(1), q(2))
+                                            : 0.5 * (best(q(1), q(2)) + best(q(2), q(3)));
+                change = std::max(change, std::abs(x - v[k]));
+                w[k] = x;
+            }
+            std::swap(v, w);
+            if (change <= 1e-9) {
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(v.data());
+        return sweep;
+    }
+
+private:
+    struct TPos {
+        TPoint P1;
+        TPoint P2;
+        uint8_t Turn = 0;
+        uint8_t Steps = 0;
+        double End = 0;
+        int Next[4] = {-1, -1, -1, -1};
+        double WinValue[4] = {};
+    };
+    std::vector<TPos> P;
+};
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The proven solve and the plain iteration on the same 1,000 boards, each board one after the
+// other so that both meet the same load: their medians and worst times, the ratios, the worst
+// solve as a share of the 55 ms tick, and how many boards were proven.
+void BM_ExactSolveAgainstValueIteration(benchmark::State& state) {
+    constexpr uint32_t Boards = 1000;
+    for (auto _ : state) {
+        TExactSolution solution;
+        std::vector<double> plain;
+        std::vector<double> proven;
+        int provenBoards = 0;
+        for (uint32_t seed = 1; seed <= Boards; ++seed) {
+            TBoard board = GameBoard(seed);
+            TPlainIteration iteration(board);
+            auto start = std::chrono::steady_clock::now();
+            iteration.Solve();
+            auto middle = std::chrono::steady_clock::now();
+            solution.Solve(board);
+            auto end = std::chrono::steady_clock::now();
+            plain.push_back(Milliseconds(middle - start));
+            proven.push_back(Milliseconds(end - middle));
+            provenBoards += solution.Statistics().Proven ? 1 : 0;
+        }
+        double plainWorst = *std::max_element(plain.begin(), plain.end());
+        double provenWorst = *std::max_element(proven.begin(), proven.end());
+        state.counters["plain_median_ms"] = Median(plain);
+        state.counters["plain_worst_ms"] = plainWorst;
+        state.counters["proven_median_ms"] = Median(proven);
+        state.counters["proven_worst_ms"] = provenWorst;
+        state.counters["median_ratio"] = Median(proven) / Median(plain);
+        state.counters["worst_ratio"] = provenWorst / plainWorst;
+        state.counters["worst_of_tick"] = provenWorst / 55.0;
+        state.counters["proven_boards"] = provenBoards;
+    }
+}
+
+BENCHMARK(BM_ExactSolveAgainstValueIteration)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A stream that counts what it is given and keeps none of it: the command's own work is measured,
+// not the system's writing of its output.
+class TCountingBuffer : public std::streambuf {
+public:
+    std::streamsize Count = 0;
+
+protected:
+    std::streamsize xsputn(const char* /*text*/, std::streamsize n) override {
+        Count += n;
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        ++Count;
+        return traits_type::not_eof(c);
+    }
+};
+
+// pelta-cli solve as a whole (set-up, proven solve, chances, the JSON) against the solve alone,
+// on the same boards in turn: the ratio of the medians.
+void BM_SolveCommandAgainstSolve(benchmark::State& state) {
+    constexpr uint32_t Boards = 100;
+    for (auto _ : state) {
+        TExactSolution solution;
+        std::vector<double> command;
+        std::vector<double> solve;
+        for (uint32_t seed = 1; seed <= Boards; ++seed) {
+            TBoard board = GameBoard(seed);
+            auto start = std::chrono::steady_clock::now();
+            solution.Solve(board);
+            auto middle = std::chrono::steady_clock::now();
+            TCountingBuffer buffer;
+            std::ostream out(&buffer);
+            std::ostringstream err;
+            RunSolve({"--seed", std::to_string(seed)}, out, err);
+            auto end = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(buffer.Count);
+            solve.push_back(Milliseconds(middle - start));
+            command.push_back(Milliseconds(end - middle));
+        }
+        state.counters["solve_median_ms"] = Median(solve);
+        state.counters["command_median_ms"] = Median(command);
+        state.counters["ratio"] = Median(command) / Median(solve);
+    }
+}
+
+BENCHMARK(BM_SolveCommandAgainstSolve)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
