@@ -1,6 +1,7 @@
 // pelta-cli: headless tools over the game's own code. The first word names the subcommand; each
 // subcommand gets the remaining words with its own name as argv[0]. "--help" on its own, or as the
 // first word after a subcommand, prints the usage on standard output.
+#include "tools/AnalyseCommand.h"
 #include "tools/Bx4Command.h"
 #include "tools/SelfPlayCommand.h"
 #include "tools/SolveCommand.h"
@@ -25,6 +26,7 @@ const TCommand Commands[] = {
     {"trace", "the same games as a game record in JSON Lines", RunTraceCommand,
      [] { return SelfPlayUsage(true); }},
     {"solve", "the exact solution of a game's board as JSON", RunSolveCommand, SolveUsage},
+    {"analyse", "the review of traced games against perfect play", RunAnalyseCommand, AnalyseUsage},
     {"bx4", "lists, extracts and packs image library files", RunBx4Command, Bx4Usage},
 };
 

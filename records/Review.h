@@ -1,0 +1,38 @@
+// The review of a recorded game against perfect play: for each move the best of the offered counts
+// and the points the chosen one cost (the best's value minus the chosen's, seen from the mover's
+// side), and per player how many choices were made, how many were best and the points lost.
+#pragma once
+
+#include "game/ExactSolution.h"
+#include "records/GameRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// A choice that costs this many points or more is marked as costly.
+constexpr double CostlyChoice = 5.0;
+
+struct TMoveReview {
+    uint8_t Player = 0;
+    std::vector<uint8_t> Offered;
+    uint8_t Chosen = 0;
+    uint8_t Best = 0;
+    double Cost = 0;     // never negative; 0 for a best choice and for a single offered count
+    bool Choice = false; // two counts were offered
+    bool Costly() const { return Cost >= CostlyChoice; }
+};
+
+struct TGameReview {
+    std::vector<TMoveReview> Moves;
+    // Per player, index 0 for player 1.
+    std::array<int, 2> Choices{};
+    std::array<int, 2> BestChoices{};
+    std::array<double, 2> Lost{};
+};
+
+// The review of game, whose board solution has solved.
+TGameReview ReviewGame(const TGameRecord& game, const TExactSolution& solution);
+
+// The review of one move: the offered counts from where the pieces stood, and the one chosen.
+TMoveReview ReviewMove(const TExactSolution& solution, const TMoveRecord& move);
