@@ -1,18 +1,13 @@
 # Helpers that every test folder uses: one GoogleTest or Qt Test executable per subsystem, run by CTest.
 
-# The tests, and the asset program that the build runs, keep their runtime files in a folder of
-# their own build: the tests' single-instance sockets then neither reach a game the user is playing
-# nor the tests of another build running at that moment, and Qt finds a runtime folder (and says
-# nothing) where the session has none.
-set(PELTA_RUNTIME_DIR ${CMAKE_BINARY_DIR}/runtime)
-file(MAKE_DIRECTORY ${PELTA_RUNTIME_DIR})
-file(CHMOD ${PELTA_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+# The tests run with the build's own runtime folder, PELTA_RUNTIME_DIR (see the top CMakeLists.txt).
 
 # pelta_gtest(NAME SOURCES... LIBS...)
 function(pelta_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    pelta_layer(${name} FOLDERS tests)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
@@ -26,6 +21,7 @@ function(pelta_qttest name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON
                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+    pelta_layer(${name} FOLDERS tests)
     add_test(NAME ${name} COMMAND ${name})
     # Qt and the system libraries below it keep caches alive until exit; leak reports there are not ours.
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
@@ -41,6 +37,7 @@ function(pelta_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    pelta_layer(${name} FOLDERS tests)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/bin)
     add_dependencies(pelta_benchmarks ${name})
 endfunction()
