@@ -14,6 +14,13 @@ function(pelta_gtest name)
         "PELTA_BIN_DIR=${PELTA_BIN_DIR};XDG_RUNTIME_DIR=${PELTA_RUNTIME_DIR}")
 endfunction()
 
+# The environment of the widget tests: Qt's offscreen platform, and LeakSanitizer with the
+# suppressions of the toolkit's own leaks (tests/LeakSuppressions.txt).
+set(PELTA_LEAK_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/LeakSuppressions.txt)
+set(PELTA_QT_TEST_ENVIRONMENT QT_QPA_PLATFORM=offscreen
+    LSAN_OPTIONS=suppressions=${PELTA_LEAK_SUPPRESSIONS}:print_suppressions=0
+    PELTA_BIN_DIR=${PELTA_BIN_DIR} XDG_RUNTIME_DIR=${PELTA_RUNTIME_DIR})
+
 # pelta_qttest(NAME SOURCES... LIBS...): widget tests under Qt's offscreen platform.
 function(pelta_qttest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -23,9 +30,7 @@ function(pelta_qttest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
     pelta_layer(${name} FOLDERS tests)
     add_test(NAME ${name} COMMAND ${name})
-    # Qt and the system libraries below it keep caches alive until exit; leak reports there are not ours.
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;PELTA_BIN_DIR=${PELTA_BIN_DIR};XDG_RUNTIME_DIR=${PELTA_RUNTIME_DIR}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${PELTA_QT_TEST_ENVIRONMENT}")
 endfunction()
 
 # pelta_benchmark(NAME SOURCES... LIBS...): a Google Benchmark program in bench/bin, built by the
