@@ -10,9 +10,9 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/SurfaceWidget.h"
+#include "tests/ui/PaintCounter.h"
 #include "window/AppIdentity.h"
 #include "window/GameFiles.h"
-#include "tests/ui/PaintCounter.h"
 #include "window/Main2.h"
 
 #include <QDialog>

@@ -17,6 +17,8 @@ uint32_t GetTickCount() {
     return static_cast<uint32_t>(ms);
 }
 
-void SetFakeTickCount(std::optional<uint32_t> milliseconds) { fakeTicks = milliseconds; }
+void SetFakeTickCount(std::optional<uint32_t> milliseconds) {
+    fakeTicks = milliseconds;
+}
 
 } // namespace platform

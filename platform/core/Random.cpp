@@ -15,11 +15,16 @@ uint32_t Random(uint32_t n) {
 
 void Randomize() {
     auto now = std::chrono::system_clock::now().time_since_epoch();
-    randSeed = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+    randSeed =
+        static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
 }
 
-void SetRandSeed(uint32_t seed) { randSeed = seed; }
+void SetRandSeed(uint32_t seed) {
+    randSeed = seed;
+}
 
-uint32_t GetRandSeed() { return randSeed; }
+uint32_t GetRandSeed() {
+    return randSeed;
+}
 
 } // namespace platform

@@ -4,7 +4,9 @@
 
 namespace platform {
 
-TPoint Point(int x, int y) { return TPoint{static_cast<int16_t>(x), static_cast<int16_t>(y)}; }
+TPoint Point(int x, int y) {
+    return TPoint{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+}
 
 TRect Rect(int left, int top, int right, int bottom) {
     return TRect{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
@@ -15,7 +17,9 @@ TRect Bounds(int left, int top, int width, int height) {
     return Rect(left, top, left + width, top + height);
 }
 
-bool IsRectEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+bool IsRectEmpty(const TRect& r) {
+    return r.Right <= r.Left || r.Bottom <= r.Top;
+}
 
 bool IntersectRect(TRect& dst, const TRect& a, const TRect& b) {
     TRect r = Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
@@ -40,12 +44,16 @@ bool UnionRect(TRect& dst, const TRect& a, const TRect& b) {
     return !IsRectEmpty(dst);
 }
 
-bool EqualRect(const TRect& a, const TRect& b) { return a == b; }
+bool EqualRect(const TRect& a, const TRect& b) {
+    return a == b;
+}
 
 bool PtInRect(const TRect& r, const TPoint& p) {
     return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
 }
 
-void OffsetRect(TRect& r, int dx, int dy) { r = Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy); }
+void OffsetRect(TRect& r, int dx, int dy) {
+    r = Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy);
+}
 
 } // namespace platform

@@ -27,7 +27,8 @@ TRect Rect(int left, int top, int right, int bottom);
 // The rectangle of the given size with its top left corner at (left, top).
 TRect Bounds(int left, int top, int width, int height);
 
-// Sets dst to the overlap of a and b; an empty overlap gives all zeros. Returns whether it is non-empty.
+// Sets dst to the overlap of a and b; an empty overlap gives all zeros. Returns whether it is
+// non-empty.
 bool IntersectRect(TRect& dst, const TRect& a, const TRect& b);
 // Sets dst to the smallest rectangle holding both; an empty rectangle adds nothing.
 bool UnionRect(TRect& dst, const TRect& a, const TRect& b);

@@ -17,9 +17,10 @@ class TSoundBackend;
 
 class TApplication : public QApplication {
 public:
-    // The screen's depth becomes the emulated display's depth. The desktop's scale factor is taken as Qt gives it,
-    // fractional ones included, so that the window has the size of every other program's at that
-    // scale; the surfaces draw fractional factors by area averaging (SurfaceWidget, AreaScale).
+    // The screen's depth becomes the emulated display's depth. The desktop's scale factor is taken
+    // as Qt gives it, fractional ones included, so that the window has the size of every other
+    // program's at that scale; the surfaces draw fractional factors by area averaging
+    // (SurfaceWidget, AreaScale).
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 

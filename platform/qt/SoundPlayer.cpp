@@ -119,9 +119,8 @@ bool TQtSoundBackend::Play(const std::string& fileName) {
         Stop();
         return false; // no output to play on: nothing sounds
     }
-    QMetaObject::invokeMethod(Worker, [worker = Worker, name = QString::fromStdString(fileName)] {
-        worker->Play(name);
-    });
+    QMetaObject::invokeMethod(
+        Worker, [worker = Worker, name = QString::fromStdString(fileName)] { worker->Play(name); });
     return true;
 }
 

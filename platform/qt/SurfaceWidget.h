@@ -28,9 +28,9 @@ public:
     static TPoint SurfacePoint(const QPointF& position);
 
     // Called by a paint event for each rectangle of the surface that it shows and that no context
-    // has drawn since the last paint (the window was uncovered, the parent repainted), for the owner
-    // to draw it through GetDC before it is shown. Drawn pixels are shown once: a paint event only
-    // copies what released contexts wrote.
+    // has drawn since the last paint (the window was uncovered, the parent repainted), for the
+    // owner to draw it through GetDC before it is shown. Drawn pixels are shown once: a paint event
+    // only copies what released contexts wrote.
     std::function<void(const TRect& clip)> OnPaint;
 
 protected:

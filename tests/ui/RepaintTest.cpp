@@ -61,7 +61,8 @@ private:
 
 // The window on a board of the seed given, with the players of the settings text.
 struct TBoardGame {
-    TBoardGame(uint32_t seed, const std::string& settings) : Dir(TGameDir::TLibrary::Real, settings) {
+    TBoardGame(uint32_t seed, const std::string& settings)
+        : Dir(TGameDir::TLibrary::Real, settings) {
         SetRandSeed(seed);
         Window->NewGame();
         QCoreApplication::processEvents();
@@ -117,9 +118,9 @@ private slots:
         InvalidateRect(form.pbxPelta, &invalid, false);
         QCoreApplication::processEvents();
         QVERIFY(paints.Counts[form.pbxPelta] == 1);
-        for (const TBX4Button* button : {form.NamesButton.get(), form.NewGameButton.get(),
-                                         form.RulesButton.get(), form.AboutButton.get(),
-                                         form.ResetButton.get()}) {
+        for (const TBX4Button* button :
+             {form.NamesButton.get(), form.NewGameButton.get(), form.RulesButton.get(),
+              form.AboutButton.get(), form.ResetButton.get()}) {
             QVERIFY(cut.intersects(button->geometry()) && !cut.contains(button->geometry()));
             QCOMPARE(paints.Counts[button], 1);
         }
@@ -145,10 +146,11 @@ private slots:
         if (form.Turn == 0) {
             QSKIP("the computer's first move ended the game");
         }
-        QTest::mouseClick(form.pbxPelta, Qt::LeftButton, {},
-                          QPoint(PiecePoint(form.Caret[1]).X + 17, PiecePoint(form.Caret[1]).Y + 17));
-        QVERIFY(ticker.Until([&] { return (personToMove() && form.CaretTick == 0) ||
-                                          form.Turn == 0; }));
+        QTest::mouseClick(
+            form.pbxPelta, Qt::LeftButton, {},
+            QPoint(PiecePoint(form.Caret[1]).X + 17, PiecePoint(form.Caret[1]).Y + 17));
+        QVERIFY(ticker.Until(
+            [&] { return (personToMove() && form.CaretTick == 0) || form.Turn == 0; }));
         if (form.Turn == 0) {
             QSKIP("the game ended");
         }

@@ -206,10 +206,13 @@ private slots:
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
         const QString usage = QStringLiteral("Usage: pelta [--debug-moves] [--help] [--version]");
-        QTest::newRow("--version") << QStringList{"--version"} << 0 << "pelta 1.0.1\n" << "";
-        QTest::newRow("--help") << QStringList{"--help"} << 0 << usage + "\n" << "";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "pelta 1.0.1\n"
+                                   << "";
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << usage + "\n"
+                                << "";
         QTest::newRow("--debug-moves --help")
-            << QStringList{"--debug-moves", "--help"} << 0 << usage + "\n" << "";
+            << QStringList{"--debug-moves", "--help"} << 0 << usage + "\n"
+            << "";
         QTest::newRow("--bogus") << QStringList{"--bogus"} << 2 << ""
                                  << "pelta: unknown argument '--bogus'; " + usage + "\n";
         QTest::newRow("-platform offscreen")
