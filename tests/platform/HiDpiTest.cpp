@@ -6,6 +6,7 @@
 #include "platform/core/Graphics.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/SurfaceWidget.h"
+#include "tests/platform/QtTestSupport.h"
 
 #include <QtTest>
 
@@ -54,7 +55,7 @@ private slots:
                           SRCCOPY);
             SelectPalette(dc.Get(), DEFAULT_PALETTE, false);
         }
-        QTest::qWait(50);
+        FlushEvents();
         const QImage shown = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), QSize(qRound(W * ratio), qRound(H * ratio)));
         auto red = [](int x, int y) { return (x + y) % 2 == 0; };

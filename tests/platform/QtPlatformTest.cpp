@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -47,6 +48,12 @@ namespace {
 uint16_t TestMessage(const char* what) {
     return RegisterWindowMessage(
         QStringLiteral("pelta test %1 %2").arg(what).arg(getpid()).toStdString());
+}
+
+// Whether the other end of a connected socket has closed it (a read would not block).
+bool PeerHungUp(int fd) {
+    pollfd wait{fd, POLLIN, 0};
+    return ::poll(&wait, 1, 0) > 0;
 }
 
 // An environment variable set (or, for a null value, unset) while the guard lives.
@@ -397,7 +404,9 @@ private slots:
             QCOMPARE(::connect(junk, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
             const QByteArray bytes(64, 'x');
             QCOMPARE(::write(junk, bytes.constData(), size_t(bytes.size())), ssize_t(64));
-            QTest::qWait(100);
+            // The running copy has read the frame once it hangs up; what it posted is then waiting.
+            QTRY_VERIFY(PeerHungUp(junk));
+            FlushEvents();
             ::close(junk);
             QCOMPARE(seen.size(), size_t(1));
             // A peer that connects and says nothing is cut off without holding up the next.
@@ -620,7 +629,7 @@ private slots:
         QCOMPARE(ReleaseDC(&widget, dc), 0);
         QTRY_COMPARE(widget.Repaints.size(), size_t(1));
         QCOMPARE(widget.Repaints[0], QRegion(5, 6, 5, 3) + QRegion(30, 20, 4, 3));
-        QTest::qWait(50);
+        FlushEvents();
         QCOMPARE(widget.Repaints.size(), size_t(1));
         QVERIFY(widget.Clips.empty());
 
@@ -639,14 +648,14 @@ private slots:
         widget.resize(40, 30);
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
-        QTest::qWait(50);
+        FlushEvents();
         widget.Clips.clear();
         widget.Repaints.clear();
         const TRect r = Rect(10, 5, 20, 15);
         QVERIFY(InvalidateRect(&widget, &r, false));
         QTRY_COMPARE(widget.Clips.size(), size_t(1));
         QCOMPARE(widget.Clips[0], r);
-        QTest::qWait(100);
+        FlushEvents();
         QCOMPARE(widget.Clips.size(), size_t(1)); // drawing inside the paint asks for no new paint
         QCOMPARE(widget.Repaints.size(), size_t(1));
         QCOMPARE(widget.grab(QRect(10, 5, 10, 10)).toImage().pixel(3, 3), qRgb(0, 0, 200));

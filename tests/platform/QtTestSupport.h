@@ -1,6 +1,6 @@
 // Scaffolding shared by the widget tests of every layer: a scripted modal handler in place while
 // an object lives, so that message boxes and modal dialogs answer from a script and are recorded
-// instead of blocking.
+// instead of blocking; and a flush of the event loop for tests that check that nothing happened.
 #pragma once
 
 #include "platform/qt/Dialogs.h"
@@ -26,3 +26,8 @@ public:
 private:
     std::unique_ptr<platform::TModalHandler> Previous;
 };
+
+// Delivers the events that are waiting, the ones they post in turn and the timers that are due,
+// for a few rounds: a paint that asks for another paint, an error box put off to the next round.
+// A test that then finds no such event knows that none was on its way, on a slow machine too.
+void FlushEvents();

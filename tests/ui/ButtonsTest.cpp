@@ -343,7 +343,7 @@ private slots:
         QTRY_VERIFY(paints > 0);
         paints = 0;
         QCOMPARE(RealizeLibraryPalette(&form, &faces.Library), uint16_t(0));
-        QTest::qWait(50);
+        FlushEvents();
         QCOMPARE(paints, 0);
     }
 };

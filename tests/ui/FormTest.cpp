@@ -379,10 +379,11 @@ private slots:
         QCOMPARE(game.Seam.Script->Dialogs, std::vector<std::string>{"About Pelta"});
         form.repaint();
         form.activateWindow();
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         ClickBoard(form, QPoint(200, 200));
+        FlushEvents();
         QCOMPARE(game.Seam.Script->Boxes.size(), size_t(1));
 
         game.Window.Close();
@@ -426,10 +427,10 @@ private slots:
         form.DbgMoveButtonClick(form.cmdD03);
         ClickBoard(form, QPoint(200, 200));
         form.activateWindow();
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QCoreApplication::processEvents();
+        FlushEvents();
 
         QCOMPARE(form.Turn, uint8_t(0));
         QCOMPARE(form.StepCount, uint8_t(0));

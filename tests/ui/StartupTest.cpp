@@ -246,8 +246,12 @@ private slots:
         // Help goes on after its usage line; the rest is whole.
         QCOMPARE(args.contains("--help") ? shown.left(out.size()) : shown, out);
         QCOMPARE(QString::fromUtf8(program.readAllStandardError()), err);
-        QTest::qWait(100);
-        QCOMPARE(received, 0);
+        // A message of the program, had it sent one, was in the socket before this one: once this
+        // one has come, that one has been read too.
+        QVERIFY(PostMessage(HWND_BROADCAST, CheckInstanceMsg, 0, 0));
+        QTRY_COMPARE(received, 1);
+        FlushEvents();
+        QCOMPARE(received, 1);
         app.OnMessage = nullptr;
     }
 
