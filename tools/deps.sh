@@ -81,12 +81,14 @@ pelta_install_deps() {
     }
 }
 
-# What every build needs.
+# What every build of the game needs.
 PELTA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
-    libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
-# What ./check needs beyond the build: the validators of the installed desktop entry and metainfo
-# and the formatter that checks the manual pages.
-PELTA_CHECK_PACKAGES=(desktop-file-utils appstream groff-base)
+    fonts-dejavu-core)
+# What ./check needs beyond that: the test and benchmark libraries, the validators of the installed
+# desktop entry and metainfo, the formatter that checks the manual pages, and clang for the
+# Release build and the format check of the sources.
+PELTA_CHECK_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream
+    groff-base clang clang-format)
 
 # pelta_configure BUILD_DIR CMAKE_ARGS...: configures once, then reuses the build. CMake's report
 # (with its notes on optional packages that Pelta does not use) goes to BUILD_DIR/configure.log.
