@@ -15,7 +15,6 @@
 #include "window/GameFiles.h"
 #include "window/Main2.h"
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -109,10 +108,6 @@ int RunPelta(TApplication& app, const std::string& programFile, bool debugMoves)
     // The main window's first frame comes first; the dialog forms, in their order, and the sound
     // player's output, which that frame does not need, follow it, before the opening screen.
     mainForm->OnFirstFrame = [&app, form = mainForm.get(), soundModule = files.SoundModule] {
-        if (qEnvironmentVariableIsSet("PELTA_REPORT_FIRST_FRAME")) {
-            std::fputs("first-frame\n", stderr); // for bench/startup/measure.py
-            std::fflush(stderr);
-        }
         // The dialogs are the main window's: they stay above it, and the program ends when it
         // closes.
         FormNames = new TFormNames(form);

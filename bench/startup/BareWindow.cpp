@@ -1,13 +1,11 @@
 // The reference for the game's start-up and idle load: a bare Qt Widgets program whose window shows
-// one 492 × 433 image and says "first-frame" on standard error once that image has been painted;
-// with --timer it also runs a 55 ms timer that does nothing, as the game's tick does when idle.
+// one 492 × 433 image; with --timer it also runs a 55 ms timer that does nothing, as the game's
+// tick does when idle. measure.py sees its first frame, as the game's, in the toolkit's log.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
-
-#include <cstdio>
 
 namespace {
 
@@ -26,21 +24,10 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).drawImage(0, 0, Picture);
-        if (!Reported) {
-            Reported = true;
-            // After this event the frame reaches the screen.
-            QTimer::singleShot(0, [] {
-                std::fputs("first-frame\n", stderr);
-                std::fflush(stderr);
-            });
-        }
-    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, Picture); }
 
 private:
     QImage Picture;
-    bool Reported = false;
 };
 
 } // namespace

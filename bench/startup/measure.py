@@ -1,32 +1,41 @@
 #!/usr/bin/env python3
 """The game on a real X server against a bare Qt program that shows one 492 x 433 image.
 
-startup: for each program, the time from exec to its first painted frame (the program says
-"first-frame" on standard error then) and its peak memory (VmHWM) one second after that frame; the
-two run interleaved, each first in every other round. Prints the medians and the ratios.
+startup: for each program, the time from exec to its first frame and its peak memory (VmHWM) one
+second after that frame; the two run interleaved, each first in every other round. Prints the
+medians and the ratios. Neither program reports its frame itself: both are seen from outside, in
+the toolkit's own log of its painting (the first flush of a window's picture to the X server).
 
 idle: the CPU the game takes (user and system time of all its threads, in % of one core) while
 nothing moves but the carets' pulse, after one move in each of many new games (a debug move of one
 step, by the keyboard), and after a game has been won (nothing moves at all); against the bare
 program running a 55 ms timer, measured between the games. Prints the worst and the median.
 
-Runs on the X server of $DISPLAY or, without one, on an Xvfb with openbox started here. Release
-builds, from the repository's root:
+Runs on the X server of $DISPLAY or, without one, on an Xvfb with openbox started here. A Release
+build with the benchmarks (./check makes build/clang-release; or configure one with
+-DCMAKE_BUILD_TYPE=Release), from the repository's root:
 
-    bench/startup/measure.py startup --runs 9
-    bench/startup/measure.py idle --games 20
+    bench/startup/measure.py startup --build build/clang-release --runs 9
+    bench/startup/measure.py idle --build build/clang-release --games 20
 """
 
 import argparse
 import contextlib
 import glob
 import os
+import re
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+
+# The toolkit's painting log, and its line for a window's picture handed to the X server.
+PAINTING_LOG = {"QT_LOGGING_RULES": "qt.widgets.painting=true", "QT_MESSAGE_PATTERN":
+                "%{category}: %{message}"}
+FLUSH = re.compile(r"^qt\.widgets\.painting: Flushing QRegion\(.*\) of ")
 
 
 def start_display():
@@ -88,10 +97,21 @@ def cpu_percent(pid, seconds):
 
 
 def wait_first_frame(process, name):
+    """Until the first flush in the painting log; the rest of the log is read and dropped, so that
+    the program never waits for room in the pipe."""
     for line in process.stderr:
-        if line.strip() == "first-frame":
+        if FLUSH.match(line):
+            threading.Thread(target=process.stderr.read, daemon=True).start()
             return
     sys.exit(f"measure.py: {name} ended without a first frame")
+
+
+def wait_window(process, env, name):
+    """Until the program's window is shown (for the idle load, which needs no exact moment)."""
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                            str(process.pid)], env=env, stdout=subprocess.DEVNULL, timeout=30)
+    if found.returncode != 0:
+        sys.exit(f"measure.py: {name} showed no window")
 
 
 def keys(env, *names):
@@ -99,13 +119,20 @@ def keys(env, *names):
 
 
 @contextlib.contextmanager
-def running(command, env):
-    """The program started, once its first frame is on the screen; ended when the block ends."""
+def running(command, env, first_frame=False):
+    """The program started, once its window is shown (with first_frame, once its first frame is
+    on the screen, which the painting log tells); ended when the block ends."""
+    if first_frame:
+        env = dict(env, **PAINTING_LOG)
     process = subprocess.Popen(
-        command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True
+        command, env=env, stdout=subprocess.DEVNULL,
+        stderr=subprocess.PIPE if first_frame else subprocess.DEVNULL, text=True
     )
     try:
-        wait_first_frame(process, command[0])
+        if first_frame:
+            wait_first_frame(process, command[0])
+        else:
+            wait_window(process, env, command[0])
         yield process
     finally:
         process.kill()
@@ -115,7 +142,7 @@ def running(command, env):
 def measure(command, env):
     """(seconds to the first frame, peak KiB one second later) of one run."""
     start = time.monotonic()
-    with running(command, env) as process:
+    with running(command, env, first_frame=True) as process:
         elapsed = time.monotonic() - start
         time.sleep(1.0)
         return elapsed, peak_memory_kib(process.pid)
@@ -208,20 +235,23 @@ def run_idle(args, env, copy):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("what", choices=["startup", "idle"])
-    parser.add_argument("--bin", default="build/bin", help="the game's program directory")
-    parser.add_argument("--bare", default="build/bench/bin/bare-window")
+    parser.add_argument("--build", default="build/clang-release",
+                        help="a Release build folder with the benchmarks")
+    parser.add_argument("--bin", help="the game's program directory (default: BUILD/bin)")
+    parser.add_argument("--bare", help="the bare program (default: BUILD/bench/bin/bare-window)")
     parser.add_argument("--runs", type=int, default=9, help="startup: rounds")
     parser.add_argument("--games", type=int, default=20, help="idle: new games with one move")
     parser.add_argument("--won", type=int, default=2, help="idle: games played to a win")
     parser.add_argument("--seconds", type=float, default=10.0, help="idle: seconds measured")
     args = parser.parse_args()
+    args.bin = args.bin or os.path.join(args.build, "bin")
+    args.bare = args.bare or os.path.join(args.build, "bench", "bin", "bare-window")
 
     processes = []
     env = dict(os.environ)
     if not env.get("DISPLAY"):
         env["DISPLAY"], processes = start_display()
     env.pop("QT_QPA_PLATFORM", None)
-    env["PELTA_REPORT_FIRST_FRAME"] = "1"
     try:
         with tempfile.TemporaryDirectory() as scratch:
             copy = TGameCopy(scratch, args.bin)
