@@ -5,6 +5,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Random.h"
 #include "platform/core/SysUtils.h"
+#include "records/TraceReader.h"
 
 #include <charconv>
 #include <cmath>
@@ -17,7 +18,7 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* Synopsis = "usage: pelta-cli solve --seed S";
+constexpr const char* Synopsis = "usage: pelta-cli solve --seed S | solve -";
 
 constexpr const char* Objective =
     "expected points of player 1 minus points of player 2 in this game under optimal play by "
@@ -87,6 +88,7 @@ public:
     }
 
     const std::string& str() const { return Text; }
+    void Clear() { Text.clear(); }
 
 private:
     std::string Text;
@@ -205,14 +207,21 @@ std::string SolveUsage() {
            "how the solution was proven, and a line for each position with its value, the value\n"
            "of each step, the best step for each offered pair and the chances of the game's end.\n"
            "\n"
+           "With - instead, reads a game record (the JSON Lines of pelta-cli trace) on standard\n"
+           "input and prints one such object for the board of each of its games.\n"
+           "\n"
            "  --seed S                the random numbers' seed of the selfplay run\n";
 }
 
-int RunSolve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunSolve(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+             std::ostream& err) {
     std::optional<uint32_t> seed;
+    bool trace = false;
     std::string error;
     for (std::size_t i = 0; i < args.size() && error.empty(); ++i) {
-        if (args[i] != "--seed") {
+        if (args[i] == "-" && !trace && !seed) {
+            trace = true;
+        } else if (args[i] != "--seed" || trace) {
             error = "unknown option '" + args[i] + "'";
         } else if (i + 1 == args.size()) {
             error = "--seed needs a value";
@@ -224,12 +233,32 @@ int RunSolve(const std::vector<std::string>& args, std::ostream& out, std::ostre
             }
         }
     }
-    if (error.empty() && !seed) {
-        error = "--seed is required";
+    if (error.empty() && !seed && !trace) {
+        error = "--seed or - is required";
     }
     if (!error.empty()) {
         err << "pelta-cli solve: " << error << "; " << Synopsis << '\n';
         return 2;
+    }
+
+    TExactSolution solution;
+    TJsonWriter json(2 << 20); // the object of a board takes about 1.5 MB
+    if (trace) {
+        std::vector<TGameRecord> games;
+        try {
+            games = ReadTrace(in);
+        } catch (const ETraceError& e) {
+            err << "pelta-cli solve: standard input: " << e.Message << '\n';
+            return 2;
+        }
+        for (const TGameRecord& game : games) {
+            solution.Solve(game.Board);
+            json.Clear();
+            WriteSolution(json, "trace game " + std::to_string(game.Number), game.Starter,
+                          game.Board, solution);
+            out.write(json.str().data(), static_cast<std::streamsize>(json.str().size()));
+        }
+        return 0;
     }
 
     // The draws of selfplay before its first game: the starter, then the board.
@@ -237,15 +266,13 @@ int RunSolve(const std::vector<std::string>& args, std::ostream& out, std::ostre
     auto starter = static_cast<uint8_t>(Random(100) / 50 + 1);
     TPeltaGame game;
     game.SetUpBoard();
-    TExactSolution solution;
     solution.Solve(game.Board);
-
-    TJsonWriter json(2 << 20); // the object of a board takes about 1.5 MB
     WriteSolution(json, "seed " + std::to_string(*seed), starter, game.Board, solution);
     out.write(json.str().data(), static_cast<std::streamsize>(json.str().size()));
     return 0;
 }
 
 int RunSolveCommand(int argc, char** argv) {
-    return RunSolve(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    return RunSolve(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
+                    std::cerr);
 }

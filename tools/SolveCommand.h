@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-// args are the words after the subcommand's name. Returns the exit code: 0, or 2 after a one-line
-// usage error on err.
-int RunSolve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// args are the words after the subcommand's name; "-" reads a game record from in. Returns the exit
+// code: 0, or 2 after a one-line usage error, or the record's first fault, on err.
+int RunSolve(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+             std::ostream& err);
 
 // What --help prints for solve.
 std::string SolveUsage();

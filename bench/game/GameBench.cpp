@@ -322,8 +322,9 @@ void BM_SolveCommandAgainstSolve(benchmark::State& state) {
             auto middle = std::chrono::steady_clock::now();
             TCountingBuffer buffer;
             std::ostream out(&buffer);
+            std::istringstream in;
             std::ostringstream err;
-            RunSolve({"--seed", std::to_string(seed)}, out, err);
+            RunSolve({"--seed", std::to_string(seed)}, in, out, err);
             auto end = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(buffer.Count);
             solve.push_back(Milliseconds(middle - start));

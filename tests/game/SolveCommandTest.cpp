@@ -20,10 +20,11 @@ struct TRun {
     std::string Err;
 };
 
-TRun Solve(const std::vector<std::string>& args) {
+TRun Solve(const std::vector<std::string>& args, const std::string& input = "") {
+    std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    int code = RunSolve(args, out, err);
+    int code = RunSolve(args, in, out, err);
     return {code, out.str(), err.str()};
 }
 
@@ -127,13 +128,36 @@ TEST(SolveCommand, PrintsOneObjectAPositionALine) {
     EXPECT_EQ(blockedLines, 110);
 }
 
+// A trace on standard input: one object per game's board, each the object of that board's seed
+// but for its source; a damaged record names its line.
+TEST(SolveCommand, ReadsTheBoardsOfATrace) {
+    std::ostringstream trace;
+    std::ostringstream err;
+    ASSERT_EQ(RunSelfPlay({"--level1", "2", "--level2", "2", "--games", "2", "--seed", "5"}, true,
+                          trace, err),
+              0);
+    TRun run = Solve({"-"}, trace.str());
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 2 * (6u + 5942u));
+    std::vector<std::string> bySeed = Lines(Solve({"--seed", "5"}).Out);
+    EXPECT_EQ(lines[0], R"({"type":"solve","version":1,"source":"trace game 1","starter":1,)");
+    EXPECT_TRUE(std::equal(bySeed.begin() + 1, bySeed.end(), lines.begin() + 1));
+    EXPECT_NE(lines[6 + 5942].find(R"("source":"trace game 2")"), std::string::npos);
+
+    TRun damaged = Solve({"-"}, "{\"type\":\"end\"}\n");
+    EXPECT_EQ(damaged.Code, 2);
+    EXPECT_EQ(damaged.Err.rfind("pelta-cli solve: standard input: line 1: ", 0), 0u) << damaged.Err;
+}
+
 TEST(SolveCommand, UsageErrors) {
     struct TCase {
         std::vector<std::string> Args;
         const char* Error;
     };
     const TCase cases[] = {
-        {{}, "--seed is required"},
+        {{}, "--seed or - is required"},
+        {{"-", "--seed", "5"}, "unknown option '--seed'"},
         {{"--seed"}, "--seed needs a value"},
         {{"--seed", "x"}, "--seed: "},
         {{"--level1", "3"}, "unknown option '--level1'"},
@@ -143,7 +167,7 @@ TEST(SolveCommand, UsageErrors) {
         EXPECT_EQ(run.Code, 2);
         EXPECT_TRUE(run.Out.empty());
         EXPECT_EQ(run.Err.rfind(std::string("pelta-cli solve: ") + c.Error, 0), 0u) << run.Err;
-        EXPECT_NE(run.Err.find("usage: pelta-cli solve --seed S"), std::string::npos);
+        EXPECT_NE(run.Err.find("usage: pelta-cli solve --seed S | solve -"), std::string::npos);
     }
 }
 
