@@ -3,21 +3,7 @@
 #include "game/PeltaGame.h"
 
 void TPeltaGame::SaveOffer() {
-    TGameSnapshot& s = History.emplace_back();
-    s.Board = Board;
-    s.PieceFrame = PieceFrame;
-    s.PiecePos = PiecePos;
-    s.Score = Score;
-    s.Turn = Turn;
-    s.NextStarter = NextStarter;
-    s.ValveAnimating = ValveAnimating;
-    s.ValveTick = ValveTick;
-    s.ValveStep = ValveStep;
-    s.Caret = Caret;
-    s.FirstOption = FirstOption;
-    s.LastStatusKind = LastStatusKind;
-    s.LastStatusPlayer = LastStatusPlayer;
-    s.LastStatusValue = LastStatusValue;
+    History.push_back(State);
     OfferInHistory = true;
 }
 
@@ -39,7 +25,7 @@ int TPeltaGame::UndoTarget() const {
 }
 
 bool TPeltaGame::CanUndo() const {
-    if (Animating || Searching || (AutoLevel[1] != 0 && AutoLevel[2] != 0)) {
+    if (State.Animating || Searching || (AutoLevel[1] != 0 && AutoLevel[2] != 0)) {
         return false;
     }
     return UndoTarget() >= 0;
@@ -49,7 +35,7 @@ void TPeltaGame::Undo() {
     if (!CanUndo()) {
         return;
     }
-    const bool finished = Turn == 0;
+    const bool finished = State.Turn == 0;
     History.resize(static_cast<size_t>(UndoTarget() + 1));
     Restore(History.back());
     OfferInHistory = true;
@@ -58,40 +44,27 @@ void TPeltaGame::Undo() {
     }
 }
 
-void TPeltaGame::Restore(const TGameSnapshot& s) {
-    StopAnimation();
-    Board = s.Board;
-    PieceFrame = s.PieceFrame;
-    PiecePos = s.PiecePos;
-    Score = s.Score;
-    Turn = s.Turn;
-    NextStarter = s.NextStarter;
-    ValveAnimating = s.ValveAnimating;
-    ValveTick = s.ValveTick;
-    ValveStep = s.ValveStep;
-    Caret = s.Caret;
-    FirstOption = s.FirstOption;
-    LastStatusKind = s.LastStatusKind;
-    LastStatusPlayer = s.LastStatusPlayer;
-    LastStatusValue = s.LastStatusValue;
+void TPeltaGame::Restore(const TGameState& snapshot) {
+    // A snapshot is taken at an offer, so no move plays in it and the computer does not wait.
+    State = snapshot;
     HintOption = 0;
     ChosenOption = 1; // the offer comes back as it first appeared
     // The screen is drawn again from the restored fields.
     for (int x = 1; x <= LaneCount; ++x) {
         for (int y = 1; y <= RowCount; ++y) {
-            Board[x][y].Dirty = true;
+            State.Board[x][y].Dirty = true;
         }
     }
-    PieceDirty[1] = true;
-    PieceDirty[2] = true;
+    State.PieceDirty[1] = true;
+    State.PieceDirty[2] = true;
     UpdateScreen();
     ShowStatus(4, 0, 0);
     DrawScorePanel();
 }
 
 void TPeltaGame::ResetScores() {
-    Score[1] = 0;
-    Score[2] = 0;
+    State.Score[1] = 0;
+    State.Score[2] = 0;
     ClearHistory();
     // A person waiting at an offer can still take back the move that follows.
     if (PersonToMove()) {

@@ -53,7 +53,7 @@ void TPeltaGame::SetUpBoard() {
     std::size_t next = 0;
     for (int x = 1; x <= LaneCount; ++x) {
         for (int y = 1; y <= RowCount; ++y) {
-            TSquare& square = Board[x][y];
+            TSquare& square = State.Board[x][y];
             if (x == 1 && y == 1) {
                 square.Colour = Home1Colour;
             } else if (x == 8 && y == 1) {
@@ -80,10 +80,10 @@ void TPeltaGame::SetUpBoard() {
                 continue;
             }
             auto colour = static_cast<uint8_t>(valves[next++] + 1);
-            Board[x][y].RightValve = colour;
-            Board[x][y].RightValveState = 0;
-            Board[x + 1][y].LeftValve = colour;
-            Board[x + 1][y].LeftValveState = 0;
+            State.Board[x][y].RightValve = colour;
+            State.Board[x][y].RightValveState = 0;
+            State.Board[x + 1][y].LeftValve = colour;
+            State.Board[x + 1][y].LeftValveState = 0;
         }
     }
 }
@@ -97,44 +97,44 @@ void TPeltaGame::AdvancePiece(TPoint& p, uint8_t player) {
 
 void TPeltaGame::OfferOptions(uint8_t s) {
     HintOption = 0;
-    Caret[1].X = 0;
-    Caret[2].X = 0;
+    State.Caret[1].X = 0;
+    State.Caret[2].X = 0;
     ChosenOption = 1;
-    TPoint p = PiecePos[Turn];
+    TPoint p = State.PiecePos[State.Turn];
     if (s & (1 << 1)) {
-        FirstOption = 1;
-        Caret[1] = p;
-        AdvancePiece(Caret[1], Turn);
+        State.FirstOption = 1;
+        State.Caret[1] = p;
+        AdvancePiece(State.Caret[1], State.Turn);
         if (s & (1 << 2)) {
-            Caret[2] = Caret[1];
-            AdvancePiece(Caret[2], Turn);
+            State.Caret[2] = State.Caret[1];
+            AdvancePiece(State.Caret[2], State.Turn);
         }
     } else if (s & (1 << 2)) {
-        FirstOption = 2;
-        Caret[1] = p;
-        AdvancePiece(Caret[1], Turn);
-        AdvancePiece(Caret[1], Turn);
+        State.FirstOption = 2;
+        State.Caret[1] = p;
+        AdvancePiece(State.Caret[1], State.Turn);
+        AdvancePiece(State.Caret[1], State.Turn);
         if (s & (1 << 3)) {
-            Caret[2] = Caret[1];
-            AdvancePiece(Caret[2], Turn);
+            State.Caret[2] = State.Caret[1];
+            AdvancePiece(State.Caret[2], State.Turn);
         }
     }
 }
 
 void TPeltaGame::UpdateValves() {
-    if (!ValveAnimating) {
-        if (SquareAt(PiecePos[1]).Colour == SquareAt(PiecePos[2]).Colour) {
+    if (!State.ValveAnimating) {
+        if (SquareAt(State.PiecePos[1]).Colour == SquareAt(State.PiecePos[2]).Colour) {
             return; // the same colour under both pieces: the open valves stay as they are
         }
-        if (AnimPlayer == 0) {
+        if (State.AnimPlayer == 0) {
             return;
         }
-        uint8_t reached = SquareAt(PiecePos[AnimPlayer]).Colour;
+        uint8_t reached = SquareAt(State.PiecePos[State.AnimPlayer]).Colour;
         uint8_t open = reached <= 3 ? static_cast<uint8_t>(reached + 1) : 0;
-        ValveStep = 1;
+        State.ValveStep = 1;
         for (int x = 1; x <= LaneCount; ++x) {
             for (int y = 1; y <= RowCount; ++y) {
-                TSquare& square = Board[x][y];
+                TSquare& square = State.Board[x][y];
                 auto start = [&](uint8_t valve, uint8_t& state) {
                     if (valve == 0) {
                         return;
@@ -154,13 +154,13 @@ void TPeltaGame::UpdateValves() {
     } else {
         for (int x = 1; x <= LaneCount; ++x) {
             for (int y = 1; y <= RowCount; ++y) {
-                TSquare& square = Board[x][y];
+                TSquare& square = State.Board[x][y];
                 auto advance = [&](uint8_t valve, uint8_t& state) {
                     if (valve == 0) {
                         return;
                     }
-                    if (state == ValveStep) {
-                        state = static_cast<uint8_t>(ValveStep + 1);
+                    if (state == State.ValveStep) {
+                        state = static_cast<uint8_t>(State.ValveStep + 1);
                         square.Dirty = true;
                     } else if (state != 0) {
                         --state;
@@ -171,17 +171,17 @@ void TPeltaGame::UpdateValves() {
                 advance(square.RightValve, square.RightValveState);
             }
         }
-        ++ValveStep;
+        ++State.ValveStep;
     }
-    ValveAnimating = ValveStep != 3;
-    PieceDirty[1] = true;
-    PieceDirty[2] = true;
+    State.ValveAnimating = State.ValveStep != 3;
+    State.PieceDirty[1] = true;
+    State.PieceDirty[2] = true;
 }
 
 // ---- Script builders ----
 
 void TPeltaGame::AddMoveStep(uint8_t player, TPoint from, TPoint to) {
-    TStep& step = Steps[StepCount++];
+    TStep& step = State.Steps[State.StepCount++];
     step = TStep{};
     step.Kind = skMove;
     step.From = from;
@@ -190,14 +190,14 @@ void TPeltaGame::AddMoveStep(uint8_t player, TPoint from, TPoint to) {
 }
 
 void TPeltaGame::AddTurnStep(TStepKind kind, uint8_t player) {
-    TStep& step = Steps[StepCount++];
+    TStep& step = State.Steps[State.StepCount++];
     step = TStep{};
     step.Kind = kind;
-    step.To = PiecePos[player];
+    step.To = State.PiecePos[player];
     step.Player = player;
     step.Count = TurnDelayTicks;
-    PieceFrame[player] =
-        static_cast<uint8_t>((PieceFrame[player] + (kind == skTurnRight ? 3 : 9)) % 12);
+    State.PieceFrame[player] =
+        static_cast<uint8_t>((State.PieceFrame[player] + (kind == skTurnRight ? 3 : 9)) % 12);
 }
 
 void TPeltaGame::AddTurnRightStep(uint8_t player) {
@@ -209,22 +209,22 @@ void TPeltaGame::AddTurnLeftStep(uint8_t player) {
 }
 
 void TPeltaGame::AddPauseStep() {
-    Steps[StepCount++] = TStep{skPause, {}, {}, 0, 0, {}};
+    State.Steps[State.StepCount++] = TStep{skPause, {}, {}, 0, 0, {}};
 }
 
 void TPeltaGame::AddSoundStep(const std::string& name) {
-    Steps[StepCount++] = TStep{skSound, {}, {}, 0, 0, name};
+    State.Steps[State.StepCount++] = TStep{skSound, {}, {}, 0, 0, name};
 }
 
 void TPeltaGame::FaceDirection(bool back, bool sideways, uint8_t player) {
     // The direction is chosen for the mover (Turn); the piece turned is player's, the same one
     // whenever the move driver asks.
-    bool first = Turn == 1;
+    bool first = State.Turn == 1;
     uint8_t target;
     if (sideways) {
         target = (first == back) ? 9 : 3;
     } else {
-        TPoint p = PiecePos[player];
+        TPoint p = State.PiecePos[player];
         bool oddLane = p.X % 2 == 1;
         if (first) {
             target = oddLane ? (p.Y == 7 ? 3 : 6) : (p.Y == 1 ? 3 : 0);
@@ -232,7 +232,7 @@ void TPeltaGame::FaceDirection(bool back, bool sideways, uint8_t player) {
             target = oddLane ? (p.Y == 1 ? 9 : 0) : (p.Y == 7 ? 9 : 6);
         }
     }
-    uint8_t frame = PieceFrame[player];
+    uint8_t frame = State.PieceFrame[player];
     if ((frame + 3) % 12 == target) {
         AddTurnRightStep(player);
     } else if ((frame + 9) % 12 == target) {
@@ -246,14 +246,14 @@ void TPeltaGame::FaceDirection(bool back, bool sideways, uint8_t player) {
 // ---- Turn flow ----
 
 void TPeltaGame::StopAnimation() {
-    Animating = false;
-    AnimPlayer = 0;
-    Pinned[1] = false;
-    Pinned[2] = false;
-    StepIndex = 0;
-    StepCount = 0;
-    ComputerWaiting = false;
-    WaitTicks = 0;
+    State.Animating = false;
+    State.AnimPlayer = 0;
+    State.Pinned[1] = false;
+    State.Pinned[2] = false;
+    State.StepIndex = 0;
+    State.StepCount = 0;
+    State.ComputerWaiting = false;
+    State.WaitTicks = 0;
 }
 
 void TPeltaGame::NewGame() {
@@ -261,52 +261,52 @@ void TPeltaGame::NewGame() {
     // and its end never offers the first turn a second time.
     StopAnimation();
     ClearHistory();
-    PositionHistory.Clear();
-    EndlessDraw = false;
-    ValveAnimating = false;
-    ComputerWaiting = false;
-    ValveStep = 0;
-    ValveTick = 0;
+    State.PositionHistory.Clear();
+    State.EndlessDraw = false;
+    State.ValveAnimating = false;
+    State.ComputerWaiting = false;
+    State.ValveStep = 0;
+    State.ValveTick = 0;
     SetUpBoard();
-    PiecePos[1] = Point(1, 1);
-    PiecePos[2] = Point(8, 1);
-    PieceFrame[1] = 6;
-    PieceFrame[2] = 6;
-    Turn = NextStarter;
-    NextStarter = static_cast<uint8_t>(3 - Turn);
-    PieceDirty[1] = true;
-    PieceDirty[2] = true;
-    Caret[1].X = 0;
-    Caret[2].X = 0;
+    State.PiecePos[1] = Point(1, 1);
+    State.PiecePos[2] = Point(8, 1);
+    State.PieceFrame[1] = 6;
+    State.PieceFrame[2] = 6;
+    State.Turn = State.NextStarter;
+    State.NextStarter = static_cast<uint8_t>(3 - State.Turn);
+    State.PieceDirty[1] = true;
+    State.PieceDirty[2] = true;
+    State.Caret[1].X = 0;
+    State.Caret[2].X = 0;
     UpdateScreen();
     StartTurn();
 }
 
 void TPeltaGame::StartTurn() {
-    if (Turn == 0) {
+    if (State.Turn == 0) {
         return;
     }
-    ShowStatus(0, Turn, 0);
+    ShowStatus(0, State.Turn, 0);
     // Two computers that would go round for ever: a draw without points, counted as a finished
     // game. Asked before the offer is drawn, so that a game it leaves alone draws the same random
     // numbers as without it.
     if (GameCanNeverEnd()) {
-        EndlessDraw = true;
+        State.EndlessDraw = true;
         ShowStatus(2, 0, 0);
-        Turn = 0;
-        Caret[1].X = 0;
-        Caret[2].X = 0;
+        State.Turn = 0;
+        State.Caret[1].X = 0;
+        State.Caret[2].X = 0;
         GameFinished(0, {});
         return;
     }
-    uint8_t s = MoveOptions(PiecePos[1], PiecePos[2], Turn);
+    uint8_t s = MoveOptions(State.PiecePos[1], State.PiecePos[2], State.Turn);
     if (s == Options123) {
         s = Random(100) < 50 ? Options23 : Options12;
     }
     if (s == OptionsNone) {
         // The pieces block each other: a draw, with a bonus for the piece that came farther.
-        int d1 = std::abs(PathDistance(PiecePos[1], HomeSquare(1)));
-        int d2 = std::abs(PathDistance(PiecePos[2], HomeSquare(2)));
+        int d1 = std::abs(PathDistance(State.PiecePos[1], HomeSquare(1)));
+        int d2 = std::abs(PathDistance(State.PiecePos[2], HomeSquare(2)));
         int diff = std::abs(d2 - d1);
         int bonus = (diff - 1) * diff / 5;
         std::array<uint16_t, 3> points{};
@@ -315,18 +315,18 @@ void TPeltaGame::StartTurn() {
         } else {
             ShowStatus(1, 0, static_cast<uint16_t>(bonus));
             uint8_t farther = d2 > d1 ? 2 : 1;
-            Score[farther] = static_cast<uint16_t>(Score[farther] + bonus);
+            State.Score[farther] = static_cast<uint16_t>(State.Score[farther] + bonus);
             points[farther] = static_cast<uint16_t>(bonus);
             DrawScorePanel();
         }
-        Turn = 0;
+        State.Turn = 0;
         GameFinished(0, points);
     }
     OfferOptions(s);
-    if (Turn != 0 && AutoLevel[Turn] == 0) {
+    if (State.Turn != 0 && AutoLevel[State.Turn] == 0) {
         SaveOffer();
     }
-    if (Turn != 0 && AutoLevel[Turn] != 0) {
+    if (State.Turn != 0 && AutoLevel[State.Turn] != 0) {
         ComputerMove();
     }
 }
@@ -336,18 +336,18 @@ bool TPeltaGame::GameCanNeverEnd() {
     if (AutoLevel[1] == 0 || AutoLevel[2] == 0) {
         return false;
     }
-    TSearchPos pos{PiecePos[1], PiecePos[2]};
-    return PositionHistory.Repeats(pos, Turn) &&
-           PositionHistory.CanNeverEnd(Board, pos, Turn, AutoLevel);
+    TSearchPos pos{State.PiecePos[1], State.PiecePos[2]};
+    return State.PositionHistory.Repeats(pos, State.Turn) &&
+           State.PositionHistory.CanNeverEnd(State.Board, pos, State.Turn, AutoLevel);
 }
 
 void TPeltaGame::ComputerMove() {
     // Nothing is on offer while a move animation plays (a player made a computer at that moment
     // moves when its turn starts), and a search cut short by the closing window is not played.
-    if (Turn == 0 || Caret[1].X == 0) {
+    if (State.Turn == 0 || State.Caret[1].X == 0) {
         return;
     }
-    uint8_t steps = ChooseComputerMove(Turn);
+    uint8_t steps = ChooseComputerMove(State.Turn);
     if (IsTerminated()) {
         return;
     }
@@ -356,12 +356,12 @@ void TPeltaGame::ComputerMove() {
 
 void TPeltaGame::MovePiece(uint8_t steps) {
     TFlagGuard scripting(Scripting);
-    uint8_t p = Turn;
+    uint8_t p = State.Turn;
     OfferInHistory = false;
-    StepIndex = 0;
-    StepCount = 0;
-    PinnedPoint[p] = PiecePoint(PiecePos[p]);
-    uint8_t saved = PieceFrame[p];
+    State.StepIndex = 0;
+    State.StepCount = 0;
+    State.PinnedPoint[p] = PiecePoint(State.PiecePos[p]);
+    uint8_t saved = State.PieceFrame[p];
 
     // The lane-end turn of the last step taken; appended when another step follows, held back
     // otherwise. A debug move that would leave the board stops on its last square on the board
@@ -369,7 +369,7 @@ void TPeltaGame::MovePiece(uint8_t steps) {
     bool held = false;
     TStepKind heldTurn = skTurnRight;
     for (int i = 1; i <= steps; ++i) {
-        TPoint next = PiecePos[p];
+        TPoint next = State.PiecePos[p];
         AdvancePiece(next, p);
         if (!IsOnBoard(next)) {
             break;
@@ -377,23 +377,23 @@ void TPeltaGame::MovePiece(uint8_t steps) {
         if (held) {
             AddTurnStep(heldTurn, p);
         }
-        TPoint prev = PiecePos[p];
-        PiecePos[p] = next;
+        TPoint prev = State.PiecePos[p];
+        State.PiecePos[p] = next;
         AddMoveStep(p, prev, next);
         held = next.Y == 1 || next.Y == 7;
         heldTurn = (next.Y == 1) == (p == 1) ? skTurnRight : skTurnLeft;
     }
 
-    if (PiecePos[p] == GoalSquare(p)) {
-        int d = p == 1 ? std::abs(PathDistance(PiecePos[2], HomeSquare(1)))
-                       : std::abs(PathDistance(PiecePos[1], HomeSquare(2)));
+    if (State.PiecePos[p] == GoalSquare(p)) {
+        int d = p == 1 ? std::abs(PathDistance(State.PiecePos[2], HomeSquare(1)))
+                       : std::abs(PathDistance(State.PiecePos[1], HomeSquare(2)));
         auto won = static_cast<uint16_t>(100 + d * (d - 1) / 2);
-        Score[p] = static_cast<uint16_t>(Score[p] + won);
+        State.Score[p] = static_cast<uint16_t>(State.Score[p] + won);
         DrawScorePanel();
         ShowStatus(3, p, 0);
         PlaySoundEffect("gong");
-        Turn = 0;
-        PieceFrame[p] = saved;
+        State.Turn = 0;
+        State.PieceFrame[p] = saved;
         std::array<uint16_t, 3> points{};
         points[p] = won;
         GameFinished(p, points);
@@ -402,7 +402,7 @@ void TPeltaGame::MovePiece(uint8_t steps) {
     }
 
     uint8_t other = static_cast<uint8_t>(3 - p);
-    TDiversion diversion = FindDiversion(Board, PiecePos[p], PiecePos[other], p);
+    TDiversion diversion = FindDiversion(State.Board, State.PiecePos[p], State.PiecePos[other], p);
     if (diversion.Kind == TDiversionKind::None) {
         AddSoundStep("chord");
         if (held) {
@@ -415,36 +415,37 @@ void TPeltaGame::MovePiece(uint8_t steps) {
         FaceDirection(back, true, p);
         int dx = back ? BackDx(p) : ForwardDx(p);
         for (int lane = 0; lane < diversion.Lanes; ++lane) {
-            TPoint prev = PiecePos[p];
-            PiecePos[p].X = static_cast<int16_t>(PiecePos[p].X + dx);
-            AddMoveStep(p, prev, PiecePos[p]);
+            TPoint prev = State.PiecePos[p];
+            State.PiecePos[p].X = static_cast<int16_t>(State.PiecePos[p].X + dx);
+            AddMoveStep(p, prev, State.PiecePos[p]);
         }
         FaceDirection(false, false, p);
     }
     AddPauseStep();
 
-    PieceDirty[1] = true;
-    PieceDirty[2] = true;
-    Pinned[p] = true;
-    PieceFrame[p] = saved;
-    Turn = other;
+    State.PieceDirty[1] = true;
+    State.PieceDirty[2] = true;
+    State.Pinned[p] = true;
+    State.PieceFrame[p] = saved;
+    State.Turn = other;
     StartAnimation();
 }
 
 void TPeltaGame::ShowStatus(uint8_t kind, uint8_t player, uint16_t value) {
     if (kind != 4) {
-        LastStatusKind = kind;
-        LastStatusPlayer = player;
-        LastStatusValue = value;
+        State.LastStatusKind = kind;
+        State.LastStatusPlayer = player;
+        State.LastStatusValue = value;
     }
-    std::string name = LastStatusPlayer <= 2 ? PlayerName[LastStatusPlayer] : std::string();
+    std::string name =
+        State.LastStatusPlayer <= 2 ? PlayerName[State.LastStatusPlayer] : std::string();
     std::string text;
-    switch (LastStatusKind) {
+    switch (State.LastStatusKind) {
     case 0:
         text = name + " to move";
         break;
     case 1:
-        text = Format("Draw (Bonus = %d)", LastStatusValue);
+        text = Format("Draw (Bonus = %d)", State.LastStatusValue);
         break;
     case 2:
         text = "It's a draw!";
@@ -463,37 +464,38 @@ void TPeltaGame::ShowStatus(uint8_t kind, uint8_t player, uint16_t value) {
 
 void TPeltaGame::pbxPeltaMouseDown(int x, int y) {
     // A deep search lets the window handle clicks; the turn being searched must not be played.
-    if (Searching || Caret[1].X == 0) {
+    if (Searching || State.Caret[1].X == 0) {
         return;
     }
-    if (InPieceBox(Caret[1], x, y)) {
-        MovePiece(FirstOption);
+    if (InPieceBox(State.Caret[1], x, y)) {
+        MovePiece(State.FirstOption);
     }
-    if (Caret[2].X != 0 && InPieceBox(Caret[2], x, y)) {
-        MovePiece(static_cast<uint8_t>(FirstOption + 1));
+    if (State.Caret[2].X != 0 && InPieceBox(State.Caret[2], x, y)) {
+        MovePiece(static_cast<uint8_t>(State.FirstOption + 1));
     }
 }
 
 bool TPeltaGame::OffersSquareAt(int x, int y) const {
-    if (Searching || Caret[1].X == 0) {
+    if (Searching || State.Caret[1].X == 0) {
         return false;
     }
-    return InPieceBox(Caret[1], x, y) || (Caret[2].X != 0 && InPieceBox(Caret[2], x, y));
+    return InPieceBox(State.Caret[1], x, y) ||
+           (State.Caret[2].X != 0 && InPieceBox(State.Caret[2], x, y));
 }
 
 bool TPeltaGame::PersonToMove() const {
-    return Turn != 0 && AutoLevel[Turn] == 0 && Caret[1].X != 0 && !Searching;
+    return State.Turn != 0 && AutoLevel[State.Turn] == 0 && State.Caret[1].X != 0 && !Searching;
 }
 
 void TPeltaGame::PickOption(uint8_t option) {
     if (!PersonToMove()) {
         return;
     }
-    ChosenOption = option == 2 && Caret[2].X != 0 ? 2 : 1;
+    ChosenOption = option == 2 && State.Caret[2].X != 0 ? 2 : 1;
     // Both carets redraw: one gains the ring, the other loses it.
-    SquareAt(Caret[1]).Dirty = true;
-    if (Caret[2].X != 0) {
-        SquareAt(Caret[2]).Dirty = true;
+    SquareAt(State.Caret[1]).Dirty = true;
+    if (State.Caret[2].X != 0) {
+        SquareAt(State.Caret[2]).Dirty = true;
     }
     UpdateScreen();
 }
@@ -502,21 +504,21 @@ void TPeltaGame::PlayChosenOption() {
     if (!PersonToMove()) {
         return;
     }
-    const bool second = ChosenOption == 2 && Caret[2].X != 0;
-    MovePiece(static_cast<uint8_t>(second ? FirstOption + 1 : FirstOption));
+    const bool second = ChosenOption == 2 && State.Caret[2].X != 0;
+    MovePiece(static_cast<uint8_t>(second ? State.FirstOption + 1 : State.FirstOption));
 }
 
 void TPeltaGame::DebugMove(uint8_t player, uint8_t steps) {
     // Only between moves of a game in progress: a script still playing is never overwritten, and
     // a finished game stays finished.
-    if (Scripting || Searching || Animating || ComputerWaiting || Turn == 0) {
+    if (Scripting || Searching || State.Animating || State.ComputerWaiting || State.Turn == 0) {
         return;
     }
-    uint8_t remembered = Turn;
-    Turn = player;
+    uint8_t remembered = State.Turn;
+    State.Turn = player;
     MovePiece(steps);
-    if (Turn != 0) {
-        Turn = remembered; // the move has not won: the turn stays where it was
+    if (State.Turn != 0) {
+        State.Turn = remembered; // the move has not won: the turn stays where it was
     }
 }
 
@@ -529,14 +531,14 @@ uint8_t TPeltaGame::ChooseComputerMove(uint8_t player) {
 uint8_t TPeltaGame::BestOfferedCount(uint8_t player, uint8_t depth) {
     TFlagGuard searching(Searching);
     uint8_t offered = 0;
-    if (Caret[1].X != 0) {
-        offered |= static_cast<uint8_t>(1 << FirstOption);
-        if (Caret[2].X != 0) {
-            offered |= static_cast<uint8_t>(1 << (FirstOption + 1));
+    if (State.Caret[1].X != 0) {
+        offered |= static_cast<uint8_t>(1 << State.FirstOption);
+        if (State.Caret[2].X != 0) {
+            offered |= static_cast<uint8_t>(1 << (State.FirstOption + 1));
         }
     }
-    TPeltaSearch search(Board, *this);
-    uint8_t chosen = search.Choose({PiecePos[1], PiecePos[2]}, player, depth, offered);
+    TPeltaSearch search(State.Board, *this);
+    uint8_t chosen = search.Choose({State.PiecePos[1], State.PiecePos[2]}, player, depth, offered);
     SearchNodes = search.Nodes;
     return chosen;
 }
@@ -550,20 +552,20 @@ void TPeltaGame::ShowHint() {
         return;
     }
     // A settings file may set the highest level to 0; the advice still looks one move ahead.
-    uint8_t steps = BestOfferedCount(Turn, std::max<uint8_t>(MaxPly, 1));
-    if (IsTerminated() || Caret[1].X == 0) {
+    uint8_t steps = BestOfferedCount(State.Turn, std::max<uint8_t>(MaxPly, 1));
+    if (IsTerminated() || State.Caret[1].X == 0) {
         return;
     }
-    HintOption = steps == FirstOption ? 1 : 2;
-    SquareAt(Caret[1]).Dirty = true;
-    if (Caret[2].X != 0) {
-        SquareAt(Caret[2]).Dirty = true;
+    HintOption = steps == State.FirstOption ? 1 : 2;
+    SquareAt(State.Caret[1]).Dirty = true;
+    if (State.Caret[2].X != 0) {
+        SquareAt(State.Caret[2]).Dirty = true;
     }
     UpdateScreen();
 }
 
 int16_t TPeltaGame::EvaluatePosition(TSearchPos pos, uint8_t player, uint8_t depth) {
-    TPeltaSearch search(Board, *this);
+    TPeltaSearch search(State.Board, *this);
     return search.Evaluate(pos, player, depth);
 }
 
@@ -580,7 +582,7 @@ void TPeltaGame::ApplyMove(TSearchPos& pos, uint8_t player, uint8_t n) {
         }
         mover = next;
     }
-    TDiversion d = FindDiversion(Board, mover, other, player);
+    TDiversion d = FindDiversion(State.Board, mover, other, player);
     int dx = d.Kind == TDiversionKind::Back ? BackDx(player) : ForwardDx(player);
     mover.X = static_cast<int16_t>(mover.X + dx * d.Lanes);
 }
@@ -588,48 +590,48 @@ void TPeltaGame::ApplyMove(TSearchPos& pos, uint8_t player, uint8_t n) {
 // ---- Playback ----
 
 void TPeltaGame::StartAnimation() {
-    StepIndex = 0;
-    Animating = true;
+    State.StepIndex = 0;
+    State.Animating = true;
     HintOption = 0;
-    if (Caret[1].X != 0) {
-        SquareAt(Caret[1]).Dirty = true;
-        Caret[1].X = 0;
-        if (Caret[2].X != 0) {
-            SquareAt(Caret[2]).Dirty = true;
-            Caret[2].X = 0;
+    if (State.Caret[1].X != 0) {
+        SquareAt(State.Caret[1]).Dirty = true;
+        State.Caret[1].X = 0;
+        if (State.Caret[2].X != 0) {
+            SquareAt(State.Caret[2]).Dirty = true;
+            State.Caret[2].X = 0;
         }
     }
     UpdateScreen();
-    StepStart = static_cast<int32_t>(GetTickCount());
+    State.StepStart = static_cast<int32_t>(GetTickCount());
 }
 
 void TPeltaGame::PlayStep(uint32_t now) {
     const TPlaybackTiming timing = PlaybackTiming(AnimationSpeed);
-    TStep& step = Steps[StepIndex];
+    TStep& step = State.Steps[State.StepIndex];
     // Time since the step began, safe across the wrap of the 32-bit tick count.
-    auto elapsed = static_cast<int32_t>(now - static_cast<uint32_t>(StepStart));
+    auto elapsed = static_cast<int32_t>(now - static_cast<uint32_t>(State.StepStart));
     auto startLater = [this](uint32_t ms) {
-        StepStart = static_cast<int32_t>(static_cast<uint32_t>(StepStart) + ms);
+        State.StepStart = static_cast<int32_t>(static_cast<uint32_t>(State.StepStart) + ms);
     };
     bool advance = true;
     switch (step.Kind) {
     case skMove: {
         TPoint a = PiecePoint(step.From);
         TPoint b = PiecePoint(step.To);
-        Pinned[step.Player] = false;
-        AnimPlayer = step.Player;
+        State.Pinned[step.Player] = false;
+        State.AnimPlayer = step.Player;
         const auto slide = static_cast<int32_t>(timing.Slide);
         if (elapsed >= slide) {
-            AnimPoint = b;
+            State.AnimPoint = b;
             startLater(timing.Slide);
         } else {
-            AnimPoint =
+            State.AnimPoint =
                 Point(a.X + (b.X - a.X) * elapsed / slide, a.Y + (b.Y - a.Y) * elapsed / slide);
             advance = false;
         }
         SquareAt(step.From).Dirty = true;
         SquareAt(step.To).Dirty = true;
-        PieceDirty[step.Player] = true;
+        State.PieceDirty[step.Player] = true;
         break;
     }
     case skPause:
@@ -645,16 +647,16 @@ void TPeltaGame::PlayStep(uint32_t now) {
     case skTurnRight:
     case skTurnLeft: {
         bool right = step.Kind == skTurnRight;
-        uint8_t& frame = PieceFrame[step.Player];
+        uint8_t& frame = State.PieceFrame[step.Player];
         step.Count = static_cast<int16_t>(std::max(0, step.Count - timing.TurnTicksPerTick));
         // A quarter turn is three frames; it ends when the third lands on a multiple of 3.
         advance = frame % 3 == (right ? 2 : 1) && step.Count == 0;
         if (step.Count == 0) {
             frame = static_cast<uint8_t>((frame + (right ? 1 : 11)) % 12);
             SquareAt(step.To).Dirty = true;
-            PieceDirty[step.Player] = true;
+            State.PieceDirty[step.Player] = true;
             step.Count = TurnFrameTicks;
-            StepStart = static_cast<int32_t>(now);
+            State.StepStart = static_cast<int32_t>(now);
         }
         break;
     }
@@ -662,24 +664,24 @@ void TPeltaGame::PlayStep(uint32_t now) {
     if (!advance) {
         return;
     }
-    ++StepIndex;
-    if (StepIndex >= StepCount) {
+    ++State.StepIndex;
+    if (State.StepIndex >= State.StepCount) {
         EndAnimation();
     }
 }
 
 void TPeltaGame::PlayToEnd() {
     const TStep* lastSound = nullptr;
-    for (; StepIndex < StepCount; ++StepIndex) {
-        const TStep& step = Steps[StepIndex];
+    for (; State.StepIndex < State.StepCount; ++State.StepIndex) {
+        const TStep& step = State.Steps[State.StepIndex];
         switch (step.Kind) {
         case skMove:
-            Pinned[step.Player] = false;
-            AnimPlayer = step.Player;
-            AnimPoint = PiecePoint(step.To);
+            State.Pinned[step.Player] = false;
+            State.AnimPlayer = step.Player;
+            State.AnimPoint = PiecePoint(step.To);
             SquareAt(step.From).Dirty = true;
             SquareAt(step.To).Dirty = true;
-            PieceDirty[step.Player] = true;
+            State.PieceDirty[step.Player] = true;
             break;
         case skSound:
             lastSound = &step;
@@ -688,12 +690,12 @@ void TPeltaGame::PlayToEnd() {
         case skTurnLeft: {
             // To the next of north, east, south and west, as the turn's frames would: a quarter
             // turn, or the rest of one whose frames had begun before the speed was set.
-            uint8_t& frame = PieceFrame[step.Player];
+            uint8_t& frame = State.PieceFrame[step.Player];
             do {
                 frame = static_cast<uint8_t>((frame + (step.Kind == skTurnRight ? 1 : 11)) % 12);
             } while (frame % 3 != 0);
             SquareAt(step.To).Dirty = true;
-            PieceDirty[step.Player] = true;
+            State.PieceDirty[step.Player] = true;
             break;
         }
         case skPause:
@@ -707,22 +709,22 @@ void TPeltaGame::PlayToEnd() {
 }
 
 void TPeltaGame::EndAnimation() {
-    Animating = false;
+    State.Animating = false;
     if (AnimationSpeed == TAnimationSpeed::Instant) {
         // A change still under way (restored by undo, or begun before the speed was set) ends
         // first, so that this one starts afresh; the tick then takes it to its end at once.
         FinishValves();
     }
     UpdateValves();
-    AnimPlayer = 0;
+    State.AnimPlayer = 0;
     AnimationDone();
 }
 
 void TPeltaGame::FinishValves() {
-    while (ValveAnimating) {
+    while (State.ValveAnimating) {
         UpdateValves();
     }
-    ValveTick = 0;
+    State.ValveTick = 0;
 }
 
 void TPeltaGame::tmrTickTimer() {
@@ -731,36 +733,36 @@ void TPeltaGame::tmrTickTimer() {
     }
     const TPlaybackTiming timing = PlaybackTiming(AnimationSpeed);
     const bool instant = AnimationSpeed == TAnimationSpeed::Instant;
-    if (IsWindowActive() && Animating) {
+    if (IsWindowActive() && State.Animating) {
         if (instant) {
             PlayToEnd();
         } else {
             PlayStep(GetTickCount());
         }
-    } else if (ComputerWaiting) {
-        ++WaitTicks;
-        if (WaitTicks >= timing.ComputerDelay) {
+    } else if (State.ComputerWaiting) {
+        ++State.WaitTicks;
+        if (State.WaitTicks >= timing.ComputerDelay) {
             AnimationDone();
         }
     }
-    if (ValveAnimating) {
+    if (State.ValveAnimating) {
         if (instant) {
             FinishValves();
         } else {
-            ValveTick = static_cast<uint8_t>(ValveTick + timing.ValveTicksPerTick);
-            if (ValveTick >= ValveStageTicks) {
-                ValveTick = 0;
+            State.ValveTick = static_cast<uint8_t>(State.ValveTick + timing.ValveTicksPerTick);
+            if (State.ValveTick >= ValveStageTicks) {
+                State.ValveTick = 0;
                 UpdateValves();
             }
         }
     }
-    if (Caret[1].X != 0) {
+    if (State.Caret[1].X != 0) {
         if (CaretTick >= CaretFrameTicks - 1) {
             CaretTick = 0;
             CaretFrame = static_cast<uint8_t>((CaretFrame + 1) % 8);
-            SquareAt(Caret[1]).Dirty = true;
-            if (Caret[2].X != 0) {
-                SquareAt(Caret[2]).Dirty = true;
+            SquareAt(State.Caret[1]).Dirty = true;
+            if (State.Caret[2].X != 0) {
+                SquareAt(State.Caret[2]).Dirty = true;
             }
         } else {
             ++CaretTick;
@@ -770,12 +772,12 @@ void TPeltaGame::tmrTickTimer() {
 }
 
 void TPeltaGame::AnimationDone() {
-    if (Turn != 0 && AutoLevel[Turn] != 0 && !ComputerWaiting &&
+    if (State.Turn != 0 && AutoLevel[State.Turn] != 0 && !State.ComputerWaiting &&
         PlaybackTiming(AnimationSpeed).ComputerDelay > 0) {
-        ComputerWaiting = true;
-        WaitTicks = 0;
+        State.ComputerWaiting = true;
+        State.WaitTicks = 0;
         return;
     }
-    ComputerWaiting = false;
+    State.ComputerWaiting = false;
     StartTurn();
 }

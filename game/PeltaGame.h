@@ -6,8 +6,7 @@
 #pragma once
 
 #include "game/BoardGeometry.h"
-#include "game/GameHistory.h"
-#include "game/PositionHistory.h"
+#include "game/GameState.h"
 #include "game/Rules.h"
 #include "game/Search.h"
 #include "platform/core/Types.h"
@@ -19,22 +18,6 @@
 
 // The highest selectable computer level, from the settings file (at most 10).
 extern uint8_t MaxPly;
-
-enum TStepKind : uint8_t { skMove, skPause, skSound, skTurnRight, skTurnLeft };
-
-// One step of a move's animation script.
-struct TStep {
-    TStepKind Kind = skMove;
-    platform::TPoint From; // skMove: square slid from
-    platform::TPoint To;   // skMove: square slid to; turns: the square the piece stands on
-    uint8_t Player = 0;
-    int16_t Count = 0;     // turns: ticks left until the next orientation frame
-    std::string SoundName; // skSound: without extension
-};
-
-// Room of the script. The longest move, ten debug steps with their lane-end turns and a diversion
-// across seven lanes, takes 34 steps.
-constexpr int MaxSteps = 101;
 
 // Timing of the playback, in milliseconds of the tick count and in ticks.
 constexpr uint32_t SlideTime = 600;
@@ -81,45 +64,20 @@ public:
     TPeltaGame(const TPeltaGame&) = delete;
     TPeltaGame& operator=(const TPeltaGame&) = delete;
 
-    // The game fields. Per-player arrays are indexed by player 1 and 2; index 0 is unused.
-    TBoard Board{};
-    std::array<uint8_t, 3> PieceFrame{}; // orientation 0..11, 30 degrees clockwise, 0 north
-    std::array<platform::TPoint, 3> PiecePos{};
-    std::array<uint16_t, 3> Score{};
-    uint8_t Turn = 0; // player to move; 0 once the game is over
-    uint8_t NextStarter = 1;
-    std::array<bool, 3> Pinned{};                  // drawn at PinnedPoint until its slide begins
-    std::array<platform::TPoint, 3> PinnedPoint{}; // screen point
-    uint8_t AnimPlayer = 0;                        // whose piece is sliding; 0 = none
-    platform::TPoint AnimPoint;                    // screen point of the sliding piece
-    std::array<TStep, MaxSteps> Steps{};
-    uint8_t StepIndex = 0;
-    uint8_t StepCount = 0;
-    int32_t StepStart = 0; // tick count at which the current step is reckoned to have begun
+    // The game: everything a move changes, and what undo takes back.
+    TGameState State;
+    // The settings of the seats and the window. Per-player arrays are indexed by player 1 and 2.
     std::array<std::string, 3> PlayerName{};
     bool SoundOn = false;
-    bool Animating = false;
     std::array<uint8_t, 3> AutoLevel{}; // 0 a person, otherwise the computer's search depth
-    bool ValveAnimating = false;
-    bool ComputerWaiting = false;
-    uint8_t ValveTick = 0;
-    uint8_t WaitTicks = 0;
-    uint8_t ValveStep = 0;
-    std::array<platform::TPoint, 3> Caret{}; // squares of the two options; X = 0 not offered
-    uint8_t FirstOption = 0;                 // steps of option 1; option 2 is one more
     // The option that Enter plays in keyboard play, 1 or 2. It is the window user's choice rather
     // than a rule's, but it lives here beside the offer it refers to: the offer resets it to 1,
     // and the board drawing rings the chosen caret from it.
     uint8_t ChosenOption = 1;
-    std::array<bool, 3> PieceDirty{};
 
     // The caret pulse (frames 0..7) and its tick counter.
     uint8_t CaretFrame = 0;
     uint8_t CaretTick = 0;
-    // The last status message, repeated by kind 4.
-    uint8_t LastStatusKind = 0;
-    uint8_t LastStatusPlayer = 0;
-    uint16_t LastStatusValue = 0;
 
     // Set while MovePiece works out and scripts a move, its diagnostic box included: the ticks of
     // that box's message loop neither play a script nor start a turn meanwhile.
@@ -134,11 +92,6 @@ public:
     // the move is made or a new offer comes.
     uint8_t HintOption = 0;
     TAnimationSpeed AnimationSpeed = TAnimationSpeed::Normal;
-
-    // The positions of this game, watched while two computers play, and whether the game was
-    // drawn because those two could never have finished it.
-    TPositionHistory PositionHistory;
-    bool EndlessDraw = false;
 
     // Board and pieces.
     void SetUpBoard();
@@ -230,7 +183,7 @@ protected:
     virtual bool GameCanNeverEnd();
 
 private:
-    TSquare& SquareAt(platform::TPoint p) { return Board[p.X][p.Y]; }
+    TSquare& SquareAt(platform::TPoint p) { return State.Board[p.X][p.Y]; }
     void AddTurnStep(TStepKind kind, uint8_t player);
     void StopAnimation();
     void PlayStep(uint32_t now);
@@ -248,7 +201,7 @@ private:
     void ClearHistory();
     // The index of the snapshot that Undo would return to, or -1.
     int UndoTarget() const;
-    void Restore(const TGameSnapshot& snapshot);
-    std::vector<TGameSnapshot> History;
+    void Restore(const TGameState& snapshot);
+    std::vector<TGameState> History;
     bool OfferInHistory = false;
 };

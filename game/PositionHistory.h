@@ -25,6 +25,8 @@ public:
     bool CanNeverEnd(const TBoard& board, TSearchPos pos, uint8_t player,
                      const std::array<uint8_t, 3>& levels);
 
+    friend bool operator==(const TPositionHistory&, const TPositionHistory&) = default;
+
 private:
     static constexpr int PositionCount = PathLength * PathLength * 2;
     static std::size_t Key(TSearchPos pos, uint8_t player);

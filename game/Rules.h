@@ -24,6 +24,7 @@ struct TSquare {
     uint8_t LeftValveState = 0; // 0 closed, 1 and 2 in between, 3 open
     uint8_t RightValveState = 0;
     bool Dirty = false;
+    friend bool operator==(const TSquare&, const TSquare&) = default;
 };
 
 // Indexed Board[lane][row] with lanes 1..8 and rows 1..7; index 0 of each is unused.

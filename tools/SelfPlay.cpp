@@ -33,8 +33,8 @@ TGameRecord THeadlessGame::PlayOn(int number) {
 TGameRecord THeadlessGame::Play(int number, bool newGame) {
     TGameRecord record;
     record.Number = number;
-    record.Starter = newGame ? NextStarter : Turn;
-    uint16_t before[2] = {Score[1], Score[2]};
+    record.Starter = newGame ? State.NextStarter : State.Turn;
+    uint16_t before[2] = {State.Score[1], State.Score[2]};
 
     Current = &record;
     SetFakeTickCount(Clock);
@@ -43,9 +43,9 @@ TGameRecord THeadlessGame::Play(int number, bool newGame) {
     } else {
         StartTurn();
     }
-    record.Board = Board; // colours and valve colours stay as set up for the whole game
-    while (Turn != 0 || Animating) {
-        if (record.Moves.size() >= MoveLimit && !Animating) {
+    record.Board = State.Board; // colours and valve colours stay as set up for the whole game
+    while (State.Turn != 0 || State.Animating) {
+        if (record.Moves.size() >= MoveLimit && !State.Animating) {
             record.Unfinished = true;
             break;
         }
@@ -57,32 +57,32 @@ TGameRecord THeadlessGame::Play(int number, bool newGame) {
     Current = nullptr;
 
     for (int k = 0; k < 2; ++k) {
-        record.Score[k] = Score[k + 1];
-        record.Points[k] = static_cast<uint16_t>(Score[k + 1] - before[k]);
+        record.Score[k] = State.Score[k + 1];
+        record.Points[k] = static_cast<uint16_t>(State.Score[k + 1] - before[k]);
     }
     record.Status = Status;
-    record.Won = LastStatusKind == 3;
-    record.Endless = EndlessDraw;
+    record.Won = State.LastStatusKind == 3;
+    record.Endless = State.EndlessDraw;
     if (record.Won) {
-        record.Winner = LastStatusPlayer;
+        record.Winner = State.LastStatusPlayer;
         record.Bonus = static_cast<uint16_t>(record.Points[record.Winner - 1] - 100);
-    } else if (LastStatusKind == 1) {
-        record.Bonus = LastStatusValue;
+    } else if (State.LastStatusKind == 1) {
+        record.Bonus = State.LastStatusValue;
     }
     return record;
 }
 
 void THeadlessGame::MovePiece(uint8_t steps) {
     TMoveRecord move;
-    move.Player = Turn;
+    move.Player = State.Turn;
     for (int k = 0; k < 2; ++k) {
-        move.From[k] = PiecePos[k + 1];
-        move.Frames[k] = PieceFrame[k + 1];
+        move.From[k] = State.PiecePos[k + 1];
+        move.Frames[k] = State.PieceFrame[k + 1];
     }
-    if (Caret[1].X != 0) {
-        move.Offered.push_back(FirstOption);
-        if (Caret[2].X != 0) {
-            move.Offered.push_back(static_cast<uint8_t>(FirstOption + 1));
+    if (State.Caret[1].X != 0) {
+        move.Offered.push_back(State.FirstOption);
+        if (State.Caret[2].X != 0) {
+            move.Offered.push_back(static_cast<uint8_t>(State.FirstOption + 1));
         }
     }
     move.Chosen = steps;
@@ -91,8 +91,8 @@ void THeadlessGame::MovePiece(uint8_t steps) {
 
     int slides = 0;
     move.Landed = move.From[move.Player - 1];
-    for (int i = 0; i < StepCount; ++i) {
-        const TStep& step = Steps[i];
+    for (int i = 0; i < State.StepCount; ++i) {
+        const TStep& step = State.Steps[i];
         move.Script.push_back(StepName(step));
         if (step.Kind == skMove && slides < steps) {
             ++slides;
@@ -103,9 +103,9 @@ void THeadlessGame::MovePiece(uint8_t steps) {
             move.Diversion = TDiversionKind::Forward;
         }
     }
-    move.Rest = PiecePos[move.Player];
-    move.Score[0] = Score[1];
-    move.Score[1] = Score[2];
+    move.Rest = State.PiecePos[move.Player];
+    move.Score[0] = State.Score[1];
+    move.Score[1] = State.Score[2];
     if (Current != nullptr) {
         Current->Moves.push_back(std::move(move));
     }

@@ -266,8 +266,8 @@ int RunSolve(const std::vector<std::string>& args, std::istream& in, std::ostrea
     auto starter = static_cast<uint8_t>(Random(100) / 50 + 1);
     TPeltaGame game;
     game.SetUpBoard();
-    solution.Solve(game.Board);
-    WriteSolution(json, "seed " + std::to_string(*seed), starter, game.Board, solution);
+    solution.Solve(game.State.Board);
+    WriteSolution(json, "seed " + std::to_string(*seed), starter, game.State.Board, solution);
     out.write(json.str().data(), static_cast<std::streamsize>(json.str().size()));
     return 0;
 }

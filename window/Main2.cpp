@@ -123,8 +123,8 @@ void TFormPelta2::CreateControls() {
         UpdateCommands();
         // Offers come and go while the pointer rests. Asking where the pointer is takes a round
         // trip to the window system, so only when the offer has changed under it.
-        if (Caret != CursorCaret) {
-            CursorCaret = Caret;
+        if (State.Caret != CursorCaret) {
+            CursorCaret = State.Caret;
             if (pbxPelta->underMouse()) {
                 UpdateBoardCursor(pbxPelta->mapFromGlobal(QCursor::pos()));
             }
@@ -180,7 +180,7 @@ void TFormPelta2::FormCreate() {
     CreateDisplay();
     CreateButtons();
     LoadSettings();
-    NextStarter = static_cast<uint8_t>(Random(100) / 50 + 1);
+    State.NextStarter = static_cast<uint8_t>(Random(100) / 50 + 1);
     DrawScreen();
     NewGame();
     tmrTick->start();
@@ -301,20 +301,20 @@ void TFormPelta2::RunPlayerSetup() {
     if (DlgPlayers == nullptr) {
         return;
     }
-    TStepStartReset reset(StepStart);
+    TStepStartReset reset(State.StepStart);
     const std::array<uint8_t, 3> oldLevel = AutoLevel;
     const std::array<std::string, 3> oldName = PlayerName;
     DlgPlayers->SetMaxLevel(MaxPly);
     if (!DlgPlayers->Execute(PlayerName[1], PlayerName[2], AutoLevel[1], AutoLevel[2])) {
         return;
     }
-    PositionHistory.Clear();
+    State.PositionHistory.Clear();
     if (AutoLevel != oldLevel || PlayerName != oldName) {
         ShowStatus(4, 0, 0);
         DrawScorePanel();
     }
     // Only the player to move is taken over at once; the other moves when its turn comes.
-    const uint8_t p = Turn;
+    const uint8_t p = State.Turn;
     if ((p == 1 || p == 2) && oldLevel[p] == 0 && AutoLevel[p] > 0) {
         ComputerMove();
     }
@@ -374,7 +374,7 @@ void TFormPelta2::AboutClick(QObject*) {
     if (DlgAbout == nullptr) {
         return;
     }
-    TStepStartReset reset(StepStart);
+    TStepStartReset reset(State.StepStart);
     DlgAbout->ShowModal();
 }
 
@@ -382,7 +382,7 @@ void TFormPelta2::StatisticsClick(QObject*) {
     if (!SetUpDone) {
         return;
     }
-    TStepStartReset reset(StepStart);
+    TStepStartReset reset(State.StepStart);
     TDlgStatistics dialog(this, Statistics);
     dialog.Execute();
 }

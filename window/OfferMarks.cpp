@@ -47,7 +47,7 @@ void DrawRing(TBX4ImageData& area, TPoint centre, double inner, double outer, ui
 } // namespace
 
 void TPeltaScreen::DrawOffer(uint8_t k, const TRect& caretCell) {
-    const TPoint caret = CaretPoint(Caret[k]);
+    const TPoint caret = CaretPoint(State.Caret[k]);
     const bool person = PersonToMove();
     if (person && HintOption == k) {
         // Under the caret, so that the caret's pulse stays whole on top of it.
@@ -58,7 +58,7 @@ void TPeltaScreen::DrawOffer(uint8_t k, const TRect& caretCell) {
     DrawingArea->Blit(caret, *CaretData, caretCell);
     if (person && ChosenOption == k) {
         // Dark, light, dark: one of the edges stands out on any square.
-        const TPoint box = PiecePoint(Caret[k]);
+        const TPoint box = PiecePoint(State.Caret[k]);
         for (int16_t i = 0; i < FrameLines; ++i) {
             DrawFrame(Bounds(box.X + i, box.Y + i, FrameSize - 2 * i, FrameSize - 2 * i), 1,
                       i == 1 ? MarkLightIndex : MarkDarkIndex);

@@ -95,7 +95,7 @@ void TPeltaScreen::DrawSquare(int x, int y) {
     try {
         const TPoint o = SquareOrigin(x, y);
         const int w = SquareWidth(x);
-        const TSquare& square = Board[x][y];
+        const TSquare& square = State.Board[x][y];
         TBX4ImageData& area = *DrawingArea;
 
         DrawFrame(Bounds(o.X, o.Y, w + 1, 42), 1, OutlineIndex);
@@ -144,19 +144,19 @@ void TPeltaScreen::DrawSquare(int x, int y) {
             area.Blit(PiecePoint(Point(x, y)), *PiecesData, Bounds(560, 0, 35, 35));
         }
     } catch (...) {
-        Animating = false; // the move animation stops where it stood
+        State.Animating = false; // the move animation stops where it stood
         throw;
     }
 }
 
 void TPeltaScreen::DrawPiece(uint8_t k) {
-    const TRect cell = Bounds(35 * PieceFrame[k], 35 * (k - 1), 35, 35);
-    if (Pinned[k]) {
-        DrawingArea->Blit(PinnedPoint[k], *PiecesData, cell);
-    } else if (AnimPlayer == k) {
-        DrawingArea->Blit(AnimPoint, *PiecesData, cell);
+    const TRect cell = Bounds(35 * State.PieceFrame[k], 35 * (k - 1), 35, 35);
+    if (State.Pinned[k]) {
+        DrawingArea->Blit(State.PinnedPoint[k], *PiecesData, cell);
+    } else if (State.AnimPlayer == k) {
+        DrawingArea->Blit(State.AnimPoint, *PiecesData, cell);
     } else {
-        DrawingArea->Blit(PiecePoint(PiecePos[k]), *PiecesData, cell);
+        DrawingArea->Blit(PiecePoint(State.PiecePos[k]), *PiecesData, cell);
         // The player's marker beside the score panel: player 1 facing east, player 2 west.
         const int column = k == 1 ? 3 : 9;
         DrawingArea->Blit(MarkerPoint[k], *PiecesData, Bounds(35 * column, 35 * (k - 1), 35, 35));
@@ -173,7 +173,7 @@ void TPeltaScreen::DrawChanges() {
     const TRect caretCell = Bounds(0, 20 * caretFrame, 20, 20);
     for (int x = 1; x <= LaneCount; ++x) {
         for (int y = 1; y <= RowCount; ++y) {
-            TSquare& square = Board[x][y];
+            TSquare& square = State.Board[x][y];
             if (!square.Dirty) {
                 continue;
             }
@@ -181,16 +181,16 @@ void TPeltaScreen::DrawChanges() {
             square.Dirty = false;
             // A caret is drawn with its square only, so an unchanged square costs nothing.
             for (uint8_t k = 1; k <= 2; ++k) {
-                if (Point(x, y) == Caret[k]) {
+                if (Point(x, y) == State.Caret[k]) {
                     DrawOffer(k, caretCell);
                 }
             }
         }
     }
     for (uint8_t k = 1; k <= 2; ++k) {
-        if (PieceDirty[k]) {
+        if (State.PieceDirty[k]) {
             DrawPiece(k);
-            PieceDirty[k] = false;
+            State.PieceDirty[k] = false;
         }
     }
 }
@@ -217,7 +217,7 @@ void TPeltaScreen::UpdateScreen() {
 void TPeltaScreen::MarkAllSquares() {
     for (int x = 1; x <= LaneCount; ++x) {
         for (int y = 1; y <= RowCount; ++y) {
-            Board[x][y].Dirty = true;
+            State.Board[x][y].Dirty = true;
         }
     }
 }

@@ -104,7 +104,7 @@ void TPeltaScreen::DrawScorePanel() {
     block.DrawText(data, bounds, (names[1] + "\\n" + names[2]).c_str());
 
     block.SetMargins(165, 0, 0, 0);
-    block.DrawText(data, bounds, Format("%.4d\\n%.4d", Score[1], Score[2]).c_str());
+    block.DrawText(data, bounds, Format("%.4d\\n%.4d", State.Score[1], State.Score[2]).c_str());
 
     DrawingArea->Blit(ScorePanelPoint, data, bounds);
     UpdateScreen();

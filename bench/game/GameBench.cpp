@@ -44,9 +44,9 @@ void BM_ChooseComputerMove(benchmark::State& state) {
     TPeltaGame game;
     SetRandSeed(20240501); // a fixed board
     game.SetUpBoard();
-    game.PiecePos[1] = position.P1;
-    game.PiecePos[2] = position.P2;
-    game.Turn = position.Mover;
+    game.State.PiecePos[1] = position.P1;
+    game.State.PiecePos[2] = position.P2;
+    game.State.Turn = position.Mover;
     game.AutoLevel[position.Mover] = level;
     game.OfferOptions(position.Options);
     uint64_t nodes = 0;
@@ -108,7 +108,8 @@ void BM_EndlessRuleCost(benchmark::State& state) {
         TGameWithoutRule without(10, 10, "Player 1", "Player 2");
         THeadlessGame with(10, 10, "Player 1", "Player 2");
         THeadlessGame* games[2] = {&without, &with};
-        with.NextStarter = without.NextStarter = static_cast<uint8_t>(Random(100) / 50 + 1);
+        with.State.NextStarter = without.State.NextStarter =
+            static_cast<uint8_t>(Random(100) / 50 + 1);
         double seconds[2] = {};
         int endless = 0;
         bool same = true;
@@ -148,7 +149,7 @@ TBoard GameBoard(uint32_t seed) {
     Random(100); // the starter
     TPeltaGame game;
     game.SetUpBoard();
-    return game.Board;
+    return game.State.Board;
 }
 
 // The reference for the exact solve: Jacobi value iteration from 0 over transitions worked out

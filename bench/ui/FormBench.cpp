@@ -112,11 +112,11 @@ void BM_IdleWindowTick(benchmark::State& state) {
     form.show();
     form.tmrTick->stop();
     QCoreApplication::processEvents();
-    form.Caret[1].X = 0;
-    form.Caret[2].X = 0;
-    form.Animating = false;
-    form.ValveAnimating = false;
-    form.ComputerWaiting = false;
+    form.State.Caret[1].X = 0;
+    form.State.Caret[2].X = 0;
+    form.State.Animating = false;
+    form.State.ValveAnimating = false;
+    form.State.ComputerWaiting = false;
     form.tmrTickTimer();
     QCoreApplication::processEvents();
     for (auto _ : state) {
@@ -156,9 +156,9 @@ public:
     }
     // The game over, nothing on offer.
     void EndGame() {
-        Form.Turn = 0;
-        Form.Caret[1].X = 0;
-        Form.Caret[2].X = 0;
+        Form.State.Turn = 0;
+        Form.State.Caret[1].X = 0;
+        Form.State.Caret[2].X = 0;
         Settle();
     }
 
@@ -202,7 +202,7 @@ void BM_PaintsPieceSlides(benchmark::State& state) {
     TBenchWindow bench;
     bench.Form.MovePiece(3);
     MeasureWindowPaints(state, bench.Form, [&] {
-        bench.Form.StepStart = static_cast<int32_t>(bench.Now + 55 - 300);
+        bench.Form.State.StepStart = static_cast<int32_t>(bench.Now + 55 - 300);
         bench.Tick();
     });
 }

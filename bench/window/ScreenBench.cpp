@@ -35,7 +35,7 @@ public:
         Screen.CreateDisplay();
         IniFileName = (Dir.Path / "pelta.ini").string();
         Screen.LoadSettings();
-        Screen.NextStarter = 1;
+        Screen.State.NextStarter = 1;
         Screen.DrawScreen();
         Screen.NewGame();
     }
@@ -75,9 +75,9 @@ void IdleTick(benchmark::State& state) {
     TBenchScreen bench;
     SetRandSeed(1);
     bench.FirstScreen();
-    bench.Screen.Turn = 0;
-    bench.Screen.Caret[1].X = 0;
-    bench.Screen.Caret[2].X = 0;
+    bench.Screen.State.Turn = 0;
+    bench.Screen.State.Caret[1].X = 0;
+    bench.Screen.State.Caret[2].X = 0;
     bench.Screen.UpdateScreen();
     uint32_t now = 100000;
     MeasurePaints(state, bench.Screen, [&] { bench.Screen.TickAt(now += 55); });
@@ -94,7 +94,7 @@ void SlideTick(benchmark::State& state) {
     uint32_t now = 100000;
     MeasurePaints(state, bench.Screen, [&] {
         // Each tick finds the piece halfway through its first slide, which never ends.
-        bench.Screen.StepStart = static_cast<int32_t>(now - 300);
+        bench.Screen.State.StepStart = static_cast<int32_t>(now - 300);
         bench.Screen.TickAt(now += 55);
     });
     SetFakeTickCount(std::nullopt);
@@ -108,11 +108,11 @@ void OfferRedraw(benchmark::State& state) {
     SetRandSeed(1);
     bench.FirstScreen();
     TTestScreen& screen = bench.Screen;
-    screen.AutoLevel[screen.Turn] = state.range(0) == 0 ? 3 : 0;
+    screen.AutoLevel[screen.State.Turn] = state.range(0) == 0 ? 3 : 0;
     screen.HintOption = 2;
     MeasurePaints(state, screen, [&] {
         for (int k = 1; k <= 2; ++k) {
-            screen.Board[screen.Caret[k].X][screen.Caret[k].Y].Dirty = true;
+            screen.State.Board[screen.State.Caret[k].X][screen.State.Caret[k].Y].Dirty = true;
         }
         screen.UpdateScreen();
     });
@@ -125,7 +125,7 @@ void WholeBoard(benchmark::State& state) {
     bench.FirstScreen();
     MeasurePaints(state, bench.Screen, [&] {
         bench.Screen.MarkAllSquares();
-        bench.Screen.PieceDirty = {false, true, true};
+        bench.Screen.State.PieceDirty = {false, true, true};
         bench.Screen.UpdateScreen();
     });
 }

@@ -13,7 +13,7 @@ using namespace platform;
 namespace {
 
 struct TPlayedGame {
-    std::string Fields;
+    TGameState State;
     std::vector<std::string> Sounds;
     std::vector<std::string> Status;
     int Ticks = 0;
@@ -29,18 +29,18 @@ TPlayedGame PlayGame(uint32_t seed, std::array<uint8_t, 3> levels, TAnimationSpe
     game.NewGame();
     size_t offers = 0;
     for (int tick = 0; tick < 50000; ++tick) {
-        if (game.Turn == 0 && !game.Animating && !game.ValveAnimating) {
+        if (game.State.Turn == 0 && !game.State.Animating && !game.State.ValveAnimating) {
             break;
         }
-        if (!game.Animating && game.Turn != 0 && game.AutoLevel[game.Turn] == 0 &&
-            game.Caret[1].X != 0) {
+        if (!game.State.Animating && game.State.Turn != 0 && game.AutoLevel[game.State.Turn] == 0 &&
+            game.State.Caret[1].X != 0) {
             ++offers;
-            game.MovePiece(static_cast<uint8_t>(game.FirstOption +
-                                                (offers % 2 == 0 && game.Caret[2].X != 0 ? 1 : 0)));
+            game.MovePiece(static_cast<uint8_t>(
+                game.State.FirstOption + (offers % 2 == 0 && game.State.Caret[2].X != 0 ? 1 : 0)));
         }
         game.Tick();
     }
-    return {GameFieldsText(game), game.Sounds, game.StatusTexts, game.Ticks};
+    return {WithoutClock(game.State), game.Sounds, game.StatusTexts, game.Ticks};
 }
 
 TTickGame* OnPlainBoard(TTickGame& game, TAnimationSpeed speed) {
@@ -58,10 +58,10 @@ TEST(AnimationSpeed, FastAndInstantEndWhereNormalEnds) {
             SCOPED_TRACE(testing::Message()
                          << "seed " << seed << " levels " << int(levels[1]) << int(levels[2]));
             const TPlayedGame normal = PlayGame(seed, levels, TAnimationSpeed::Normal);
-            ASSERT_TRUE(normal.Fields.find("turn 0") != std::string::npos) << "played to the end";
+            ASSERT_EQ(normal.State.Turn, 0) << "played to the end";
             for (TAnimationSpeed speed : {TAnimationSpeed::Fast, TAnimationSpeed::Instant}) {
                 const TPlayedGame other = PlayGame(seed, levels, speed);
-                EXPECT_EQ(other.Fields, normal.Fields);
+                EXPECT_PRED_FORMAT2(SameState, other.State, normal.State);
                 EXPECT_EQ(other.Sounds, normal.Sounds);
                 EXPECT_EQ(other.Status, normal.Status);
                 EXPECT_LT(other.Ticks * 2, normal.Ticks);
@@ -77,26 +77,26 @@ TEST(AnimationSpeed, FastSlidesAndPausesTakeAThird) {
     ASSERT_EQ(game.Script(), "move,move,move,sound:chord,pause");
     game.Tick();
     game.Tick(); // 110 ms into the first slide of 200
-    EXPECT_EQ(game.AnimPoint, (TPoint{206, 150 + 41 * 110 / 200}));
+    EXPECT_EQ(game.State.AnimPoint, (TPoint{206, 150 + 41 * 110 / 200}));
     const int sound = game.TickUntil([&] { return !game.Sounds.empty(); });
     EXPECT_EQ(sound, 12) << "slides end at 220, 440 and 605 ms";
-    const int end = game.TickUntil([&] { return !game.Animating; });
+    const int end = game.TickUntil([&] { return !game.State.Animating; });
     EXPECT_EQ(end, 13) << "the pause ends 100 ms after the third slide";
 }
 
 TEST(AnimationSpeed, FastValveStagesComeOnEveryTick) {
     TTickGame game;
     OnPlainBoard(game, TAnimationSpeed::Fast);
-    game.Board[3][3].Colour = 1; // piece 1 comes to rest here: the valves of colour 2 open
-    game.Board[5][6].RightValve = 2;
-    game.Board[6][6].LeftValve = 2;
+    game.State.Board[3][3].Colour = 1; // piece 1 comes to rest here: the valves of colour 2 open
+    game.State.Board[5][6].RightValve = 2;
+    game.State.Board[6][6].LeftValve = 2;
     game.MovePiece(1);
-    ASSERT_GT(game.TickUntil([&] { return !game.Animating; }), 0);
-    EXPECT_EQ(game.Board[5][6].RightValveState, 2) << "the end's tick counts as the first";
+    ASSERT_GT(game.TickUntil([&] { return !game.State.Animating; }), 0);
+    EXPECT_EQ(game.State.Board[5][6].RightValveState, 2) << "the end's tick counts as the first";
     game.Tick();
-    EXPECT_EQ(game.Board[5][6].RightValveState, 3);
-    EXPECT_EQ(game.Board[6][6].LeftValveState, 3);
-    EXPECT_FALSE(game.ValveAnimating);
+    EXPECT_EQ(game.State.Board[5][6].RightValveState, 3);
+    EXPECT_EQ(game.State.Board[6][6].LeftValveState, 3);
+    EXPECT_FALSE(game.State.ValveAnimating);
 }
 
 TEST(AnimationSpeed, TheComputersDelayByPlaybackSpeed) {
@@ -107,12 +107,12 @@ TEST(AnimationSpeed, TheComputersDelayByPlaybackSpeed) {
         OnPlainBoard(game, speed);
         game.AutoLevel[2] = 2;
         game.MovePiece(1);
-        const int end = game.TickUntil([&] { return !game.Animating; });
+        const int end = game.TickUntil([&] { return !game.State.Animating; });
         ASSERT_GT(end, 0);
-        EXPECT_TRUE(game.ComputerWaiting);
-        const int next = game.TickUntil([&] { return game.Animating; });
+        EXPECT_TRUE(game.State.ComputerWaiting);
+        const int next = game.TickUntil([&] { return game.State.Animating; });
         EXPECT_EQ(next - end, delay);
-        EXPECT_EQ(game.Turn, 1) << "the computer has moved";
+        EXPECT_EQ(game.State.Turn, 1) << "the computer has moved";
     }
     // Instant: the computer's move is chosen in the tick that ends the person's.
     TTickGame game;
@@ -120,46 +120,47 @@ TEST(AnimationSpeed, TheComputersDelayByPlaybackSpeed) {
     game.AutoLevel[2] = 2;
     game.MovePiece(1);
     game.Tick();
-    EXPECT_FALSE(game.ComputerWaiting);
-    EXPECT_TRUE(game.Animating);
-    EXPECT_EQ(game.Turn, 1);
+    EXPECT_FALSE(game.State.ComputerWaiting);
+    EXPECT_TRUE(game.State.Animating);
+    EXPECT_EQ(game.State.Turn, 1);
     EXPECT_EQ(game.Sounds, std::vector<std::string>{"chord"});
 }
 
 TEST(AnimationSpeed, InstantShowsTheEndOfAMoveInOneTick) {
     TTickGame game;
     OnPlainBoard(game, TAnimationSpeed::Instant);
-    game.PieceFrame[1] = 6;
+    game.State.PieceFrame[1] = 6;
     // Piece 1 comes to rest on (3,4) beside a valve of colour 1 leading back, which is open while
     // piece 2 stands on colour 0, and is carried to (2,4) of colour 2: the valves of colour 3
     // open, the open one of colour 2 closes.
-    game.Board[3][4].Colour = 1;
-    game.Board[2][4].Colour = 2;
-    game.Board[2][4].RightValve = 1;
-    game.Board[3][4].LeftValve = 1;
-    game.Board[4][2].RightValve = 3;
-    game.Board[5][2].LeftValve = 3;
-    game.Board[6][6].RightValve = 2;
-    game.Board[7][6].LeftValve = 2;
-    game.Board[6][6].RightValveState = 3;
-    game.Board[7][6].LeftValveState = 3;
+    game.State.Board[3][4].Colour = 1;
+    game.State.Board[2][4].Colour = 2;
+    game.State.Board[2][4].RightValve = 1;
+    game.State.Board[3][4].LeftValve = 1;
+    game.State.Board[4][2].RightValve = 3;
+    game.State.Board[5][2].LeftValve = 3;
+    game.State.Board[6][6].RightValve = 2;
+    game.State.Board[7][6].LeftValve = 2;
+    game.State.Board[6][6].RightValveState = 3;
+    game.State.Board[7][6].LeftValveState = 3;
     game.MovePiece(2);
     ASSERT_EQ(game.Script(), "move,move,pause,sound:ouch,turn_right,move,turn_right,pause");
     game.Tick();
-    EXPECT_FALSE(game.Animating);
-    EXPECT_EQ(game.PiecePos[1], (TPoint{2, 4}));
-    EXPECT_EQ(game.PieceFrame[1], 0) << "faces north up lane 2";
-    EXPECT_FALSE(game.Pinned[1]);
-    EXPECT_EQ(game.AnimPlayer, 0);
+    EXPECT_FALSE(game.State.Animating);
+    EXPECT_EQ(game.State.PiecePos[1], (TPoint{2, 4}));
+    EXPECT_EQ(game.State.PieceFrame[1], 0) << "faces north up lane 2";
+    EXPECT_FALSE(game.State.Pinned[1]);
+    EXPECT_EQ(game.State.AnimPlayer, 0);
     EXPECT_EQ(game.Sounds, std::vector<std::string>{"ouch"});
-    EXPECT_EQ(game.Board[4][2].RightValveState, 3);
-    EXPECT_EQ(game.Board[5][2].LeftValveState, 3);
-    EXPECT_EQ(game.Board[6][6].RightValveState, 0);
-    EXPECT_EQ(game.Board[7][6].LeftValveState, 0);
-    EXPECT_FALSE(game.ValveAnimating);
-    EXPECT_TRUE(game.Board[3][2].Dirty && game.Board[3][4].Dirty && game.Board[2][4].Dirty);
+    EXPECT_EQ(game.State.Board[4][2].RightValveState, 3);
+    EXPECT_EQ(game.State.Board[5][2].LeftValveState, 3);
+    EXPECT_EQ(game.State.Board[6][6].RightValveState, 0);
+    EXPECT_EQ(game.State.Board[7][6].LeftValveState, 0);
+    EXPECT_FALSE(game.State.ValveAnimating);
+    EXPECT_TRUE(game.State.Board[3][2].Dirty && game.State.Board[3][4].Dirty &&
+                game.State.Board[2][4].Dirty);
     EXPECT_EQ(game.StatusTexts.back(), "Bob to move");
-    EXPECT_NE(game.Caret[1].X, 0);
+    EXPECT_NE(game.State.Caret[1].X, 0);
 
     // A win: the gong sounds when the move is chosen, and nothing after it.
     TTickGame winner;
@@ -167,9 +168,9 @@ TEST(AnimationSpeed, InstantShowsTheEndOfAMoveInOneTick) {
     winner.SetUp(PlainBoard(), {8, 3}, {1, 5}, 1);
     winner.MovePiece(2);
     winner.Tick();
-    EXPECT_FALSE(winner.Animating);
+    EXPECT_FALSE(winner.State.Animating);
     EXPECT_EQ(winner.Sounds, std::vector<std::string>{"gong"});
-    EXPECT_EQ(winner.PiecePos[1], (TPoint{8, 1}));
+    EXPECT_EQ(winner.State.PiecePos[1], (TPoint{8, 1}));
 }
 
 // A move with slides, turns and a diversion, its speed set to Instant after every tick of its
@@ -178,16 +179,17 @@ TEST(AnimationSpeed, SetToInstantMidMoveEndsWhereNormalEnds) {
     auto start = [](TTickGame& game) {
         SetRandSeed(8); // the same offer when the move ends
         game.SetUp(PlainBoard(), {3, 2}, {6, 5}, 1);
-        game.PieceFrame[1] = 6;
-        game.Board[3][4].Colour = 1;
-        game.Board[2][4].Colour = 2;
-        game.Board[2][4].RightValve = 1;
-        game.Board[3][4].LeftValve = 1;
+        game.State.PieceFrame[1] = 6;
+        game.State.Board[3][4].Colour = 1;
+        game.State.Board[2][4].Colour = 2;
+        game.State.Board[2][4].RightValve = 1;
+        game.State.Board[3][4].LeftValve = 1;
         game.MovePiece(2);
     };
     TTickGame normal;
     start(normal);
-    const int end = normal.TickUntil([&] { return !normal.Animating && !normal.ValveAnimating; });
+    const int end =
+        normal.TickUntil([&] { return !normal.State.Animating && !normal.State.ValveAnimating; });
     ASSERT_GT(end, 0);
     for (int switchAt = 1; switchAt < end; ++switchAt) {
         TTickGame game;
@@ -197,7 +199,8 @@ TEST(AnimationSpeed, SetToInstantMidMoveEndsWhereNormalEnds) {
         }
         game.AnimationSpeed = TAnimationSpeed::Instant;
         game.Tick();
-        EXPECT_EQ(GameFieldsText(game), GameFieldsText(normal)) << "set at tick " << switchAt;
+        EXPECT_PRED_FORMAT2(SameState, WithoutClock(game.State), WithoutClock(normal.State))
+            << "set at tick " << switchAt;
     }
 }
 

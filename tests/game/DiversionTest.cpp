@@ -62,8 +62,8 @@ TEST(Diversion, BackBeforeForwardBlockedSquaresAndChains) {
 // rules' diversion on the real board.
 TEST(Diversion, SearchAgreesWithTheRulesOnEveryLanding) {
     TRecordingGame game;
-    game.Board = DiversionBoard();
-    TPeltaSearch search(game.Board, game);
+    game.State.Board = DiversionBoard();
+    TPeltaSearch search(game.State.Board, game);
     for (int16_t x1 = 1; x1 <= 8; ++x1) {
         for (int16_t y1 = 1; y1 <= 7; ++y1) {
             for (int16_t x2 = 1; x2 <= 8; ++x2) {
@@ -94,7 +94,7 @@ TEST(Diversion, SearchAgreesWithTheRulesOnEveryLanding) {
 
 TEST(Diversion, ApplyMoveBeyondTheGoalStopsOnTheBoardWithTheDiagnostics) {
     TRecordingGame game;
-    game.Board = DiversionBoard();
+    game.State.Board = DiversionBoard();
     TSearchPos pos{{8, 2}, {3, 3}};
     game.ApplyMove(pos, 1, 3);
     EXPECT_EQ(pos.P1, (TPoint{8, 1}));

@@ -79,17 +79,17 @@ TFixture LongWayOut() {
 
 // Places the fixture's pieces, facing along their lanes, and plays on from there.
 TGameRecord PlayFrom(THeadlessGame& game, const TFixture& fixture) {
-    game.Board = fixture.Board;
-    game.PiecePos[1] = fixture.P1;
-    game.PiecePos[2] = fixture.P2;
-    game.Turn = fixture.Player;
+    game.State.Board = fixture.Board;
+    game.State.PiecePos[1] = fixture.P1;
+    game.State.PiecePos[2] = fixture.P2;
+    game.State.Turn = fixture.Player;
     return game.PlayOn(1);
 }
 
 bool EndlessDrawWithoutPoints(const TGameRecord& record, const THeadlessGame& game) {
     return record.Endless && !record.Won && !record.Unfinished && record.Status == "It's a draw!" &&
-           record.Bonus == 0 && record.Points[0] == 0 && record.Points[1] == 0 && game.Turn == 0 &&
-           !game.Animating && game.LastStatusKind == 2;
+           record.Bonus == 0 && record.Points[0] == 0 && record.Points[1] == 0 &&
+           game.State.Turn == 0 && !game.State.Animating && game.State.LastStatusKind == 2;
 }
 
 } // namespace
@@ -99,15 +99,15 @@ TEST(EndlessGame, AFixedCycleIsDrawnAtItsFirstRepeatedPosition) {
     for (uint32_t seed : {1u, 2u, 3u}) {
         SetRandSeed(seed);
         THeadlessGame game(fixture.Level, fixture.Level, "Ann", "Bob");
-        game.Score = {0, 300, 200};
+        game.State.Score = {0, 300, 200};
         TGameRecord record = PlayFrom(game, fixture);
         ASSERT_EQ(record.Moves.size(), 4u) << "seed " << seed;
         EXPECT_TRUE(EndlessDrawWithoutPoints(record, game));
-        EXPECT_EQ(game.Score[1], 300);
-        EXPECT_EQ(game.Score[2], 200);
+        EXPECT_EQ(game.State.Score[1], 300);
+        EXPECT_EQ(game.State.Score[2], 200);
         EXPECT_TRUE(game.Sounds.empty() || game.Sounds.back() != "gong");
-        EXPECT_EQ(game.PiecePos[1], fixture.P1);
-        EXPECT_EQ(game.PiecePos[2], fixture.P2);
+        EXPECT_EQ(game.State.PiecePos[1], fixture.P1);
+        EXPECT_EQ(game.State.PiecePos[2], fixture.P2);
     }
 
     SetRandSeed(1);
@@ -187,7 +187,7 @@ TEST(EndlessGame, AGameThatRepeatsAPositionManyTimesAndEndsIsNotCut) {
 TEST(EndlessGame, SelfPlayIsUnchangedUpToTheEndlessGame) {
     auto play = [](THeadlessGame& game) {
         SetRandSeed(286);
-        game.NextStarter = static_cast<uint8_t>(Random(100) / 50 + 1);
+        game.State.NextStarter = static_cast<uint8_t>(Random(100) / 50 + 1);
         std::vector<TGameRecord> records;
         for (int g = 1; g <= 7; ++g) {
             records.push_back(game.PlayGame(g));
@@ -222,8 +222,8 @@ TEST(EndlessGame, ANewGameForgetsThePositionsOfTheLastOne) {
     ASSERT_TRUE(PlayFrom(game, fixture).Endless);
     const TSearchPos start{fixture.P1, fixture.P2};
     game.NewGame();
-    EXPECT_FALSE(game.EndlessDraw);
-    EXPECT_FALSE(game.PositionHistory.Repeats(start, fixture.Player));
+    EXPECT_FALSE(game.State.EndlessDraw);
+    EXPECT_FALSE(game.State.PositionHistory.Repeats(start, fixture.Player));
 }
 
 // A person can always leave the cycle, so a game with a person is never cut short, even when the
@@ -239,22 +239,23 @@ TEST(EndlessGame, APersonInEitherSeatIsNeverCutShort) {
         game.AutoLevel[person] = 0;
         game.StartTurn();
         for (int moves = 0; moves < 16; ++moves) {
-            for (int tick = 0; tick < 2000 && game.Caret[1].X == 0 && game.Turn != 0; ++tick) {
+            for (int tick = 0; tick < 2000 && game.State.Caret[1].X == 0 && game.State.Turn != 0;
+                 ++tick) {
                 now += 55;
                 SetFakeTickCount(now);
                 game.tmrTickTimer();
             }
-            ASSERT_NE(game.Turn, 0) << "person " << int(person) << " cut short";
-            ASSERT_EQ(game.Turn, person);
-            uint8_t offered = static_cast<uint8_t>(1 << game.FirstOption);
-            if (game.Caret[2].X != 0) {
-                offered |= static_cast<uint8_t>(1 << (game.FirstOption + 1));
+            ASSERT_NE(game.State.Turn, 0) << "person " << int(person) << " cut short";
+            ASSERT_EQ(game.State.Turn, person);
+            uint8_t offered = static_cast<uint8_t>(1 << game.State.FirstOption);
+            if (game.State.Caret[2].X != 0) {
+                offered |= static_cast<uint8_t>(1 << (game.State.FirstOption + 1));
             }
-            TPeltaSearch search(game.Board);
-            game.MovePiece(search.Choose({game.PiecePos[1], game.PiecePos[2]}, person,
+            TPeltaSearch search(game.State.Board);
+            game.MovePiece(search.Choose({game.State.PiecePos[1], game.State.PiecePos[2]}, person,
                                          fixture.Level, offered));
         }
-        EXPECT_FALSE(game.EndlessDraw);
+        EXPECT_FALSE(game.State.EndlessDraw);
         SetFakeTickCount(std::nullopt);
     }
 }

@@ -26,7 +26,7 @@ TBoard GameBoard(uint32_t seed) {
     Random(100);
     TPeltaGame game;
     game.SetUpBoard();
-    return game.Board;
+    return game.State.Board;
 }
 
 struct TPos {

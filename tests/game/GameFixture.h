@@ -1,13 +1,13 @@
 // Fixtures of the game tests: boards drawn row by row with chosen colours and valves, a game that
-// records what it asks of the window, one driven by a fake 55 ms tick, and the game fields as text.
+// records what it asks of the window, and one driven by a fake 55 ms tick.
 #pragma once
 
 #include "game/PeltaGame.h"
 #include "platform/core/Clock.h"
+#include "tests/game/GameStateText.h"
 #include "tools/SelfPlay.h"
 
 #include <array>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,20 +76,20 @@ public:
 
     // Places the pieces on a chosen board with player to move, nothing on offer.
     void SetUp(const TBoard& board, platform::TPoint p1, platform::TPoint p2, uint8_t player) {
-        Board = board;
-        PiecePos[1] = p1;
-        PiecePos[2] = p2;
-        Turn = player;
+        State.Board = board;
+        State.PiecePos[1] = p1;
+        State.PiecePos[2] = p2;
+        State.Turn = player;
     }
 
     // The script as the game record names its steps.
     std::string Script() const {
         std::string text;
-        for (int i = 0; i < StepCount; ++i) {
+        for (int i = 0; i < State.StepCount; ++i) {
             if (i > 0) {
                 text += ',';
             }
-            text += StepName(Steps[i]);
+            text += StepName(State.Steps[i]);
         }
         return text;
     }
@@ -123,29 +123,3 @@ public:
         return -1;
     }
 };
-
-// Every game field a move can change, as text that a failing comparison shows readably: colours
-// and valves lane by lane, pieces, turn, offer, valve animation, scores and the status message.
-// The tick phase of a valve stage is left out: it belongs to the playback, not to the position.
-inline std::string GameFieldsText(const TPeltaGame& game) {
-    std::ostringstream out;
-    for (int x = 1; x <= 8; ++x) {
-        for (int y = 1; y <= 7; ++y) {
-            const TSquare& s = game.Board[x][y];
-            out << int(s.Colour) << int(s.LeftValve) << int(s.LeftValveState) << int(s.RightValve)
-                << int(s.RightValveState) << ' ';
-        }
-        out << '\n';
-    }
-    for (int p = 1; p <= 2; ++p) {
-        out << "piece " << p << " (" << game.PiecePos[p].X << ',' << game.PiecePos[p].Y
-            << ") frame " << int(game.PieceFrame[p]) << " score " << game.Score[p] << '\n';
-    }
-    out << "turn " << int(game.Turn) << " next " << int(game.NextStarter) << " offer ("
-        << game.Caret[1].X << ',' << game.Caret[1].Y << ") (" << game.Caret[2].X << ','
-        << game.Caret[2].Y << ") first " << int(game.FirstOption) << '\n';
-    out << "valves " << game.ValveAnimating << ' ' << int(game.ValveStep) << " status "
-        << int(game.LastStatusKind) << ' ' << int(game.LastStatusPlayer) << ' '
-        << game.LastStatusValue << '\n';
-    return out.str();
-}

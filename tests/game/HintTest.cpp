@@ -18,13 +18,13 @@ protected:
 // The count the computer would choose at level in the game's position.
 uint8_t SearchChoice(const TPeltaGame& game, uint8_t level) {
     TRecordingGame twin;
-    twin.Board = game.Board;
-    twin.PiecePos = game.PiecePos;
-    twin.Turn = game.Turn;
-    twin.Caret = game.Caret;
-    twin.FirstOption = game.FirstOption;
-    twin.AutoLevel[game.Turn] = level;
-    return twin.ChooseComputerMove(game.Turn);
+    twin.State.Board = game.State.Board;
+    twin.State.PiecePos = game.State.PiecePos;
+    twin.State.Turn = game.State.Turn;
+    twin.State.Caret = game.State.Caret;
+    twin.State.FirstOption = game.State.FirstOption;
+    twin.AutoLevel[game.State.Turn] = level;
+    return twin.ChooseComputerMove(game.State.Turn);
 }
 
 } // namespace
@@ -37,29 +37,30 @@ TEST_F(HintTest, IsTheSearchsChoiceAtTheHighestLevelAndNeverMoves) {
             SetRandSeed(seed);
             TTickGame game;
             game.NewGame();
-            for (int move = 0; move < 12 && game.Turn != 0; ++move) {
+            for (int move = 0; move < 12 && game.State.Turn != 0; ++move) {
                 SCOPED_TRACE(testing::Message()
                              << "MaxPly " << int(maxPly) << " seed " << seed << " move " << move);
-                ASSERT_GT(game.TickUntil([&] { return game.CanHint() || game.Turn == 0; }), 0);
-                if (game.Turn == 0) {
+                ASSERT_GT(game.TickUntil([&] { return game.CanHint() || game.State.Turn == 0; }),
+                          0);
+                if (game.State.Turn == 0) {
                     break;
                 }
-                const std::string before = GameFieldsText(game);
+                const TGameState before = game.State;
                 const size_t sounds = game.Sounds.size();
-                game.Board[game.Caret[1].X][game.Caret[1].Y].Dirty = false;
+                game.State.Board[game.State.Caret[1].X][game.State.Caret[1].Y].Dirty = false;
                 game.ShowHint();
                 ASSERT_TRUE(game.HintOption == 1 || game.HintOption == 2);
-                EXPECT_EQ(game.FirstOption + game.HintOption - 1, SearchChoice(game, maxPly));
-                EXPECT_EQ(GameFieldsText(game), before);
-                EXPECT_FALSE(game.Animating);
+                EXPECT_EQ(game.State.FirstOption + game.HintOption - 1, SearchChoice(game, maxPly));
+                EXPECT_PRED_FORMAT2(SameState, game.State, before);
+                EXPECT_FALSE(game.State.Animating);
                 EXPECT_EQ(game.Sounds.size(), sounds);
-                EXPECT_TRUE(game.Board[game.Caret[1].X][game.Caret[1].Y].Dirty)
+                EXPECT_TRUE(game.State.Board[game.State.Caret[1].X][game.State.Caret[1].Y].Dirty)
                     << "to draw the mark";
                 second += game.HintOption == 2;
                 // The other option is played: the advice goes with the offer.
-                game.MovePiece(static_cast<uint8_t>(game.Caret[2].X != 0
-                                                        ? game.FirstOption + 2 - game.HintOption
-                                                        : game.FirstOption));
+                game.MovePiece(static_cast<uint8_t>(
+                    game.State.Caret[2].X != 0 ? game.State.FirstOption + 2 - game.HintOption
+                                               : game.State.FirstOption));
                 EXPECT_EQ(game.HintOption, 0);
             }
         }
@@ -83,13 +84,13 @@ TEST_F(HintTest, OnlyForAPersonWithAnOffer) {
         void (*Prepare)(TTickGame&);
     };
     const TCase cases[] = {
-        {"while the move plays", [](TTickGame& g) { g.MovePiece(g.FirstOption); }},
-        {"for a computer", [](TTickGame& g) { g.AutoLevel[g.Turn] = 2; }},
+        {"while the move plays", [](TTickGame& g) { g.MovePiece(g.State.FirstOption); }},
+        {"for a computer", [](TTickGame& g) { g.AutoLevel[g.State.Turn] = 2; }},
         {"while the computer searches", [](TTickGame& g) { g.Searching = true; }},
         {"once the game is over",
          [](TTickGame& g) {
-             g.Turn = 0;
-             g.Caret[1].X = 0;
+             g.State.Turn = 0;
+             g.State.Caret[1].X = 0;
          }},
     };
     for (const TCase& c : cases) {
@@ -108,7 +109,7 @@ TEST_F(HintTest, GoesWithUndoAndANewGame) {
     SetRandSeed(10);
     TTickGame game;
     game.NewGame();
-    game.MovePiece(game.FirstOption);
+    game.MovePiece(game.State.FirstOption);
     ASSERT_GT(game.TickUntil([&] { return game.CanHint(); }), 0);
     game.ShowHint();
     ASSERT_NE(game.HintOption, 0);

@@ -150,7 +150,7 @@ TEST(SetUpBoard, ColoursAndValvesOfEveryNewBoard) {
         SetRandSeed(seed);
         TRecordingGame game;
         game.SetUpBoard();
-        const TBoard& b = game.Board;
+        const TBoard& b = game.State.Board;
         int colours[7] = {};
         for (int x = 1; x <= 8; ++x) {
             for (int y = 1; y <= 7; ++y) {
@@ -196,7 +196,7 @@ TEST(SetUpBoard, BoardsDifferFromSeedToSeed) {
     int differing = 0;
     for (int x = 1; x <= 8; ++x) {
         for (int y = 1; y <= 7; ++y) {
-            differing += a.Board[x][y].Colour != b.Board[x][y].Colour;
+            differing += a.State.Board[x][y].Colour != b.State.Board[x][y].Colour;
         }
     }
     EXPECT_GT(differing, 10);
@@ -232,27 +232,27 @@ TEST(FaceDirection, QuarterAndHalfTurnsTowardsTheTarget) {
     };
     for (const TCase& c : cases) {
         TRecordingGame game;
-        game.Turn = c.Player;
-        game.PiecePos[c.Player] = c.Square;
-        game.PieceFrame[c.Player] = c.Frame;
+        game.State.Turn = c.Player;
+        game.State.PiecePos[c.Player] = c.Square;
+        game.State.PieceFrame[c.Player] = c.Frame;
         game.FaceDirection(c.Back, c.Sideways, c.Player);
         EXPECT_EQ(game.Script(), c.Script)
             << "player " << int(c.Player) << " frame " << int(c.Frame) << " back " << c.Back
             << " sideways " << c.Sideways;
-        for (int i = 0; i < game.StepCount; ++i) {
-            EXPECT_EQ(game.Steps[i].To, c.Square);
-            EXPECT_EQ(game.Steps[i].Count, 5);
+        for (int i = 0; i < game.State.StepCount; ++i) {
+            EXPECT_EQ(game.State.Steps[i].To, c.Square);
+            EXPECT_EQ(game.State.Steps[i].Count, 5);
         }
     }
 }
 
 TEST(FaceDirection, KeepsTheBookkeptOrientation) {
     TRecordingGame game;
-    game.Turn = 1;
-    game.PiecePos[1] = {3, 4};
-    game.PieceFrame[1] = 3;
+    game.State.Turn = 1;
+    game.State.PiecePos[1] = {3, 4};
+    game.State.PieceFrame[1] = 3;
     game.FaceDirection(true, true, 1);
-    EXPECT_EQ(game.PieceFrame[1], 9);
+    EXPECT_EQ(game.State.PieceFrame[1], 9);
     game.AddTurnLeftStep(1);
-    EXPECT_EQ(game.PieceFrame[1], 6);
+    EXPECT_EQ(game.State.PieceFrame[1], 6);
 }

@@ -81,8 +81,8 @@ public:
     void ProcessMessages() override {
         ++Pumps;
         if (ClickDuringSearch) {
-            ClickHitAnOffer = ClickHitAnOffer && Caret[1].X != 0;
-            TPoint p = PiecePoint(Caret[1]);
+            ClickHitAnOffer = ClickHitAnOffer && State.Caret[1].X != 0;
+            TPoint p = PiecePoint(State.Caret[1]);
             pbxPeltaMouseDown(p.X + 10, p.Y + 10);
         }
         if (ThrowDuringSearch) {
@@ -113,7 +113,7 @@ TEST(Search, StaticValues) {
         {"piece 1 home, piece 2 20 to go", 55, 20, 480},
     };
     TRecordingGame game;
-    game.Board = PlainBoard();
+    game.State.Board = PlainBoard();
     for (const TCase& c : cases) {
         TSearchPos pos{PathSquare(c.Index1), PathSquare(c.Index2)};
         EXPECT_EQ(game.EvaluatePosition(pos, 1, 0), c.Value) << c.What;
@@ -128,7 +128,7 @@ TEST(Search, StaticValues) {
 // searches from a spread of positions on boards of several seeds.
 TEST(Search, ValuesMatchThePlainRules) {
     TRecordingGame game;
-    game.Board = BusyBoard();
+    game.State.Board = BusyBoard();
     for (int i1 = 0; i1 < PathLength; ++i1) {
         for (int i2 = 0; i2 < PathLength; ++i2) {
             if (i1 == i2) {
@@ -255,22 +255,22 @@ TEST(ChooseComputerMove, ClicksDuringADeepSearchAreIgnored) {
     EXPECT_GT(game.Pumps, 0);
     EXPECT_TRUE(game.ClickHitAnOffer);
     EXPECT_FALSE(game.Searching);
-    EXPECT_EQ(game.Turn, 2);
+    EXPECT_EQ(game.State.Turn, 2);
     // Exactly the computer's move: one to three slides from (1,1) and nothing else.
     int slides = 0;
-    for (int i = 0; i < game.StepCount; ++i) {
-        slides += game.Steps[i].Kind == skMove;
+    for (int i = 0; i < game.State.StepCount; ++i) {
+        slides += game.State.Steps[i].Kind == skMove;
     }
-    EXPECT_EQ(slides, PathIndex(game.PiecePos[1]));
+    EXPECT_EQ(slides, PathIndex(game.State.PiecePos[1]));
     EXPECT_GE(slides, 1);
     EXPECT_LE(slides, 3);
     // Outside a search the same click plays.
     TWindowGame person;
     person.SetUp(PlainBoard(), {1, 1}, {8, 1}, 1);
     person.OfferOptions(Options12);
-    TPoint p = PiecePoint(person.Caret[1]);
+    TPoint p = PiecePoint(person.State.Caret[1]);
     person.pbxPeltaMouseDown(p.X + 10, p.Y + 10);
-    EXPECT_EQ(person.PiecePos[1], (TPoint{1, 2}));
+    EXPECT_EQ(person.State.PiecePos[1], (TPoint{1, 2}));
 }
 
 TEST(ChooseComputerMove, AClosingWindowEndsTheSearchAndNoMoveIsPlayed) {
@@ -279,8 +279,8 @@ TEST(ChooseComputerMove, AClosingWindowEndsTheSearchAndNoMoveIsPlayed) {
     game.AutoLevel[1] = 10;
     game.CloseDuringSearch = true;
     game.StartTurn();
-    EXPECT_FALSE(game.Animating);
-    EXPECT_EQ(game.PiecePos[1], (TPoint{1, 1}));
+    EXPECT_FALSE(game.State.Animating);
+    EXPECT_EQ(game.State.PiecePos[1], (TPoint{1, 1}));
     EXPECT_FALSE(game.Searching);
 }
 

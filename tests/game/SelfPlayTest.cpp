@@ -53,7 +53,7 @@ TEST(SelfPlay, GamesAtEveryLevelPlayToTheirEnd) {
     for (uint8_t level = 1; level <= 10; ++level) {
         SetRandSeed(level);
         THeadlessGame game(level, static_cast<uint8_t>(11 - level), "Ann", "Bob");
-        game.NextStarter = static_cast<uint8_t>(level % 2 + 1);
+        game.State.NextStarter = static_cast<uint8_t>(level % 2 + 1);
         for (int g = 1; g <= 2; ++g) {
             TGameRecord record = game.PlayGame(g);
             ASSERT_FALSE(record.Unfinished) << "level " << int(level);
@@ -88,8 +88,8 @@ TEST(SelfPlay, GamesAtEveryLevelPlayToTheirEnd) {
                 EXPECT_EQ(std::abs(PathDistance(pos[0], pos[1])), 1) << "a draw is a block";
                 EXPECT_EQ(record.Points[0] + record.Points[1], record.Bonus);
             }
-            EXPECT_FALSE(game.Animating);
-            EXPECT_EQ(game.Turn, 0);
+            EXPECT_FALSE(game.State.Animating);
+            EXPECT_EQ(game.State.Turn, 0);
         }
         EXPECT_TRUE(game.Diagnostics.empty());
     }
@@ -98,7 +98,7 @@ TEST(SelfPlay, GamesAtEveryLevelPlayToTheirEnd) {
 TEST(SelfPlay, PointsOfAGameAreCountedAcrossTheWrapOfTheScore) {
     SetRandSeed(4);
     THeadlessGame game(6, 1, "Player 1", "Player 2");
-    game.Score = {0, 65530, 65530};
+    game.State.Score = {0, 65530, 65530};
     TGameRecord record;
     for (int g = 1; g <= 20 && !record.Won; ++g) {
         record = game.PlayGame(g);

@@ -90,18 +90,18 @@ TEST(MovePiece, ScriptsOfWholeMoves) {
         TRecordingGame game;
         game.SetUp(c.Board, c.Player == 1 ? c.From : TPoint{3, 3},
                    c.Player == 2 ? c.From : TPoint{6, 5}, c.Player);
-        game.PieceFrame[c.Player] = 6;
+        game.State.PieceFrame[c.Player] = 6;
         game.OfferOptions(Options12);
         game.MovePiece(c.Steps);
         EXPECT_EQ(game.Script(), c.Script) << c.What;
-        EXPECT_EQ(game.PiecePos[c.Player], c.Rest) << c.What;
-        EXPECT_EQ(game.PieceFrame[c.Player], 6) << c.What << ": the script does the turning";
-        EXPECT_EQ(game.PinnedPoint[c.Player], PiecePoint(c.From)) << c.What;
-        EXPECT_TRUE(game.Pinned[c.Player]) << c.What;
-        EXPECT_EQ(game.Turn, 3 - c.Player) << c.What;
-        EXPECT_TRUE(game.Animating) << c.What;
-        EXPECT_EQ(game.Caret[1].X, 0) << c.What;
-        EXPECT_EQ(game.Caret[2].X, 0) << c.What;
+        EXPECT_EQ(game.State.PiecePos[c.Player], c.Rest) << c.What;
+        EXPECT_EQ(game.State.PieceFrame[c.Player], 6) << c.What << ": the script does the turning";
+        EXPECT_EQ(game.State.PinnedPoint[c.Player], PiecePoint(c.From)) << c.What;
+        EXPECT_TRUE(game.State.Pinned[c.Player]) << c.What;
+        EXPECT_EQ(game.State.Turn, 3 - c.Player) << c.What;
+        EXPECT_TRUE(game.State.Animating) << c.What;
+        EXPECT_EQ(game.State.Caret[1].X, 0) << c.What;
+        EXPECT_EQ(game.State.Caret[2].X, 0) << c.What;
         EXPECT_TRUE(game.Sounds.empty()) << c.What << ": sounds play when the script reaches them";
     }
 }
@@ -117,28 +117,28 @@ TEST(MovePiece, WinScoresByTheOtherPiecesDistance) {
     for (const TCase& c : cases) {
         TRecordingGame game;
         game.SetUp(PlainBoard(), {8, 3}, c.Other, 1);
-        game.Score = {0, 7, 3};
+        game.State.Score = {0, 7, 3};
         game.MovePiece(2);
-        EXPECT_EQ(game.Score[1], 7 + c.Points) << "distance " << c.Distance;
-        EXPECT_EQ(game.Score[2], 3);
-        EXPECT_EQ(game.Turn, 0);
+        EXPECT_EQ(game.State.Score[1], 7 + c.Points) << "distance " << c.Distance;
+        EXPECT_EQ(game.State.Score[2], 3);
+        EXPECT_EQ(game.State.Turn, 0);
         EXPECT_EQ(game.Script(), "move,move") << "no diversion, turn or pause after a win";
         EXPECT_EQ(game.StatusTexts.back(), "Ann wins!");
         EXPECT_EQ(game.Sounds, (std::vector<std::string>{"gong"})) << "before the animation";
         EXPECT_EQ(game.ScorePanelDraws, 1);
-        EXPECT_FALSE(game.Pinned[1]);
-        EXPECT_TRUE(game.Animating);
+        EXPECT_FALSE(game.State.Pinned[1]);
+        EXPECT_TRUE(game.State.Animating);
     }
 }
 
 TEST(MovePiece, PlayerTwoWinsAndTheScoreWrapsAt16Bits) {
     TRecordingGame game;
     game.SetUp(PlainBoard(), {2, 4}, {1, 2}, 2);
-    game.Score = {0, 0, 65500};
+    game.State.Score = {0, 0, 65500};
     game.MovePiece(1);
-    EXPECT_EQ(game.PiecePos[2], (TPoint{1, 1}));
+    EXPECT_EQ(game.State.PiecePos[2], (TPoint{1, 1}));
     // Piece 1 on index 10 had 45 squares to go: 100 + 45 * 44 / 2 = 1090.
-    EXPECT_EQ(game.Score[2], static_cast<uint16_t>(65500 + 1090));
+    EXPECT_EQ(game.State.Score[2], static_cast<uint16_t>(65500 + 1090));
     EXPECT_EQ(game.StatusTexts.back(), "Bob wins!");
 }
 
@@ -164,12 +164,12 @@ TEST(StartTurn, BlockedPiecesDrawWithTheBonusForTheFartherPiece) {
             game.StartTurn();
             EXPECT_EQ(game.StatusTexts, (std::vector<std::string>{
                                             mover == 1 ? "Ann to move" : "Bob to move", c.Status}));
-            EXPECT_EQ(game.Score[1], c.Score1) << c.Status;
-            EXPECT_EQ(game.Score[2], c.Score2) << c.Status;
+            EXPECT_EQ(game.State.Score[1], c.Score1) << c.Status;
+            EXPECT_EQ(game.State.Score[2], c.Score2) << c.Status;
             EXPECT_EQ(game.ScorePanelDraws, c.Score1 + c.Score2 > 0 ? 1 : 0);
-            EXPECT_EQ(game.Turn, 0);
-            EXPECT_EQ(game.Caret[1].X, 0);
-            EXPECT_FALSE(game.Animating) << "no computer move after the end";
+            EXPECT_EQ(game.State.Turn, 0);
+            EXPECT_EQ(game.State.Caret[1].X, 0);
+            EXPECT_FALSE(game.State.Animating) << "no computer move after the end";
             game.StartTurn();
             EXPECT_EQ(game.StatusTexts.size(), 2u) << "a finished game does nothing";
         }
@@ -183,17 +183,17 @@ TEST(StartTurn, OffersOnePairOfOptionsAndNeverAllThree) {
         TRecordingGame game;
         game.SetUp(PlainBoard(), {3, 2}, {6, 5}, 1);
         game.StartTurn();
-        ASSERT_NE(game.Caret[1].X, 0);
-        ASSERT_NE(game.Caret[2].X, 0);
-        if (game.FirstOption == 1) {
-            EXPECT_EQ(game.Caret[1], (TPoint{3, 3}));
-            EXPECT_EQ(game.Caret[2], (TPoint{3, 4}));
+        ASSERT_NE(game.State.Caret[1].X, 0);
+        ASSERT_NE(game.State.Caret[2].X, 0);
+        if (game.State.FirstOption == 1) {
+            EXPECT_EQ(game.State.Caret[1], (TPoint{3, 3}));
+            EXPECT_EQ(game.State.Caret[2], (TPoint{3, 4}));
         } else {
-            ASSERT_EQ(game.FirstOption, 2);
-            EXPECT_EQ(game.Caret[1], (TPoint{3, 4}));
-            EXPECT_EQ(game.Caret[2], (TPoint{3, 5}));
+            ASSERT_EQ(game.State.FirstOption, 2);
+            EXPECT_EQ(game.State.Caret[1], (TPoint{3, 4}));
+            EXPECT_EQ(game.State.Caret[2], (TPoint{3, 5}));
         }
-        ++pairs[game.FirstOption - 1];
+        ++pairs[game.State.FirstOption - 1];
     }
     EXPECT_GT(pairs[0], 70);
     EXPECT_GT(pairs[1], 70);
@@ -218,33 +218,33 @@ TEST(StartTurn, RestrictedOptionsAreOfferedWithoutDrawingAtRandom) {
         SetRandSeed(9);
         game.StartTurn();
         EXPECT_EQ(GetRandSeed(), 9u);
-        EXPECT_EQ(game.FirstOption, 1);
-        EXPECT_EQ(game.Caret[1], c.Caret1);
-        EXPECT_EQ(game.Caret[2].X, c.Caret2.X);
+        EXPECT_EQ(game.State.FirstOption, 1);
+        EXPECT_EQ(game.State.Caret[1], c.Caret1);
+        EXPECT_EQ(game.State.Caret[2].X, c.Caret2.X);
         if (c.Caret2.X != 0) {
-            EXPECT_EQ(game.Caret[2], c.Caret2);
+            EXPECT_EQ(game.State.Caret[2], c.Caret2);
         }
     }
 }
 
 TEST(NewGame, FreshBoardPiecesHomeStarterAlternatesScoresKept) {
     TRecordingGame game;
-    game.NextStarter = 2;
-    game.Score = {0, 40, 50};
+    game.State.NextStarter = 2;
+    game.State.Score = {0, 40, 50};
     game.NewGame();
-    EXPECT_EQ(game.PiecePos[1], (TPoint{1, 1}));
-    EXPECT_EQ(game.PiecePos[2], (TPoint{8, 1}));
-    EXPECT_EQ(game.PieceFrame[1], 6);
-    EXPECT_EQ(game.PieceFrame[2], 6);
-    EXPECT_EQ(game.Turn, 2);
-    EXPECT_EQ(game.NextStarter, 1);
+    EXPECT_EQ(game.State.PiecePos[1], (TPoint{1, 1}));
+    EXPECT_EQ(game.State.PiecePos[2], (TPoint{8, 1}));
+    EXPECT_EQ(game.State.PieceFrame[1], 6);
+    EXPECT_EQ(game.State.PieceFrame[2], 6);
+    EXPECT_EQ(game.State.Turn, 2);
+    EXPECT_EQ(game.State.NextStarter, 1);
     EXPECT_EQ(game.StatusTexts, (std::vector<std::string>{"Bob to move"}));
-    EXPECT_NE(game.Caret[1].X, 0);
-    EXPECT_EQ(game.Board[8][1].Colour, Home2Colour);
+    EXPECT_NE(game.State.Caret[1].X, 0);
+    EXPECT_EQ(game.State.Board[8][1].Colour, Home2Colour);
     game.NewGame();
-    EXPECT_EQ(game.Turn, 1);
-    EXPECT_EQ(game.Score[1], 40);
-    EXPECT_EQ(game.Score[2], 50);
+    EXPECT_EQ(game.State.Turn, 1);
+    EXPECT_EQ(game.State.Score[1], 40);
+    EXPECT_EQ(game.State.Score[2], 50);
 }
 
 // A new game while a move is still being shown stops that move: its script never plays over the
@@ -252,27 +252,27 @@ TEST(NewGame, FreshBoardPiecesHomeStarterAlternatesScoresKept) {
 TEST(NewGame, StopsTheMoveStillPlaying) {
     SetFakeTickCount(1000);
     TRecordingGame game;
-    game.NextStarter = 1;
+    game.State.NextStarter = 1;
     game.NewGame();
-    game.MovePiece(game.FirstOption); // a person's move, now animating
-    ASSERT_TRUE(game.Animating);
-    ASSERT_TRUE(game.Pinned[1]);
+    game.MovePiece(game.State.FirstOption); // a person's move, now animating
+    ASSERT_TRUE(game.State.Animating);
+    ASSERT_TRUE(game.State.Pinned[1]);
     game.tmrTickTimer();
     game.NewGame();
-    EXPECT_FALSE(game.Animating);
-    EXPECT_FALSE(game.Pinned[1]);
-    EXPECT_EQ(game.AnimPlayer, 0);
-    EXPECT_EQ(game.StepCount, 0);
-    EXPECT_EQ(game.Turn, 2);
-    TPoint offered = game.Caret[1];
+    EXPECT_FALSE(game.State.Animating);
+    EXPECT_FALSE(game.State.Pinned[1]);
+    EXPECT_EQ(game.State.AnimPlayer, 0);
+    EXPECT_EQ(game.State.StepCount, 0);
+    EXPECT_EQ(game.State.Turn, 2);
+    TPoint offered = game.State.Caret[1];
     size_t statuses = game.StatusTexts.size();
     for (uint32_t t = 1055; t < 6000; t += 55) {
         SetFakeTickCount(t);
         game.tmrTickTimer();
     }
     EXPECT_EQ(game.StatusTexts.size(), statuses) << "the first turn is offered once";
-    EXPECT_EQ(game.Caret[1], offered);
-    EXPECT_EQ(game.PiecePos[1], (TPoint{1, 1}));
+    EXPECT_EQ(game.State.Caret[1], offered);
+    EXPECT_EQ(game.State.PiecePos[1], (TPoint{1, 1}));
     EXPECT_TRUE(game.Sounds.empty());
     SetFakeTickCount(std::nullopt);
 }
@@ -292,12 +292,12 @@ TEST(BoardClick, InsideTheOfferedBoxesOnly) {
         TRecordingGame game;
         game.SetUp(PlainBoard(), {3, 2}, {6, 5}, 1);
         game.OfferOptions(Options12);
-        ASSERT_EQ(PiecePoint(game.Caret[1]), (TPoint{206, 191}));
-        ASSERT_EQ(PiecePoint(game.Caret[2]), (TPoint{206, 232}));
+        ASSERT_EQ(PiecePoint(game.State.Caret[1]), (TPoint{206, 191}));
+        ASSERT_EQ(PiecePoint(game.State.Caret[2]), (TPoint{206, 232}));
         game.pbxPeltaMouseDown(c.X, c.Y);
         TPoint expected{3, static_cast<int16_t>(2 + c.Steps)};
-        EXPECT_EQ(game.PiecePos[1], expected) << c.X << "," << c.Y;
-        EXPECT_EQ(game.Animating, c.Steps != 0) << c.X << "," << c.Y;
+        EXPECT_EQ(game.State.PiecePos[1], expected) << c.X << "," << c.Y;
+        EXPECT_EQ(game.State.Animating, c.Steps != 0) << c.X << "," << c.Y;
     }
 }
 
@@ -306,11 +306,11 @@ TEST(BoardClick, OneClickMovesOnceAndClicksDuringTheAnimationDoNothing) {
     game.SetUp(PlainBoard(), {3, 2}, {6, 5}, 1);
     game.OfferOptions(Options23);
     game.pbxPeltaMouseDown(210, 235); // option 1: two steps to (3,4)
-    EXPECT_EQ(game.PiecePos[1], (TPoint{3, 4}));
-    int steps = game.StepCount;
+    EXPECT_EQ(game.State.PiecePos[1], (TPoint{3, 4}));
+    int steps = game.State.StepCount;
     game.pbxPeltaMouseDown(210, 276); // where option 2 was
-    EXPECT_EQ(game.PiecePos[1], (TPoint{3, 4}));
-    EXPECT_EQ(game.StepCount, steps);
+    EXPECT_EQ(game.State.PiecePos[1], (TPoint{3, 4}));
+    EXPECT_EQ(game.State.StepCount, steps);
 }
 
 TEST(ComputerMove, NothingOnOfferNothingMoves) {
@@ -318,8 +318,8 @@ TEST(ComputerMove, NothingOnOfferNothingMoves) {
     game.SetUp(PlainBoard(), {3, 2}, {6, 5}, 1);
     game.AutoLevel[1] = 4;
     game.ComputerMove();
-    EXPECT_FALSE(game.Animating);
-    EXPECT_EQ(game.PiecePos[1], (TPoint{3, 2}));
+    EXPECT_FALSE(game.State.Animating);
+    EXPECT_EQ(game.State.PiecePos[1], (TPoint{3, 2}));
 }
 
 TEST(DebugMove, MovesEitherPieceAndKeepsTheTurn) {
@@ -327,12 +327,12 @@ TEST(DebugMove, MovesEitherPieceAndKeepsTheTurn) {
     game.SetUp(PlainBoard(), {3, 2}, {6, 5}, 1);
     game.OfferOptions(Options12);
     game.DebugMove(2, 4); // down lane 6 and up lane 5
-    EXPECT_EQ(game.PiecePos[2], (TPoint{5, 6}));
-    EXPECT_EQ(game.Turn, 1);
-    EXPECT_EQ(game.Caret[1].X, 0);
-    EXPECT_TRUE(game.Animating);
+    EXPECT_EQ(game.State.PiecePos[2], (TPoint{5, 6}));
+    EXPECT_EQ(game.State.Turn, 1);
+    EXPECT_EQ(game.State.Caret[1].X, 0);
+    EXPECT_TRUE(game.State.Animating);
     game.DebugMove(1, 1);
-    EXPECT_EQ(game.PiecePos[1], (TPoint{3, 2})) << "never while a move is shown";
+    EXPECT_EQ(game.State.PiecePos[1], (TPoint{3, 2})) << "never while a move is shown";
 }
 
 // A debug move may try to carry a piece past its goal. It stops on the goal, the last square of
@@ -355,13 +355,13 @@ TEST(DebugMove, BeyondTheGoalStopsOnTheGoalAndWins) {
         game.SetUp(PlainBoard(), c.Player == 1 ? c.From : TPoint{4, 4},
                    c.Player == 2 ? c.From : TPoint{4, 4}, c.Turn);
         game.DebugMove(c.Player, c.Steps);
-        EXPECT_EQ(game.PiecePos[c.Player], GoalSquare(c.Player));
+        EXPECT_EQ(game.State.PiecePos[c.Player], GoalSquare(c.Player));
         EXPECT_EQ(game.Diagnostics, (std::vector<std::string>{c.Diagnostic}));
         EXPECT_EQ(game.Script(), "move,move");
         EXPECT_EQ(game.StatusTexts.back(), c.Status);
-        EXPECT_GT(game.Score[c.Player], 100);
-        EXPECT_EQ(game.Turn, 0);
-        game.Animating = false;
+        EXPECT_GT(game.State.Score[c.Player], 100);
+        EXPECT_EQ(game.State.Turn, 0);
+        game.State.Animating = false;
         game.DebugMove(c.Player, 1);
         EXPECT_EQ(game.Diagnostics.size(), 1u) << "a finished game takes no debug moves";
     }
@@ -382,13 +382,13 @@ TEST(DebugMove, TicksInsideTheDiagnosticBoxLeaveTheMoveAlone) {
     TTickingBoxGame game;
     game.SetUp(PlainBoard(), {8, 3}, {4, 4}, 1);
     game.AutoLevel[2] = 1;
-    game.ComputerWaiting = true; // the state the move of a debug button used to meet
+    game.State.ComputerWaiting = true; // the state the move of a debug button used to meet
     game.MovePiece(5);
     EXPECT_EQ(game.Diagnostics.size(), 1u);
     EXPECT_EQ(game.StatusTexts, (std::vector<std::string>{"Ann wins!"}));
-    EXPECT_GT(game.Score[1], 100);
-    EXPECT_EQ(game.Score[2], 0);
-    EXPECT_EQ(game.Turn, 0);
+    EXPECT_GT(game.State.Score[1], 100);
+    EXPECT_EQ(game.State.Score[2], 0);
+    EXPECT_EQ(game.State.Turn, 0);
     EXPECT_EQ(game.Script(), "move,move");
 }
 
@@ -398,13 +398,13 @@ TEST(DebugMove, IgnoredWhileTheComputerWaits) {
     game.SetUp(PlainBoard(), {8, 3}, {4, 4}, 2);
     game.AutoLevel[2] = 1;
     game.AnimationDone();
-    ASSERT_TRUE(game.ComputerWaiting);
+    ASSERT_TRUE(game.State.ComputerWaiting);
     game.DebugMove(1, 5);
-    EXPECT_EQ(game.PiecePos[1], (TPoint{8, 3}));
+    EXPECT_EQ(game.State.PiecePos[1], (TPoint{8, 3}));
     EXPECT_TRUE(game.Diagnostics.empty());
-    EXPECT_EQ(game.StepCount, 0);
-    EXPECT_EQ(game.Turn, 2);
-    EXPECT_EQ(game.Score[1], 0);
+    EXPECT_EQ(game.State.StepCount, 0);
+    EXPECT_EQ(game.State.Turn, 2);
+    EXPECT_EQ(game.State.Score[1], 0);
 }
 
 TEST(ShowStatus, KindsAndTheRepeatedLastMessage) {

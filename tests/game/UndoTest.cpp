@@ -11,12 +11,12 @@ using namespace platform;
 namespace {
 
 bool PersonToMove(const TPeltaGame& game) {
-    return !game.Animating && game.Turn != 0 && game.AutoLevel[game.Turn] == 0 &&
-           game.Caret[1].X != 0;
+    return !game.State.Animating && game.State.Turn != 0 && game.AutoLevel[game.State.Turn] == 0 &&
+           game.State.Caret[1].X != 0;
 }
 
 bool Settled(const TPeltaGame& game) {
-    return game.Turn == 0 && !game.Animating && !game.ValveAnimating;
+    return game.State.Turn == 0 && !game.State.Animating && !game.State.ValveAnimating;
 }
 
 // Ticks until a person is offered a move or the game is over and still.
@@ -26,7 +26,8 @@ void PlayOn(TTickGame& game) {
 
 // The person's choice on the k-th offer: the first and the second option by turns.
 uint8_t Choice(const TPeltaGame& game, size_t k) {
-    return static_cast<uint8_t>(game.FirstOption + (k % 2 == 1 && game.Caret[2].X != 0 ? 1 : 0));
+    return static_cast<uint8_t>(game.State.FirstOption +
+                                (k % 2 == 1 && game.State.Caret[2].X != 0 ? 1 : 0));
 }
 
 } // namespace
@@ -44,12 +45,12 @@ TEST(Undo, WalksBackThroughEveryOfferToTheStartOfTheGame) {
             SetRandSeed(seed);
             TTickGame game;
             game.AutoLevel[2] = opponent;
-            game.Score = {0, 40, 70};
+            game.State.Score = {0, 40, 70};
             game.NewGame();
-            std::vector<std::string> offers;
+            std::vector<TGameState> offers;
             for (PlayOn(game); !Settled(game); PlayOn(game)) {
                 ASSERT_TRUE(offers.empty() || game.CanUndo());
-                offers.push_back(GameFieldsText(game));
+                offers.push_back(WithoutClock(game.State));
                 game.MovePiece(Choice(game, offers.size()));
                 EXPECT_FALSE(game.CanUndo()) << "not while the move plays";
             }
@@ -64,19 +65,21 @@ TEST(Undo, WalksBackThroughEveryOfferToTheStartOfTheGame) {
             for (size_t k = offers.size(); k-- > 0;) {
                 ASSERT_TRUE(game.CanUndo()) << "offer " << k;
                 game.Undo();
-                ASSERT_EQ(GameFieldsText(game), offers[k]) << "offer " << k;
-                EXPECT_EQ(game.StatusTexts.back(), game.PlayerName[game.Turn] + " to move");
+                ASSERT_PRED_FORMAT2(SameState, WithoutClock(game.State), offers[k])
+                    << "offer " << k;
+                EXPECT_EQ(game.StatusTexts.back(), game.PlayerName[game.State.Turn] + " to move");
                 EXPECT_TRUE(PersonToMove(game));
             }
             EXPECT_FALSE(game.CanUndo());
             EXPECT_EQ(game.FinishesUndone, 1);
-            EXPECT_EQ(game.Score, (std::array<uint16_t, 3>{0, 40, 70})) << "the points come off";
+            EXPECT_EQ(game.State.Score, (std::array<uint16_t, 3>{0, 40, 70}))
+                << "the points come off";
 
             // Play goes on from the restored offer.
-            const uint8_t mover = game.Turn;
-            game.MovePiece(game.FirstOption);
-            EXPECT_TRUE(game.Animating);
-            EXPECT_EQ(game.Turn, 3 - mover);
+            const uint8_t mover = game.State.Turn;
+            game.MovePiece(game.State.FirstOption);
+            EXPECT_TRUE(game.State.Animating);
+            EXPECT_EQ(game.State.Turn, 3 - mover);
         }
     }
     EXPECT_TRUE(diverted && won && drawn);
@@ -86,35 +89,35 @@ TEST(Undo, DuringTheComputersDelayGoesBackToThePersonsOffer) {
     SetRandSeed(3);
     TTickGame game;
     game.AutoLevel[2] = 1;
-    game.NextStarter = 1;
+    game.State.NextStarter = 1;
     game.NewGame();
-    const std::string offer = GameFieldsText(game);
-    game.MovePiece(game.FirstOption);
-    ASSERT_GT(game.TickUntil([&] { return game.ComputerWaiting; }), 0);
+    const TGameState offer = WithoutClock(game.State);
+    game.MovePiece(game.State.FirstOption);
+    ASSERT_GT(game.TickUntil([&] { return game.State.ComputerWaiting; }), 0);
     ASSERT_TRUE(game.CanUndo());
     game.Undo();
-    EXPECT_EQ(GameFieldsText(game), offer);
-    EXPECT_FALSE(game.ComputerWaiting);
+    EXPECT_PRED_FORMAT2(SameState, WithoutClock(game.State), offer);
+    EXPECT_FALSE(game.State.ComputerWaiting);
     game.TickUntil([&] { return false; }, 30);
-    EXPECT_EQ(GameFieldsText(game).substr(0, offer.find("valves")),
-              offer.substr(0, offer.find("valves")))
-        << "the computer does not move on its own";
+    EXPECT_EQ(game.State.PiecePos, offer.PiecePos) << "the computer does not move on its own";
+    EXPECT_EQ(game.State.Turn, offer.Turn);
+    EXPECT_EQ(game.State.Caret, offer.Caret);
 }
 
 TEST(Undo, PassesOverOffersToAPlayerWhoHasBecomeAComputer) {
     SetRandSeed(4);
     TTickGame game;
-    game.NextStarter = 1;
+    game.State.NextStarter = 1;
     game.NewGame();
-    const std::string first = GameFieldsText(game);
+    const TGameState first = WithoutClock(game.State);
     for (int move = 0; move < 2; ++move) {
-        game.MovePiece(game.FirstOption);
+        game.MovePiece(game.State.FirstOption);
         PlayOn(game);
     }
-    ASSERT_EQ(game.Turn, 1);
+    ASSERT_EQ(game.State.Turn, 1);
     game.AutoLevel[2] = 3;
     game.Undo();
-    EXPECT_EQ(GameFieldsText(game), first);
+    EXPECT_PRED_FORMAT2(SameState, WithoutClock(game.State), first);
     EXPECT_FALSE(game.CanUndo());
 }
 
@@ -125,22 +128,22 @@ TEST(Undo, NothingToUndo) {
     };
     const TCase cases[] = {
         {"at the first offer of a game", [](TTickGame&) {}},
-        {"while a move plays", [](TTickGame& g) { g.MovePiece(g.FirstOption); }},
+        {"while a move plays", [](TTickGame& g) { g.MovePiece(g.State.FirstOption); }},
         {"with two computers",
          [](TTickGame& g) {
-             g.MovePiece(g.FirstOption);
+             g.MovePiece(g.State.FirstOption);
              PlayOn(g);
              g.AutoLevel = {0, 1, 1};
          }},
         {"after a new game",
          [](TTickGame& g) {
-             g.MovePiece(g.FirstOption);
+             g.MovePiece(g.State.FirstOption);
              PlayOn(g);
              g.NewGame();
          }},
         {"while the computer searches",
          [](TTickGame& g) {
-             g.MovePiece(g.FirstOption);
+             g.MovePiece(g.State.FirstOption);
              PlayOn(g);
              g.Searching = true;
          }},
@@ -148,31 +151,31 @@ TEST(Undo, NothingToUndo) {
     for (const TCase& c : cases) {
         SetRandSeed(5);
         TTickGame game;
-        game.NextStarter = 1;
+        game.State.NextStarter = 1;
         game.NewGame();
         c.Prepare(game);
         EXPECT_FALSE(game.CanUndo()) << c.What;
-        const std::string before = GameFieldsText(game);
+        const TGameState before = game.State;
         game.Undo();
-        EXPECT_EQ(GameFieldsText(game), before) << c.What;
+        EXPECT_PRED_FORMAT2(SameState, game.State, before) << c.What;
     }
 }
 
 TEST(Undo, ResetOfTheScoresEndsTheHistoryButKeepsTheOfferOnScreen) {
     SetRandSeed(6);
     TTickGame game;
-    game.NextStarter = 1;
-    game.Score = {0, 120, 30};
+    game.State.NextStarter = 1;
+    game.State.Score = {0, 120, 30};
     game.NewGame();
-    game.MovePiece(game.FirstOption);
+    game.MovePiece(game.State.FirstOption);
     PlayOn(game);
     game.ResetScores();
-    EXPECT_EQ(game.Score, (std::array<uint16_t, 3>{0, 0, 0}));
+    EXPECT_EQ(game.State.Score, (std::array<uint16_t, 3>{0, 0, 0}));
     EXPECT_FALSE(game.CanUndo());
-    const std::string offer = GameFieldsText(game);
-    game.MovePiece(game.FirstOption);
+    const TGameState offer = WithoutClock(game.State);
+    game.MovePiece(game.State.FirstOption);
     PlayOn(game);
     game.Undo();
-    EXPECT_EQ(GameFieldsText(game), offer);
+    EXPECT_PRED_FORMAT2(SameState, WithoutClock(game.State), offer);
     EXPECT_FALSE(game.CanUndo());
 }

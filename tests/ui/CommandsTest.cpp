@@ -39,7 +39,7 @@ void RightClick(QWidget& widget, QPoint at) {
 // Whether option k's square shows the hint's yellow ring: on its row through the caret's centre,
 // between the caret and the frame.
 bool HintRinged(TFormPelta2& form, int k) {
-    const TPoint caret = CaretPoint(form.Caret[k]);
+    const TPoint caret = CaretPoint(form.State.Caret[k]);
     const QImage surface = form.pbxPelta->Surface();
     TPaletteEntry entry;
     GetPaletteEntries(form.Library->GetHPal(), HintIndex, 1, &entry);
@@ -64,7 +64,8 @@ public:
 
 // The player to move has moved: the piece is under way and the turn has passed.
 bool Moved(const TFormPelta2& form, uint8_t player, TPoint from) {
-    return form.Animating && form.PiecePos[player] != from && form.Turn == 3 - player;
+    return form.State.Animating && form.State.PiecePos[player] != from &&
+           form.State.Turn == 3 - player;
 }
 
 } // namespace
@@ -155,32 +156,32 @@ private slots:
         // Ctrl+N: a game under way starts afresh.
         QVERIFY(WaitingForClick(form));
         QTest::keyClick(&form, Qt::Key_Return);
-        QVERIFY(form.Animating);
+        QVERIFY(form.State.Animating);
         QTest::keyClick(&form, Qt::Key_N, Qt::ControlModifier);
-        QVERIFY(!form.Animating);
-        QCOMPARE(form.PiecePos[1], HomeSquare(1));
-        QCOMPARE(form.PiecePos[2], HomeSquare(2));
+        QVERIFY(!form.State.Animating);
+        QCOMPARE(form.State.PiecePos[1], HomeSquare(1));
+        QCOMPARE(form.State.PiecePos[2], HomeSquare(2));
         QVERIFY(WaitingForClick(form));
 
         // H: the engine's advice marks one of the options, ringed on the board; nothing moves.
-        const TPoint home = form.PiecePos[form.Turn];
+        const TPoint home = form.State.PiecePos[form.State.Turn];
         QTest::keyClick(&form, Qt::Key_H);
         QVERIFY(form.HintOption == 1 || form.HintOption == 2);
         QVERIFY(WaitingForClick(form));
-        QCOMPARE(form.PiecePos[form.Turn], home);
+        QCOMPARE(form.State.PiecePos[form.State.Turn], home);
         QVERIFY(HintRinged(form, form.HintOption));
         QVERIFY(!HintRinged(form, 3 - form.HintOption));
 
         // Ctrl+Z: a move played out and the next person's offer taken back to the same offer.
-        const uint8_t first = form.Turn;
-        const auto offer = form.Caret;
+        const uint8_t first = form.State.Turn;
+        const auto offer = form.State.Caret;
         QTest::keyClick(&form, Qt::Key_Return);
         QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
-        QCOMPARE(form.Turn, uint8_t(3 - first));
+        QCOMPARE(form.State.Turn, uint8_t(3 - first));
         QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(form.Turn, first);
-        QCOMPARE(form.Caret, offer);
-        QCOMPARE(form.PiecePos[first], home);
+        QCOMPARE(form.State.Turn, first);
+        QCOMPARE(form.State.Caret, offer);
+        QCOMPARE(form.State.PiecePos[first], home);
         QVERIFY(WaitingForClick(form));
 
         // Ctrl+P: the player setup dialog.
@@ -203,10 +204,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&form));
 
         // The items without a key run their button's command.
-        form.Score = {0, 120, 30};
+        form.State.Score = {0, 120, 30};
         form.mnuResetScores->trigger();
-        QCOMPARE(form.Score[1], uint16_t(0));
-        QCOMPARE(form.Score[2], uint16_t(0));
+        QCOMPARE(form.State.Score[1], uint16_t(0));
+        QCOMPARE(form.State.Score[2], uint16_t(0));
         form.mnuAbout->trigger();
         QCOMPARE(game.Seam.CountDialogs("About Pelta"), size_t(2)); // the opening screen, then this
         form.mnuStatistics->trigger();
@@ -235,24 +236,25 @@ private slots:
         TFormPelta2& form = game.Form;
         TFakeClock clock;
         QVERIFY(WaitingForClick(form));
-        const uint8_t p = form.Turn;
-        const TPoint home = form.PiecePos[p];
+        const uint8_t p = form.State.Turn;
+        const TPoint home = form.State.PiecePos[p];
 
         // On an offered square and on a button: the menu, and nothing played or pressed.
-        form.Score = {0, 5, 5};
-        const std::pair<QWidget*, QPoint> clicks[] = {{form.pbxPelta, SquareCentre(form.Caret[1])},
-                                                      {form.ResetButton.get(), QPoint(3, 3)}};
+        form.State.Score = {0, 5, 5};
+        const std::pair<QWidget*, QPoint> clicks[] = {
+            {form.pbxPelta, SquareCentre(form.State.Caret[1])},
+            {form.ResetButton.get(), QPoint(3, 3)}};
         for (const auto& [widget, at] : clicks) {
             RightClick(*widget, at);
             QVERIFY(form.mnuCommands->isVisible());
-            QCOMPARE(form.PiecePos[p], home);
-            QVERIFY(!form.Animating);
-            QCOMPARE(form.Score[1], uint16_t(5));
+            QCOMPARE(form.State.PiecePos[p], home);
+            QVERIFY(!form.State.Animating);
+            QCOMPARE(form.State.Score[1], uint16_t(5));
             form.mnuCommands->hide();
         }
 
         // The middle button plays as the left one does.
-        QTest::mouseClick(form.pbxPelta, Qt::MiddleButton, {}, SquareCentre(form.Caret[2]));
+        QTest::mouseClick(form.pbxPelta, Qt::MiddleButton, {}, SquareCentre(form.State.Caret[2]));
         QVERIFY(Moved(form, p, home));
     }
 
@@ -261,7 +263,7 @@ private slots:
         TStepsForm& form = game.Form;
         TFakeClock clock;
         QVERIFY(WaitingForClick(form));
-        QVERIFY(form.Caret[2].X != 0);
+        QVERIFY(form.State.Caret[2].X != 0);
         QCOMPARE(form.ChosenOption, uint8_t(1)); // the smaller count, as the offer appears
 
         // Each key of a table, from the other option, chooses its own.
@@ -278,9 +280,9 @@ private slots:
         // Enter, the keypad's Enter and Space each play the chosen option; a held key plays once.
         for (Qt::Key play : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
             QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
-            const uint8_t p = form.Turn;
-            const TPoint from = form.PiecePos[p];
-            const int second = form.FirstOption + (form.Caret[2].X != 0 ? 1 : 0);
+            const uint8_t p = form.State.Turn;
+            const TPoint from = form.State.PiecePos[p];
+            const int second = form.State.FirstOption + (form.State.Caret[2].X != 0 ? 1 : 0);
             QTest::keyClick(&form, Qt::Key_2);
             QTest::keyEvent(QTest::KeyAction::Press, &form, play, Qt::NoModifier);
             QVERIFY(Moved(form, p, from));
@@ -289,7 +291,7 @@ private slots:
             QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
             QKeyEvent repeat(QEvent::KeyPress, play, Qt::NoModifier, QString(), true);
             QApplication::sendEvent(&form, &repeat);
-            QVERIFY(!form.Animating);
+            QVERIFY(!form.State.Animating);
         }
     }
 
@@ -297,22 +299,23 @@ private slots:
         TTestGame game("[Options]\nAutolevel 1=1\nAutolevel 2=1\n");
         TFormPelta2& form = game.Form;
         TFakeClock clock;
-        QVERIFY(TickUntil(form, clock, [&] { return form.ComputerWaiting; }));
-        const auto before = form.PiecePos;
-        form.Caret[1] = form.PiecePos[form.Turn]; // even with something on offer
+        QVERIFY(TickUntil(form, clock, [&] { return form.State.ComputerWaiting; }));
+        const auto before = form.State.PiecePos;
+        form.State.Caret[1] = form.State.PiecePos[form.State.Turn]; // even with something on offer
         for (Qt::Key key : {Qt::Key_2, Qt::Key_Return, Qt::Key_Space}) {
             QTest::keyClick(&form, key);
         }
-        form.Caret[1].X = 0;
-        QCOMPARE(form.PiecePos, before);
-        QVERIFY(!form.Animating);
+        form.State.Caret[1].X = 0;
+        QCOMPARE(form.State.PiecePos, before);
+        QVERIFY(!form.State.Animating);
     }
 
     void undoAndHintGreyedWhileTheyCannotRun() {
         TTestGame game("[Options]\nAutolevel 2=1\n");
         TFormPelta2& form = game.Form;
         TFakeClock clock;
-        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form) && form.Turn == 1; }));
+        QVERIFY(
+            TickUntil(form, clock, [&] { return WaitingForClick(form) && form.State.Turn == 1; }));
         form.Undo(); // to the start of the game, where nothing is left to undo
         // Undo and Hint as the menu shows them when it opens.
         const auto state = [&] {
@@ -328,14 +331,15 @@ private slots:
         // While the move plays: neither.
         QCOMPARE(state(), std::make_pair(false, false));
         // In the computer's delay before it answers: the move can be taken back, no hint.
-        QVERIFY(TickUntil(form, clock, [&] { return form.ComputerWaiting; }));
+        QVERIFY(TickUntil(form, clock, [&] { return form.State.ComputerWaiting; }));
         QCOMPARE(state(), std::make_pair(true, false));
         QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(WaitingForClick(form) && form.Turn == 1);
+        QVERIFY(WaitingForClick(form) && form.State.Turn == 1);
         QCOMPARE(state(), std::make_pair(false, true));
         // The computer has answered and player 1 is offered a move: both.
         QTest::keyClick(&form, Qt::Key_Return);
-        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form) && form.Turn == 1; }));
+        QVERIFY(
+            TickUntil(form, clock, [&] { return WaitingForClick(form) && form.State.Turn == 1; }));
         QCOMPARE(state(), std::make_pair(true, true));
     }
 
@@ -343,8 +347,8 @@ private slots:
         TTestGame<TStepsForm> game("[Options]\nMaxPly=9\n");
         TStepsForm& form = game.Form;
         QVERIFY(WaitingForClick(form));
-        const uint8_t p = form.Turn;
-        const TPoint home = form.PiecePos[p];
+        const uint8_t p = form.State.Turn;
+        const TPoint home = form.State.PiecePos[p];
         // While the level-9 search lets the window handle its messages: Enter, Undo and New game.
         bool searching = false;
         QTimer::singleShot(0, &form, [&] {
@@ -356,9 +360,9 @@ private slots:
         QTest::keyClick(&form, Qt::Key_H);
         QVERIFY(searching);
         QVERIFY(form.Played.empty()); // no move was played for the person
-        QCOMPARE(form.PiecePos[p], home);
+        QCOMPARE(form.State.PiecePos[p], home);
         // The new game waited for the search and then ran: the other player starts it.
-        QTRY_COMPARE(form.Turn, uint8_t(3 - p));
+        QTRY_COMPARE(form.State.Turn, uint8_t(3 - p));
         QVERIFY(!form.NewGamePending);
         QCOMPARE(form.HintOption, uint8_t(0));
     }
@@ -368,14 +372,14 @@ private slots:
         TFormPelta2& form = game.Form;
         TFakeClock clock;
         form.tmrTick->stop();
-        const auto start = form.PiecePos;
+        const auto start = form.State.PiecePos;
         for (int i = 0; i < 200; ++i) {
             clock.Advance(SlideTime);
             form.tmrTick->timeout({}); // the tick as the timer gives it, with the items' refresh
             QVERIFY(!form.mnuUndo->isEnabled());
             QVERIFY(!form.mnuHint->isEnabled());
         }
-        QVERIFY(form.PiecePos != start); // the computers played meanwhile
+        QVERIFY(form.State.PiecePos != start); // the computers played meanwhile
     }
 
     void greyedWhileTheyCannotRun() {

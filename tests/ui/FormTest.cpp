@@ -75,7 +75,7 @@ public:
         TFormPelta2::DrawStatusLine(text);
     }
     void MovePiece(uint8_t steps) override {
-        Log.push_back("move " + std::to_string(Turn));
+        Log.push_back("move " + std::to_string(State.Turn));
         TFormPelta2::MovePiece(steps);
     }
     std::vector<std::string> StatusTexts;
@@ -171,27 +171,27 @@ private slots:
         TTestGame game;
         TFormPelta2& form = game.Form;
         QVERIFY(WaitingForClick(form));
-        const uint8_t p = form.Turn;
-        const TPoint before = form.PiecePos[p];
+        const uint8_t p = form.State.Turn;
+        const TPoint before = form.State.PiecePos[p];
 
         // The title, a square not on offer, the frame: nothing happens.
         for (QPoint at : {QPoint(250, 30), SquareCentre(Point(4, 4)), QPoint(103, 100)}) {
-            if (form.Caret[1] == Point(4, 4) || form.Caret[2] == Point(4, 4)) {
+            if (form.State.Caret[1] == Point(4, 4) || form.State.Caret[2] == Point(4, 4)) {
                 continue;
             }
             ClickBoard(form, at);
-            QVERIFY(!form.Animating);
-            QCOMPARE(form.PiecePos[p], before);
-            QCOMPARE(form.Turn, p);
+            QVERIFY(!form.State.Animating);
+            QCOMPARE(form.State.PiecePos[p], before);
+            QCOMPARE(form.State.Turn, p);
         }
 
         // The first option's square: the piece moves and the turn passes.
-        const TPoint target = form.Caret[1];
+        const TPoint target = form.State.Caret[1];
         ClickBoard(form, SquareCentre(target));
-        QVERIFY(form.Animating);
-        QVERIFY(form.PiecePos[p] != before);
-        QCOMPARE(form.Turn, uint8_t(3 - p));
-        QCOMPARE(form.Caret[1].X, int16_t(0)); // nothing more on offer while it moves
+        QVERIFY(form.State.Animating);
+        QVERIFY(form.State.PiecePos[p] != before);
+        QCOMPARE(form.State.Turn, uint8_t(3 - p));
+        QCOMPARE(form.State.Caret[1].X, int16_t(0)); // nothing more on offer while it moves
     }
 
     void pointingHandOverOfferedSquares() {
@@ -202,16 +202,16 @@ private slots:
             QTest::mouseMove(form.pbxPelta, at);
             return form.pbxPelta->cursor().shape();
         };
-        QCOMPARE(shapeAt(SquareCentre(form.Caret[1])), Qt::PointingHandCursor);
+        QCOMPARE(shapeAt(SquareCentre(form.State.Caret[1])), Qt::PointingHandCursor);
         QCOMPARE(shapeAt(QPoint(250, 30)), Qt::ArrowCursor); // the title
-        const TPoint other = form.Caret[1] == Point(4, 4) || form.Caret[2] == Point(4, 4)
-                                 ? Point(5, 5)
-                                 : Point(4, 4);
+        const TPoint other =
+            form.State.Caret[1] == Point(4, 4) || form.State.Caret[2] == Point(4, 4) ? Point(5, 5)
+                                                                                     : Point(4, 4);
         QCOMPARE(shapeAt(SquareCentre(other)), Qt::ArrowCursor);
 
         // The pointer rests on the square it played: once the move takes the offer away, the
         // arrow is back without the pointer moving.
-        const QPoint played = SquareCentre(form.Caret[1]);
+        const QPoint played = SquareCentre(form.State.Caret[1]);
         QCursor::setPos(form.pbxPelta->mapToGlobal(played));
         QCOMPARE(shapeAt(played), Qt::PointingHandCursor);
         ClickBoard(form, played);
@@ -223,14 +223,14 @@ private slots:
         TFormPelta2& form = game.Form;
         const QImage zero = Region(form.pbxPelta->Surface(), ScorePanelRect);
 
-        form.Score[1] = 145;
-        form.Score[2] = 10000;
+        form.State.Score[1] = 145;
+        form.State.Score[2] = 10000;
         form.DrawScorePanel();
         QVERIFY(Region(form.pbxPelta->Surface(), ScorePanelRect) != zero);
         const QImage status = Region(form.pbxPelta->Surface(), StatusRect);
         ClickButton(*form.ResetButton);
-        QCOMPARE(form.Score[1], uint16_t(0));
-        QCOMPARE(form.Score[2], uint16_t(0));
+        QCOMPARE(form.State.Score[1], uint16_t(0));
+        QCOMPARE(form.State.Score[2], uint16_t(0));
         QCoreApplication::processEvents();
         QCOMPARE(Region(form.pbxPelta->Surface(), ScorePanelRect), zero);
         QCOMPARE(Region(form.pbxPelta->Surface(), StatusRect), status);
@@ -267,37 +267,37 @@ private slots:
         for (const QWidget* child : form.findChildren<QWidget*>()) {
             QVERIFY(child->window() != &form || child->focusPolicy() == Qt::NoFocus);
         }
-        const auto before = form.PiecePos;
-        const uint8_t turn = form.Turn;
+        const auto before = form.State.PiecePos;
+        const uint8_t turn = form.State.Turn;
         QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
                                                                  : static_cast<QWidget*>(&form);
         for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab}) {
             QTest::keyClick(target, key);
         }
-        QVERIFY(!form.Animating);
-        QCOMPARE(form.PiecePos, before);
-        QCOMPARE(form.Turn, turn);
+        QVERIFY(!form.State.Animating);
+        QCOMPARE(form.State.PiecePos, before);
+        QCOMPARE(form.State.Turn, turn);
     }
 
     void tabThenSpaceMovesTheDebugPlayersPiece() {
         TTestGame<TDebugForm> game;
         TFormPelta2& form = game.Form;
         QVERIFY(WaitingForClick(form));
-        const uint8_t turn = form.Turn;
+        const uint8_t turn = form.State.Turn;
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.optPlayer1));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.cmdD01));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         // Player 1 moved one step, whoever was to move.
-        QCOMPARE(form.PiecePos[1], NextSquare(HomeSquare(1), 1));
-        QCOMPARE(form.PiecePos[2], Point(8, 1));
-        QVERIFY(form.Animating);
-        QCOMPARE(form.Turn, turn);
+        QCOMPARE(form.State.PiecePos[1], NextSquare(HomeSquare(1), 1));
+        QCOMPARE(form.State.PiecePos[2], Point(8, 1));
+        QVERIFY(form.State.Animating);
+        QCOMPARE(form.State.Turn, turn);
 
         // Back to the radio button, on to player 2, and its piece moves three steps.
         TFakeClock clock;
-        QVERIFY(TickUntil(form, clock, [&] { return !form.Animating; }));
+        QVERIFY(TickUntil(form, clock, [&] { return !form.State.Animating; }));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.optPlayer1));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
@@ -310,10 +310,10 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.cmdD03));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         // Player 2 moved, where the valves that player 1 opened may have diverted it.
-        QVERIFY(form.Animating);
-        QVERIFY(form.PiecePos[2] != HomeSquare(2));
-        QCOMPARE(form.PiecePos[1], NextSquare(HomeSquare(1), 1));
-        QCOMPARE(form.Turn, turn);
+        QVERIFY(form.State.Animating);
+        QVERIFY(form.State.PiecePos[2] != HomeSquare(2));
+        QCOMPARE(form.State.PiecePos[1], NextSquare(HomeSquare(1), 1));
+        QCOMPARE(form.State.Turn, turn);
     }
 
     void aPersonAgainstALevel3ComputerToTheEnd() {
@@ -323,23 +323,24 @@ private slots:
         int clicks = 0;
         while (!GameOver(form)) {
             QVERIFY(TickUntil(form, clock, [&] {
-                return GameOver(form) || (WaitingForClick(form) && form.Turn == 1);
+                return GameOver(form) || (WaitingForClick(form) && form.State.Turn == 1);
             }));
             if (GameOver(form)) {
                 break;
             }
             // Either option, now and then the farther one.
-            const bool second = clicks % 3 == 2 && form.Caret[2].X != 0;
-            ClickBoard(form, SquareCentre(second ? form.Caret[2] : form.Caret[1]));
-            QVERIFY(form.Animating);
+            const bool second = clicks % 3 == 2 && form.State.Caret[2].X != 0;
+            ClickBoard(form, SquareCentre(second ? form.State.Caret[2] : form.State.Caret[1]));
+            QVERIFY(form.State.Animating);
             QVERIFY(++clicks < 300);
         }
         QVERIFY(clicks > 0);
-        QVERIFY(form.PiecePos[2] != HomeSquare(2)); // the computer moved by itself
-        QVERIFY(form.LastStatusKind >= 1 && form.LastStatusKind <= 3);
-        if (form.LastStatusKind == 3) {
-            QVERIFY(form.Score[form.LastStatusPlayer] >= 100);
-            QCOMPARE(form.PiecePos[form.LastStatusPlayer], GoalSquare(form.LastStatusPlayer));
+        QVERIFY(form.State.PiecePos[2] != HomeSquare(2)); // the computer moved by itself
+        QVERIFY(form.State.LastStatusKind >= 1 && form.State.LastStatusKind <= 3);
+        if (form.State.LastStatusKind == 3) {
+            QVERIFY(form.State.Score[form.State.LastStatusPlayer] >= 100);
+            QCOMPARE(form.State.PiecePos[form.State.LastStatusPlayer],
+                     GoalSquare(form.State.LastStatusPlayer));
         }
         QVERIFY(game.Seam.Script->Boxes.empty());
     }
@@ -351,16 +352,16 @@ private slots:
         int total = 0;
         for (int game = 0; game < 3; ++game) {
             QVERIFY(TickUntil(form, clock, [&] { return GameOver(form); }));
-            const int now = form.Score[1] + form.Score[2];
+            const int now = form.State.Score[1] + form.State.Score[2];
             QVERIFY(now >= total);
-            QVERIFY(now > total || form.LastStatusKind != 3); // a win scores
+            QVERIFY(now > total || form.State.LastStatusKind != 3); // a win scores
             total = now;
             // Nothing more happens until a new game is started.
             QVERIFY(!TickUntil(
                 form, clock, [&] { return !GameOver(form); }, 30));
-            const uint8_t starter = form.NextStarter;
+            const uint8_t starter = form.State.NextStarter;
             ClickButton(*form.NewGameButton);
-            QCOMPARE(form.NextStarter, uint8_t(3 - starter));
+            QCOMPARE(form.State.NextStarter, uint8_t(3 - starter));
         }
         QVERIFY(total > 0);
         QVERIFY(game.Seam.Script->Boxes.empty());
@@ -432,9 +433,9 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         FlushEvents();
 
-        QCOMPARE(form.Turn, uint8_t(0));
-        QCOMPARE(form.StepCount, uint8_t(0));
-        QCOMPARE(form.PiecePos[1], TPoint{});
+        QCOMPARE(form.State.Turn, uint8_t(0));
+        QCOMPARE(form.State.StepCount, uint8_t(0));
+        QCOMPARE(form.State.PiecePos[1], TPoint{});
         QCOMPARE(form.SoundOn, soundOn);
         QCOMPARE(form.DebugPlayer, uint8_t(0));
         QCOMPARE(form.pbxPelta->Surface(), before);
@@ -448,38 +449,38 @@ private slots:
         TTestGame game;
         TFormPelta2& form = game.Form;
         QVERIFY(WaitingForClick(form));
-        const uint8_t p = form.Turn;
+        const uint8_t p = form.State.Turn;
         game.Seam.Script->OnShowModal =
             SetPlayers("Player 1", p == 1 ? 2 : 0, "Player 2", p == 2 ? 2 : 0);
         ClickButton(*form.NamesButton);
         QCOMPARE(game.Seam.CountDialogs("Set Player Names"), size_t(1));
         QCOMPARE(form.AutoLevel[p], uint8_t(2));
-        QVERIFY(form.Animating);
-        QCOMPARE(form.Turn, uint8_t(3 - p));
-        QVERIFY(form.PiecePos[p] != HomeSquare(p));
+        QVERIFY(form.State.Animating);
+        QCOMPARE(form.State.Turn, uint8_t(3 - p));
+        QVERIFY(form.State.PiecePos[p] != HomeSquare(p));
     }
 
     void switchingTheOtherPlayerWaitsForItsTurn() {
         TTestGame game;
         TFormPelta2& form = game.Form;
         QVERIFY(WaitingForClick(form));
-        const uint8_t p = form.Turn;
+        const uint8_t p = form.State.Turn;
         const uint8_t other = uint8_t(3 - p);
         game.Seam.Script->OnShowModal =
             SetPlayers("Player 1", other == 1 ? 3 : 0, "Player 2", other == 2 ? 3 : 0);
         ClickButton(*form.NamesButton);
         QCOMPARE(form.AutoLevel[other], uint8_t(3));
         QVERIFY(WaitingForClick(form));
-        QCOMPARE(form.Turn, p);
-        QCOMPARE(form.PiecePos[other], HomeSquare(other));
+        QCOMPARE(form.State.Turn, p);
+        QCOMPARE(form.State.PiecePos[other], HomeSquare(other));
 
         // The person moves; then the computer moves by itself, and the person is to move again.
-        ClickBoard(form, SquareCentre(form.Caret[1]));
+        ClickBoard(form, SquareCentre(form.State.Caret[1]));
         TFakeClock clock;
         QVERIFY(TickUntil(form, clock, [&] {
-            return GameOver(form) || (WaitingForClick(form) && form.Turn == p);
+            return GameOver(form) || (WaitingForClick(form) && form.State.Turn == p);
         }));
-        QVERIFY(form.PiecePos[other] != HomeSquare(other));
+        QVERIFY(form.State.PiecePos[other] != HomeSquare(other));
     }
 
     // Two computers whose game would go round for ever: the window shows the draw at the first
@@ -488,16 +489,16 @@ private slots:
         TTestGame<TRecordingForm> game;
         TRecordingForm& form = game.Form;
         TFakeClock clock;
-        const std::array<uint16_t, 3> score = form.Score;
+        const std::array<uint16_t, 3> score = form.State.Score;
         form.AutoLevel = {0, 5, 5};
-        form.NextStarter = 2;
+        form.State.NextStarter = 2;
         SetRandSeed(1358571564); // the board and offers of such a game
         ClickButton(*form.NewGameButton);
         QVERIFY(TickUntil(form, clock, [&] { return GameOver(form); }));
-        QVERIFY(form.EndlessDraw);
+        QVERIFY(form.State.EndlessDraw);
         QCOMPARE(form.Log.size(), size_t(19));
         QCOMPARE(form.StatusTexts.back(), std::string("It's a draw!"));
-        QCOMPARE(form.Score, score);
+        QCOMPARE(form.State.Score, score);
         const auto never = [] { return false; };
         TickUntil(form, clock, never, 300);
         QCOMPARE(form.Log.size(), size_t(19));
@@ -509,27 +510,27 @@ private slots:
     void confirmingThePlayerSetupForgetsThePositionsOfTheGame() {
         TTestGame game;
         TFormPelta2& form = game.Form;
-        const TSearchPos here{form.PiecePos[1], form.PiecePos[2]};
-        form.PositionHistory.Repeats(here, form.Turn);
+        const TSearchPos here{form.State.PiecePos[1], form.State.PiecePos[2]};
+        form.State.PositionHistory.Repeats(here, form.State.Turn);
         ClickButton(*form.NamesButton);
-        QVERIFY(form.PositionHistory.Repeats(here, form.Turn));
+        QVERIFY(form.State.PositionHistory.Repeats(here, form.State.Turn));
         game.Seam.Script->OnShowModal = SetPlayers("Player 1", 0, "Player 2", 0);
         ClickButton(*form.NamesButton);
-        QVERIFY(!form.PositionHistory.Repeats(here, form.Turn));
+        QVERIFY(!form.State.PositionHistory.Repeats(here, form.State.Turn));
     }
 
     void aChangedNameShowsInTheStatusLineAndScorePanel() {
         TTestGame<TRecordingForm> game;
         TRecordingForm& form = game.Form;
-        const uint8_t p = form.Turn;
+        const uint8_t p = form.State.Turn;
         const QImage panel = Region(form.pbxPelta->Surface(), ScorePanelRect);
         const QImage status = Region(form.pbxPelta->Surface(), StatusRect);
         TFakeClock clock;
 
         // Cancel changes nothing, but the step in progress is timed afresh.
-        form.StepStart = 5;
+        form.State.StepStart = 5;
         ClickButton(*form.NamesButton);
-        QCOMPARE(form.StepStart, int32_t(clock.Now));
+        QCOMPARE(form.State.StepStart, int32_t(clock.Now));
         QVERIFY(form.StatusTexts.empty());
 
         game.Seam.Script->OnShowModal =
@@ -538,7 +539,7 @@ private slots:
         ClickButton(*form.NamesButton);
         QCOMPARE(form.PlayerName[p], std::string("Zed"));
         QCOMPARE(form.StatusTexts, std::vector<std::string>{"Zed to move"});
-        QCOMPARE(form.StepStart, int32_t(clock.Now));
+        QCOMPARE(form.State.StepStart, int32_t(clock.Now));
         QCoreApplication::processEvents();
         QVERIFY(Region(form.pbxPelta->Surface(), ScorePanelRect) != panel);
         QVERIFY(Region(form.pbxPelta->Surface(), StatusRect) != status);
@@ -569,8 +570,8 @@ private slots:
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QVERIFY(DlgHelp->isVisible());
-        ClickBoard(form, SquareCentre(form.Caret[1]));
-        QVERIFY(form.Animating);
+        ClickBoard(form, SquareCentre(form.State.Caret[1]));
+        QVERIFY(form.State.Animating);
 
         ClickButton(*form.RulesButton);
         QVERIFY(QTest::qWaitForWindowActive(DlgHelp));
@@ -585,10 +586,10 @@ private slots:
         TTestGame game;
         QCOMPARE(game.Seam.CountDialogs("About Pelta"), size_t(1));
         TFakeClock clock;
-        game.Form.StepStart = 5;
+        game.Form.State.StepStart = 5;
         ClickButton(*game.Form.AboutButton);
         QCOMPARE(game.Seam.CountDialogs("About Pelta"), size_t(2));
-        QCOMPARE(game.Form.StepStart, int32_t(clock.Now));
+        QCOMPARE(game.Form.State.StepStart, int32_t(clock.Now));
         game.Window.Close();
         QCOMPARE(game.Seam.CountDialogs("About Pelta"), size_t(3));
         QCOMPARE(game.Seam.Script->Dialogs.size(), size_t(3));
@@ -598,7 +599,7 @@ private slots:
         TTestGame<TRecordingForm> game("[Options]\nMaxPly=10\n");
         TRecordingForm& form = game.Form;
         QVERIFY(WaitingForClick(form));
-        const uint8_t p = form.Turn;
+        const uint8_t p = form.State.Turn;
         std::vector<std::string>& log = form.Log;
 
         int setups = 0;
@@ -608,18 +609,19 @@ private slots:
                 return SetPlayers("Player 1", p == 1 ? 9 : 0, "Player 2", p == 2 ? 9 : 0)(dialog);
             }
             // The deferred commands: a new game first (the person starts it), then this dialog.
-            log.push_back(
-                std::string("setup again") + (form.Searching ? " searching" : "") +
-                (form.PiecePos[p] == HomeSquare(p) && form.Turn == 3 - p ? " new game" : ""));
+            log.push_back(std::string("setup again") + (form.Searching ? " searching" : "") +
+                          (form.State.PiecePos[p] == HomeSquare(p) && form.State.Turn == 3 - p
+                               ? " new game"
+                               : ""));
             return int(QDialog::Rejected);
         };
         // While the level-9 search lets the window handle its messages: a click on the computer's
         // own offered square, the new-game and the player-setup commands.
         QTimer::singleShot(0, &form, [&] {
             std::string what = form.Searching ? "during search:" : "not searching:";
-            const TPoint before = form.PiecePos[p];
-            ClickBoard(form, SquareCentre(form.Caret[1]));
-            if (form.PiecePos[p] == before && !form.Animating) {
+            const TPoint before = form.State.PiecePos[p];
+            ClickBoard(form, SquareCentre(form.State.Caret[1]));
+            if (form.State.PiecePos[p] == before && !form.State.Animating) {
                 what += " click ignored";
             }
             ClickButton(*form.NewGameButton);
@@ -636,7 +638,7 @@ private slots:
             "setup again new game"};
         QCOMPARE(log, expected);
         QVERIFY(!form.NewGamePending && !form.NamesPending);
-        QVERIFY(!form.Animating);
+        QVERIFY(!form.State.Animating);
     }
 
     // Run with QT_SCALE_FACTOR 1.25 to 2 as well: the client area has the size Qt gives a window

@@ -40,7 +40,7 @@ public:
     // Plays the game of two computers to its end and lets the valves settle and what the last
     // move drew reach the screen; false when it does not end.
     bool PlayToTheEnd() {
-        if (!Until([this] { return Form.Turn == 0 && !Form.Animating; })) {
+        if (!Until([this] { return Form.State.Turn == 0 && !Form.State.Animating; })) {
             return false;
         }
         Ticks(20);
@@ -139,19 +139,19 @@ private slots:
         TFormPelta2& form = *game.Window;
         TTicker ticker(form);
         auto personToMove = [&] {
-            return form.Turn == 1 && form.Caret[1].X != 0 && !form.Animating &&
-                   !form.ValveAnimating;
+            return form.State.Turn == 1 && form.State.Caret[1].X != 0 && !form.State.Animating &&
+                   !form.State.ValveAnimating;
         };
-        QVERIFY(ticker.Until([&] { return personToMove() || form.Turn == 0; }));
-        if (form.Turn == 0) {
+        QVERIFY(ticker.Until([&] { return personToMove() || form.State.Turn == 0; }));
+        if (form.State.Turn == 0) {
             QSKIP("the computer's first move ended the game");
         }
         QTest::mouseClick(
             form.pbxPelta, Qt::LeftButton, {},
-            QPoint(PiecePoint(form.Caret[1]).X + 17, PiecePoint(form.Caret[1]).Y + 17));
+            QPoint(PiecePoint(form.State.Caret[1]).X + 17, PiecePoint(form.State.Caret[1]).Y + 17));
         QVERIFY(ticker.Until(
-            [&] { return (personToMove() && form.CaretTick == 0) || form.Turn == 0; }));
-        if (form.Turn == 0) {
+            [&] { return (personToMove() && form.CaretTick == 0) || form.State.Turn == 0; }));
+        if (form.State.Turn == 0) {
             QSKIP("the game ended");
         }
         TPaintCounter paints(form);
@@ -159,9 +159,9 @@ private slots:
         ticker.Ticks(Ticks);
         QCOMPARE(paints.Counts.size(), size_t(1));
         QCOMPARE(paints.Counts[form.pbxPelta], Ticks / CaretFrameTicks);
-        QRegion carets(SquareArea(form.Caret[1]));
-        if (form.Caret[2].X != 0) {
-            carets += SquareArea(form.Caret[2]);
+        QRegion carets(SquareArea(form.State.Caret[1]));
+        if (form.State.Caret[2].X != 0) {
+            carets += SquareArea(form.State.Caret[2]);
         }
         QCOMPARE(paints.Shown[form.pbxPelta] - carets, QRegion());
     }

@@ -178,11 +178,12 @@ inline bool TickUntil(TFormPelta2& form, TFakeClock& clock, const std::function<
 
 // A person may click: options are on offer and nothing moves.
 inline bool WaitingForClick(const TFormPelta2& form) {
-    return form.Turn != 0 && form.Caret[1].X != 0 && !form.Animating && !form.Searching;
+    return form.State.Turn != 0 && form.State.Caret[1].X != 0 && !form.State.Animating &&
+           !form.Searching;
 }
 
 inline bool GameOver(const TFormPelta2& form) {
-    return form.Turn == 0 && !form.Animating;
+    return form.State.Turn == 0 && !form.State.Animating;
 }
 
 // The widget position of the middle of a square's piece box.

@@ -48,19 +48,19 @@ class BoardTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        Screen.Board = TestBoard();
+        Screen.State.Board = TestBoard();
         Screen.MarkAllSquares();
         Screen.UpdateScreen();
     }
-    uint8_t Interior(int x, int y) { return SquareIndex[Screen.Board[x][y].Colour]; }
+    uint8_t Interior(int x, int y) { return SquareIndex[Screen.State.Board[x][y].Colour]; }
 };
 
 TEST_F(BoardTest, SquaresFillTheirLanesAndRowsAndShareOutlines) {
     // Without valves, so that every outline shows.
     for (int x = 1; x <= LaneCount; ++x) {
         for (int y = 1; y <= RowCount; ++y) {
-            Screen.Board[x][y].LeftValve = 0;
-            Screen.Board[x][y].RightValve = 0;
+            Screen.State.Board[x][y].LeftValve = 0;
+            Screen.State.Board[x][y].RightValve = 0;
         }
     }
     Screen.MarkAllSquares();
@@ -137,7 +137,7 @@ TEST_F(BoardTest, LaneCrossingsShowNoDividerWhereValvesShowTheirs) {
             EXPECT_EQ(Screen.IndexAt(x, y), OutlineIndex);
             EXPECT_EQ(Screen.IndexAt(x + 3, y), Interior(d.Left + 1, d.Row));
         } else {
-            const uint8_t valve = ValveCellIndex(0, Screen.Board[d.Left][d.Row].RightValve);
+            const uint8_t valve = ValveCellIndex(0, Screen.State.Board[d.Left][d.Row].RightValve);
             EXPECT_EQ(Screen.IndexAt(x - 5, y), valve);
             EXPECT_EQ(Screen.IndexAt(x + 5, y), valve);
             EXPECT_EQ(Screen.IndexAt(x - 6, y), Interior(d.Left, d.Row));
@@ -150,9 +150,9 @@ TEST_F(BoardTest, ValveShowsTheColumnOfItsState) {
     // Divider 4|5 of row 3: the valve straddles column 294, rows 189 to 228.
     for (uint8_t state = 0; state <= 3; ++state) {
         SCOPED_TRACE(int(state));
-        SetValve(Screen.Board, 4, 3, 2, state);
-        Screen.Board[4][3].Dirty = true;
-        Screen.Board[5][3].Dirty = true;
+        SetValve(Screen.State.Board, 4, 3, 2, state);
+        Screen.State.Board[4][3].Dirty = true;
+        Screen.State.Board[5][3].Dirty = true;
         Screen.UpdateScreen();
         for (int y : {189, 208, 228}) {
             for (int x : {289, 294, 299}) {
@@ -166,13 +166,13 @@ TEST_F(BoardTest, ValveShowsTheColumnOfItsState) {
 TEST_F(BoardTest, ValvesOpenAndCloseThroughTheMiddleColumnsTwoTicksApart) {
     // Player 1 comes to rest on a square of colour 1, which opens the valves of colour 2; the valve
     // of colour 3 that stood open closes meanwhile.
-    Screen.Board[3][4].Colour = 1;
-    Screen.PiecePos = {Point(0, 0), Point(3, 4), Point(8, 1)};
-    SetValve(Screen.Board, 4, 3, 2, 0);
-    SetValve(Screen.Board, 5, 5, 3, 3);
-    Screen.AnimPlayer = 1;
+    Screen.State.Board[3][4].Colour = 1;
+    Screen.State.PiecePos = {Point(0, 0), Point(3, 4), Point(8, 1)};
+    SetValve(Screen.State.Board, 4, 3, 2, 0);
+    SetValve(Screen.State.Board, 5, 5, 3, 3);
+    Screen.State.AnimPlayer = 1;
     Screen.UpdateValves();
-    Screen.AnimPlayer = 0;
+    Screen.State.AnimPlayer = 0;
     Screen.UpdateScreen();
     const auto valveAt = [&](int left, int row) {
         return Screen.IndexAt(SquareOrigin(left + 1, row).X, SquareOrigin(left + 1, row).Y + 20);
@@ -188,7 +188,7 @@ TEST_F(BoardTest, ValvesOpenAndCloseThroughTheMiddleColumnsTwoTicksApart) {
         {ValveCellIndex(3, 2), ValveCellIndex(0, 3)}, {ValveCellIndex(3, 2), ValveCellIndex(0, 3)},
         {ValveCellIndex(3, 2), ValveCellIndex(0, 3)}};
     EXPECT_EQ(seen, expected);
-    EXPECT_FALSE(Screen.ValveAnimating);
+    EXPECT_FALSE(Screen.State.ValveAnimating);
 }
 
 TEST_F(BoardTest, HomeSquaresCarryTheMarker) {
@@ -201,10 +201,10 @@ TEST_F(BoardTest, HomeSquaresCarryTheMarker) {
 }
 
 TEST_F(BoardTest, PiecesLieOnTopWithTheirFrameAndMarker) {
-    Screen.PiecePos = {Point(0, 0), Point(3, 4), Point(6, 2)};
-    Screen.PieceFrame = {0, 7, 11};
-    Screen.PieceDirty = {false, true, true};
-    Screen.Board[3][4].Dirty = true;
+    Screen.State.PiecePos = {Point(0, 0), Point(3, 4), Point(6, 2)};
+    Screen.State.PieceFrame = {0, 7, 11};
+    Screen.State.PieceDirty = {false, true, true};
+    Screen.State.Board[3][4].Dirty = true;
     Screen.UpdateScreen();
     const TPoint p1 = PiecePoint(Point(3, 4));
     EXPECT_EQ(Screen.IndexAt(p1.X + 1, p1.Y + 1), PieceCellIndex(7, 0));
@@ -216,12 +216,12 @@ TEST_F(BoardTest, PiecesLieOnTopWithTheirFrameAndMarker) {
     EXPECT_EQ(Screen.IndexAt(453 + 10, 64 + 30), PieceCellIndex(9, 1));
 
     // Pinned, the piece stays where it stood; sliding, it is at AnimPoint without a marker.
-    Screen.Pinned[1] = true;
-    Screen.PinnedPoint[1] = Point(200, 300);
-    Screen.AnimPlayer = 2;
-    Screen.AnimPoint = Point(250, 150);
-    Screen.PieceFrame = {0, 1, 2};
-    Screen.PieceDirty = {false, true, true};
+    Screen.State.Pinned[1] = true;
+    Screen.State.PinnedPoint[1] = Point(200, 300);
+    Screen.State.AnimPlayer = 2;
+    Screen.State.AnimPoint = Point(250, 150);
+    Screen.State.PieceFrame = {0, 1, 2};
+    Screen.State.PieceDirty = {false, true, true};
     Screen.UpdateScreen();
     EXPECT_EQ(Screen.IndexAt(201, 301), PieceCellIndex(1, 0));
     EXPECT_EQ(Screen.IndexAt(251, 151), PieceCellIndex(2, 1));
@@ -229,13 +229,13 @@ TEST_F(BoardTest, PiecesLieOnTopWithTheirFrameAndMarker) {
 }
 
 TEST_F(BoardTest, CaretPulsesAndIsDrawnOnlyWithItsSquare) {
-    Screen.Caret = {Point(0, 0), Point(1, 3), Point(1, 4)};
-    Screen.FirstOption = 1;
-    Screen.Board[1][3].Dirty = true;
-    Screen.Board[1][4].Dirty = true;
+    Screen.State.Caret = {Point(0, 0), Point(1, 3), Point(1, 4)};
+    Screen.State.FirstOption = 1;
+    Screen.State.Board[1][3].Dirty = true;
+    Screen.State.Board[1][4].Dirty = true;
     Screen.UpdateScreen();
     const auto frameAt = [&](int k) {
-        const TPoint c = CaretPoint(Screen.Caret[k]);
+        const TPoint c = CaretPoint(Screen.State.Caret[k]);
         return Screen.IndexAt(c.X + 10, c.Y + 10) - CaretFrameIndex(0);
     };
     const TPoint c1 = CaretPoint(Point(1, 3));
@@ -263,7 +263,8 @@ TEST_F(BoardTest, RepaintIsServedFromTheDrawingAreaWithoutRedrawingSquares) {
     }
     // A change that is not flagged must not show: the repaint redraws no square.
     const uint8_t before = Screen.IndexAt(223, 250);
-    Screen.Board[3][4].Colour = static_cast<uint8_t>((Screen.Board[3][4].Colour + 1) % 4);
+    Screen.State.Board[3][4].Colour =
+        static_cast<uint8_t>((Screen.State.Board[3][4].Colour + 1) % 4);
     Screen.Surface.TakeChanged();
     Screen.pbxPeltaPaint(covered);
     EXPECT_EQ(Screen.Surface.TakeChanged(), covered);
@@ -277,7 +278,7 @@ TEST_F(BoardTest, RepaintIsServedFromTheDrawingAreaWithoutRedrawingSquares) {
 }
 
 TEST_F(BoardTest, IdleTickChangesNoFlagAndPaintsNothing) {
-    Screen.Turn = 0; // a finished game: nothing on offer, nothing moving
+    Screen.State.Turn = 0; // a finished game: nothing on offer, nothing moving
     Screen.Surface.TakeChanged();
     const int requests = Screen.DCRequests;
     for (uint32_t tick = 1; tick <= 20; ++tick) {
@@ -288,18 +289,19 @@ TEST_F(BoardTest, IdleTickChangesNoFlagAndPaintsNothing) {
     EXPECT_FALSE(Screen.DrawingArea->IsDamaged());
     for (int x = 1; x <= LaneCount; ++x) {
         for (int y = 1; y <= RowCount; ++y) {
-            EXPECT_FALSE(Screen.Board[x][y].Dirty);
+            EXPECT_FALSE(Screen.State.Board[x][y].Dirty);
         }
     }
-    EXPECT_FALSE(Screen.PieceDirty[1] || Screen.PieceDirty[2]);
-    EXPECT_FALSE(Screen.Animating || Screen.ValveAnimating || Screen.ComputerWaiting);
+    EXPECT_FALSE(Screen.State.PieceDirty[1] || Screen.State.PieceDirty[2]);
+    EXPECT_FALSE(Screen.State.Animating || Screen.State.ValveAnimating ||
+                 Screen.State.ComputerWaiting);
     EXPECT_EQ(Screen.CaretTick, 0);
     EXPECT_EQ(Screen.CaretFrame, 0);
 }
 
 TEST_F(BoardTest, NewGameDrawsTheWholeBoardAndASlideOnlyItsSquares) {
     SetRandSeed(7);
-    Screen.NextStarter = 1;
+    Screen.State.NextStarter = 1;
     Screen.Surface.TakeChanged();
     SetFakeTickCount(1000);
     Screen.NewGame();
@@ -310,8 +312,8 @@ TEST_F(BoardTest, NewGameDrawsTheWholeBoardAndASlideOnlyItsSquares) {
     Screen.MovePiece(3);
     Screen.Surface.TakeChanged();
     Screen.TickAt(1300); // halfway through the slide from (1,1) to (1,2)
-    ASSERT_TRUE(Screen.Animating);
-    EXPECT_EQ(Screen.AnimPoint, Point(112, 109 + 20));
+    ASSERT_TRUE(Screen.State.Animating);
+    EXPECT_EQ(Screen.State.AnimPoint, Point(112, 109 + 20));
     TRect squares;
     UnionRect(squares, Bounds(109, 106, 45, 42), Bounds(109, 147, 45, 42));
     squares.Right = static_cast<int16_t>(squares.Right + 5); // the valves reach into the next lane
@@ -321,7 +323,7 @@ TEST_F(BoardTest, NewGameDrawsTheWholeBoardAndASlideOnlyItsSquares) {
     EXPECT_EQ(inside, painted) << painted.Left << "," << painted.Top << "," << painted.Right << ","
                                << painted.Bottom;
     EXPECT_EQ(Screen.Surface.Pixel(112 + 17, 129 + 17),
-              Screen.ColourOf(PieceCellIndex(Screen.PieceFrame[1], 0)));
+              Screen.ColourOf(PieceCellIndex(Screen.State.PieceFrame[1], 0)));
 }
 
 TEST(BoardErrorTest, ErrorWhileASquareIsDrawnStopsTheAnimation) {
@@ -329,9 +331,9 @@ TEST(BoardErrorTest, ErrorWhileASquareIsDrawnStopsTheAnimation) {
     WriteTestLibrary(LibraryFileName);
     TTestScreen screen;
     screen.CreateDisplay();
-    screen.Board = TestBoard();
-    screen.Animating = true;
-    screen.Board[3][3].Dirty = true;
+    screen.State.Board = TestBoard();
+    screen.State.Animating = true;
+    screen.State.Board[3][3].Dirty = true;
     // The valves' pixels are thrown away and there is no memory to read them back.
     struct TMemoryLimit {
         TMemoryLimit() { SetGlobalMemoryLimit(static_cast<uint32_t>(GlobalBytesInUse())); }
@@ -345,15 +347,15 @@ TEST(BoardErrorTest, ErrorWhileASquareIsDrawnStopsTheAnimation) {
     } catch (const BX4Exception& e) {
         EXPECT_STREQ(e.what(), "StartLine: Lock failed");
     }
-    EXPECT_FALSE(screen.Animating);
+    EXPECT_FALSE(screen.State.Animating);
 
     // An error while a piece is drawn is passed on as it is.
-    screen.Animating = true;
-    screen.Board[3][3].Dirty = false;
-    screen.PieceDirty[1] = true;
-    screen.PiecePos[1] = Point(2, 2);
+    screen.State.Animating = true;
+    screen.State.Board[3][3].Dirty = false;
+    screen.State.PieceDirty[1] = true;
+    screen.State.PiecePos[1] = Point(2, 2);
     EXPECT_THROW(screen.UpdateScreen(), BX4Exception);
-    EXPECT_TRUE(screen.Animating);
+    EXPECT_TRUE(screen.State.Animating);
 }
 
 } // namespace

@@ -15,17 +15,17 @@ protected:
         ScreenTest::SetUp();
         SetRandSeed(5);
         SetFakeTickCount(0);
-        Screen.NextStarter = 1;
+        Screen.State.NextStarter = 1;
         Screen.NewGame(); // two people: player 1 is offered one and two steps from its home
         Screen.UpdateScreen();
-        ASSERT_EQ(Screen.Turn, 1);
-        ASSERT_NE(Screen.Caret[2].X, 0);
+        ASSERT_EQ(Screen.State.Turn, 1);
+        ASSERT_NE(Screen.State.Caret[2].X, 0);
     }
     // Redraws both offered squares as the caret pulse does.
     void Redraw() {
         for (int k = 1; k <= 2; ++k) {
-            if (Screen.Caret[k].X != 0) {
-                Screen.Board[Screen.Caret[k].X][Screen.Caret[k].Y].Dirty = true;
+            if (Screen.State.Caret[k].X != 0) {
+                Screen.State.Board[Screen.State.Caret[k].X][Screen.State.Caret[k].Y].Dirty = true;
             }
         }
         Screen.UpdateScreen();
@@ -33,7 +33,7 @@ protected:
     // Whether the frame lies around option k's piece box: the dark, light, dark edge of its left
     // side, the light line of its other three, with the caret inside left whole.
     bool Framed(int k) {
-        const TPoint box = PiecePoint(Screen.Caret[k]);
+        const TPoint box = PiecePoint(Screen.State.Caret[k]);
         const int mid = 17;
         return Screen.IndexAt(box.X, box.Y + mid) == MarkDarkIndex &&
                Screen.IndexAt(box.X + 1, box.Y + mid) == MarkLightIndex &&
@@ -55,10 +55,10 @@ TEST_F(OfferMarksTest, OfferChoosesTheFirstAndTheKeysMoveTheFrame) {
     EXPECT_TRUE(Framed(2));
     EXPECT_FALSE(Framed(1));
     // The frame gone from option 1 leaves its square as it was drawn before.
-    const TPoint c1 = Screen.Caret[1];
+    const TPoint c1 = Screen.State.Caret[1];
     const TPoint box1 = PiecePoint(c1);
     EXPECT_EQ(Screen.IndexAt(box1.X + 1, box1.Y + 17),
-              SquareIndex[Screen.Board[c1.X][c1.Y].Colour]);
+              SquareIndex[Screen.State.Board[c1.X][c1.Y].Colour]);
 
     Screen.PickOption(1);
     EXPECT_TRUE(Framed(1));
@@ -69,7 +69,7 @@ TEST_F(OfferMarksTest, TheHintRingsItsOptionUnderTheCaretBesideTheFrame) {
     // The ring's yellow band on the caret's row, right and left of its centre, and the caret
     // whole in the middle.
     const auto ringed = [&](int k) {
-        const TPoint c = CaretPoint(Screen.Caret[k]);
+        const TPoint c = CaretPoint(Screen.State.Caret[k]);
         return Screen.IndexAt(c.X + 10 + 12, c.Y + 10) == HintIndex &&
                Screen.IndexAt(c.X + 10 - 13, c.Y + 10) == HintIndex &&
                Screen.IndexAt(c.X + 10, c.Y + 10 + 12) == HintIndex &&
@@ -91,22 +91,22 @@ TEST_F(OfferMarksTest, TheHintRingsItsOptionUnderTheCaretBesideTheFrame) {
 }
 
 TEST_F(OfferMarksTest, TheChosenOptionIsPlayedAndTheNextOfferStartsFromTheFirst) {
-    const TPoint second = Screen.Caret[2];
+    const TPoint second = Screen.State.Caret[2];
     Screen.PickOption(2);
     Screen.PlayChosenOption();
-    EXPECT_TRUE(Screen.Animating);
-    EXPECT_EQ(Screen.PiecePos[1], second);
-    EXPECT_EQ(Screen.Turn, 2);
-    EXPECT_EQ(Screen.Caret[1].X, 0);
+    EXPECT_TRUE(Screen.State.Animating);
+    EXPECT_EQ(Screen.State.PiecePos[1], second);
+    EXPECT_EQ(Screen.State.Turn, 2);
+    EXPECT_EQ(Screen.State.Caret[1].X, 0);
     // Keys while the move plays choose and play nothing.
     Screen.PickOption(2);
     Screen.PlayChosenOption();
-    EXPECT_EQ(Screen.PiecePos[1], second);
+    EXPECT_EQ(Screen.State.PiecePos[1], second);
 
-    for (uint32_t tick = 1; Screen.Caret[1].X == 0 && tick < 200; ++tick) {
+    for (uint32_t tick = 1; Screen.State.Caret[1].X == 0 && tick < 200; ++tick) {
         Screen.TickAt(700 * tick);
     }
-    ASSERT_EQ(Screen.Turn, 2);
+    ASSERT_EQ(Screen.State.Turn, 2);
     EXPECT_EQ(Screen.ChosenOption, 1);
     Redraw();
     EXPECT_TRUE(Framed(1));
@@ -115,7 +115,7 @@ TEST_F(OfferMarksTest, TheChosenOptionIsPlayedAndTheNextOfferStartsFromTheFirst)
     Screen.PickOption(2);
     ASSERT_TRUE(Screen.CanUndo());
     Screen.Undo();
-    ASSERT_EQ(Screen.Turn, 1);
+    ASSERT_EQ(Screen.State.Turn, 1);
     EXPECT_EQ(Screen.ChosenOption, 1);
     Redraw();
     EXPECT_TRUE(Framed(1));
@@ -123,14 +123,14 @@ TEST_F(OfferMarksTest, TheChosenOptionIsPlayedAndTheNextOfferStartsFromTheFirst)
 
 TEST_F(OfferMarksTest, WithOneOptionEveryKeyChoosesIt) {
     Screen.OfferOptions(Options1);
-    ASSERT_EQ(Screen.Caret[2].X, 0);
-    const TPoint only = Screen.Caret[1];
+    ASSERT_EQ(Screen.State.Caret[2].X, 0);
+    const TPoint only = Screen.State.Caret[1];
     Screen.PickOption(2);
     EXPECT_EQ(Screen.ChosenOption, 1);
     Redraw();
     EXPECT_TRUE(Framed(1));
     Screen.PlayChosenOption();
-    EXPECT_EQ(Screen.PiecePos[1], only);
+    EXPECT_EQ(Screen.State.PiecePos[1], only);
 }
 
 TEST_F(OfferMarksTest, NoFrameAndNoPlayUnlessAPersonMayMove) {
@@ -147,8 +147,8 @@ TEST_F(OfferMarksTest, NoFrameAndNoPlayUnlessAPersonMayMove) {
         Screen.PickOption(2);
         EXPECT_EQ(Screen.ChosenOption, 1) << c.Case;
         Screen.PlayChosenOption();
-        EXPECT_FALSE(Screen.Animating) << c.Case;
-        EXPECT_EQ(Screen.PiecePos[1], HomeSquare(1)) << c.Case;
+        EXPECT_FALSE(Screen.State.Animating) << c.Case;
+        EXPECT_EQ(Screen.State.PiecePos[1], HomeSquare(1)) << c.Case;
     }
 }
 

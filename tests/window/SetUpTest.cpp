@@ -34,7 +34,7 @@ TEST(SetUpTest, FirstScreenComesFromTheBuiltLibrary) {
     IniFileName = (dir.Path / "pelta.ini").string();
     screen.LoadSettings();
     SetRandSeed(3);
-    screen.NextStarter = 1;
+    screen.State.NextStarter = 1;
     screen.DrawScreen();
     screen.NewGame();
 
@@ -50,7 +50,8 @@ TEST(SetUpTest, FirstScreenComesFromTheBuiltLibrary) {
         for (int y = 1; y <= RowCount; ++y) {
             // Below the piece box and clear of the valves: the square's own colour.
             const TPoint o = SquareOrigin(x, y);
-            EXPECT_EQ(screen.IndexAt(o.X + 22, o.Y + 39), SquareIndex[screen.Board[x][y].Colour])
+            EXPECT_EQ(screen.IndexAt(o.X + 22, o.Y + 39),
+                      SquareIndex[screen.State.Board[x][y].Colour])
                 << x << "," << y;
         }
     }

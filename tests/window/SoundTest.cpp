@@ -20,10 +20,10 @@ protected:
     }
     // Player 1 one step before its goal, to win with the next move.
     void WinningMove() {
-        Screen.PiecePos = {Point(0, 0), Point(8, 2), Point(3, 4)};
-        Screen.Turn = 1;
+        Screen.State.PiecePos = {Point(0, 0), Point(8, 2), Point(3, 4)};
+        Screen.State.Turn = 1;
         Screen.MovePiece(1);
-        ASSERT_EQ(Screen.Turn, 0);
+        ASSERT_EQ(Screen.State.Turn, 0);
     }
 
     TSoundRecorder Sound;

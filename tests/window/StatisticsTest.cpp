@@ -226,18 +226,18 @@ protected:
         Screen.AutoLevel = {0, 0, 1};
         Screen.AnimationSpeed = TAnimationSpeed::Instant;
         SetRandSeed(21);
-        Screen.NextStarter = 1;
+        Screen.State.NextStarter = 1;
         Screen.NewGame();
     }
     // Plays on with the person's first option until the game is over.
     void PlayToTheEnd() {
-        for (int k = 0; k < 2000 && Screen.Turn != 0; ++k) {
-            if (!Screen.Animating && Screen.Turn == 1 && Screen.Caret[1].X != 0) {
-                Screen.MovePiece(Screen.FirstOption);
+        for (int k = 0; k < 2000 && Screen.State.Turn != 0; ++k) {
+            if (!Screen.State.Animating && Screen.State.Turn == 1 && Screen.State.Caret[1].X != 0) {
+                Screen.MovePiece(Screen.State.FirstOption);
             }
             Screen.TickAt(Now += 55);
         }
-        ASSERT_EQ(Screen.Turn, 0);
+        ASSERT_EQ(Screen.State.Turn, 0);
         Screen.TickAt(Now += 55);
     }
     static std::vector<uint8_t> Pixels(TTestScreen& screen) {
@@ -253,15 +253,15 @@ protected:
 };
 
 TEST_F(StatisticsScreen, AFinishedGameCountsAndUndoCountsItOut) {
-    const std::array<uint16_t, 3> before = Screen.Score;
+    const std::array<uint16_t, 3> before = Screen.State.Score;
     PlayToTheEnd();
     ASSERT_EQ(Screen.Statistics.Rows().size(), 1u);
     const TStatisticsRow row = Screen.Statistics.Rows()[0];
     EXPECT_EQ(row.Name, "Ann");
     EXPECT_EQ(row.Level, 1);
     EXPECT_EQ(row.Games, 1u);
-    EXPECT_EQ(row.PointsFor, uint32_t(Screen.Score[1] - before[1]));
-    EXPECT_EQ(row.PointsAgainst, uint32_t(Screen.Score[2] - before[2]));
+    EXPECT_EQ(row.PointsFor, uint32_t(Screen.State.Score[1] - before[1]));
+    EXPECT_EQ(row.PointsAgainst, uint32_t(Screen.State.Score[2] - before[2]));
 
     ASSERT_TRUE(Screen.CanUndo());
     Screen.Undo();
@@ -273,23 +273,24 @@ TEST_F(StatisticsScreen, AFinishedGameCountsAndUndoCountsItOut) {
     fresh.CreateDisplay();
     fresh.PlayerName = Screen.PlayerName;
     fresh.AutoLevel = Screen.AutoLevel;
-    fresh.Board = Screen.Board;
-    fresh.PiecePos = Screen.PiecePos;
-    fresh.PieceFrame = Screen.PieceFrame;
-    fresh.Score = Screen.Score;
-    fresh.Turn = Screen.Turn;
-    fresh.Caret = Screen.Caret;
-    fresh.FirstOption = Screen.FirstOption;
+    fresh.State.Board = Screen.State.Board;
+    fresh.State.PiecePos = Screen.State.PiecePos;
+    fresh.State.PieceFrame = Screen.State.PieceFrame;
+    fresh.State.Score = Screen.State.Score;
+    fresh.State.Turn = Screen.State.Turn;
+    fresh.State.Caret = Screen.State.Caret;
+    fresh.State.FirstOption = Screen.State.FirstOption;
     fresh.CaretFrame = Screen.CaretFrame;
     fresh.DrawScreen();
-    fresh.ShowStatus(Screen.LastStatusKind, Screen.LastStatusPlayer, Screen.LastStatusValue);
+    fresh.ShowStatus(Screen.State.LastStatusKind, Screen.State.LastStatusPlayer,
+                     Screen.State.LastStatusValue);
     fresh.MarkAllSquares();
-    fresh.PieceDirty = {false, true, true};
+    fresh.State.PieceDirty = {false, true, true};
     fresh.UpdateScreen();
     EXPECT_TRUE(Pixels(Screen) == Pixels(fresh));
 
     // Abandoned for a new game: not counted.
-    Screen.MovePiece(Screen.FirstOption);
+    Screen.MovePiece(Screen.State.FirstOption);
     Screen.NewGame();
     EXPECT_TRUE(Screen.Statistics.Empty());
 }

@@ -112,7 +112,7 @@ TEST_F(TextAreasTest, ScoresShowAtLeastFourDigits) {
         {145, 0, "0145", "0000"}, {10000, 9999, "10000", "9999"}, {7, 65535, "0007", "65535"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text1);
-        Screen.Score = {0, c.Score1, c.Score2};
+        Screen.State.Score = {0, c.Score1, c.Score2};
         Screen.DrawScorePanel();
         EXPECT_EQ(ScoreText(Line1), c.Text1);
         EXPECT_EQ(ScoreText(Line2), c.Text2);
@@ -206,10 +206,10 @@ TEST_F(TextAreasTest, FittingMeasuresTheNameAsDrawn) {
 TEST_F(TextAreasTest, ResettingTheScoresLeavesTheStatusLineAlone) {
     Screen.PlayerName[1] = "Ann";
     Screen.ShowStatus(0, 1, 0);
-    Screen.Score = {0, 340, 125};
+    Screen.State.Score = {0, 340, 125};
     Screen.DrawScorePanel();
     ASSERT_EQ(ScoreText(Line1), "0340");
-    Screen.Score = {0, 0, 0};
+    Screen.State.Score = {0, 0, 0};
     Screen.DrawScorePanel();
     EXPECT_EQ(ScoreText(Line1), "0000");
     EXPECT_EQ(ScoreText(Line2), "0000");
