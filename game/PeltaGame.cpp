@@ -605,7 +605,7 @@ void TPeltaGame::StartAnimation() {
     State.StepStart = static_cast<int32_t>(GetTickCount());
 }
 
-void TPeltaGame::PlayStep(uint32_t now) {
+bool TPeltaGame::PlayStep(uint32_t now, bool finished) {
     const TPlaybackTiming timing = PlaybackTiming(AnimationSpeed);
     TStep& step = State.Steps[State.StepIndex];
     // Time since the step began, safe across the wrap of the 32-bit tick count.
@@ -621,7 +621,7 @@ void TPeltaGame::PlayStep(uint32_t now) {
         State.Pinned[step.Player] = false;
         State.AnimPlayer = step.Player;
         const auto slide = static_cast<int32_t>(timing.Slide);
-        if (elapsed >= slide) {
+        if (finished || elapsed >= slide) {
             State.AnimPoint = b;
             startLater(timing.Slide);
         } else {
@@ -635,7 +635,7 @@ void TPeltaGame::PlayStep(uint32_t now) {
         break;
     }
     case skPause:
-        if (elapsed >= static_cast<int32_t>(timing.Pause)) {
+        if (finished || elapsed >= static_cast<int32_t>(timing.Pause)) {
             startLater(timing.Pause);
         } else {
             advance = false;
@@ -648,64 +648,34 @@ void TPeltaGame::PlayStep(uint32_t now) {
     case skTurnLeft: {
         bool right = step.Kind == skTurnRight;
         uint8_t& frame = State.PieceFrame[step.Player];
-        step.Count = static_cast<int16_t>(std::max(0, step.Count - timing.TurnTicksPerTick));
-        // A quarter turn is three frames; it ends when the third lands on a multiple of 3.
-        advance = frame % 3 == (right ? 2 : 1) && step.Count == 0;
-        if (step.Count == 0) {
-            frame = static_cast<uint8_t>((frame + (right ? 1 : 11)) % 12);
-            SquareAt(step.To).Dirty = true;
-            State.PieceDirty[step.Player] = true;
-            step.Count = TurnFrameTicks;
-            State.StepStart = static_cast<int32_t>(now);
+        step.Count =
+            finished ? 0 : static_cast<int16_t>(std::max(0, step.Count - timing.TurnTicksPerTick));
+        if (step.Count != 0) {
+            advance = false;
+            break;
         }
+        // A quarter turn is three frames; it ends when the third lands on a multiple of 3.
+        // Finished, the frames it has left come at once: a quarter turn, or the rest of one.
+        do {
+            advance = frame % 3 == (right ? 2 : 1);
+            frame = static_cast<uint8_t>((frame + (right ? 1 : 11)) % 12);
+        } while (finished && !advance);
+        SquareAt(step.To).Dirty = true;
+        State.PieceDirty[step.Player] = true;
+        step.Count = TurnFrameTicks;
+        State.StepStart = static_cast<int32_t>(now);
         break;
     }
     }
     if (!advance) {
-        return;
+        return false;
     }
     ++State.StepIndex;
-    if (State.StepIndex >= State.StepCount) {
-        EndAnimation();
-    }
-}
-
-void TPeltaGame::PlayToEnd() {
-    const TStep* lastSound = nullptr;
-    for (; State.StepIndex < State.StepCount; ++State.StepIndex) {
-        const TStep& step = State.Steps[State.StepIndex];
-        switch (step.Kind) {
-        case skMove:
-            State.Pinned[step.Player] = false;
-            State.AnimPlayer = step.Player;
-            State.AnimPoint = PiecePoint(step.To);
-            SquareAt(step.From).Dirty = true;
-            SquareAt(step.To).Dirty = true;
-            State.PieceDirty[step.Player] = true;
-            break;
-        case skSound:
-            lastSound = &step;
-            break;
-        case skTurnRight:
-        case skTurnLeft: {
-            // To the next of north, east, south and west, as the turn's frames would: a quarter
-            // turn, or the rest of one whose frames had begun before the speed was set.
-            uint8_t& frame = State.PieceFrame[step.Player];
-            do {
-                frame = static_cast<uint8_t>((frame + (step.Kind == skTurnRight ? 1 : 11)) % 12);
-            } while (frame % 3 != 0);
-            SquareAt(step.To).Dirty = true;
-            State.PieceDirty[step.Player] = true;
-            break;
-        }
-        case skPause:
-            break;
-        }
-    }
-    if (lastSound != nullptr) {
-        PlaySoundEffect(lastSound->SoundName);
+    if (State.StepIndex < State.StepCount) {
+        return false;
     }
     EndAnimation();
+    return true;
 }
 
 void TPeltaGame::EndAnimation() {
@@ -734,10 +704,15 @@ void TPeltaGame::tmrTickTimer() {
     const TPlaybackTiming timing = PlaybackTiming(AnimationSpeed);
     const bool instant = AnimationSpeed == TAnimationSpeed::Instant;
     if (IsWindowActive() && State.Animating) {
+        const uint32_t now = GetTickCount();
         if (instant) {
-            PlayToEnd();
+            // Every step at once, each as finished. The script's end may start the next move,
+            // which waits for the next tick: two computers at Instant make one move a tick and
+            // the window stays responsive.
+            while (!PlayStep(now, true)) {
+            }
         } else {
-            PlayStep(GetTickCount());
+            PlayStep(now, false);
         }
     } else if (State.ComputerWaiting) {
         ++State.WaitTicks;

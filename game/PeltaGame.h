@@ -42,8 +42,8 @@ struct TPlaybackTiming {
     uint8_t ComputerDelay;     // ticks; 0 = the computer's turn starts at once
 };
 
-// The playback of a move at Instant takes the whole script in one tick (PlayToEnd); these values
-// are the shortest the step by step playback could have (a slide of 1 ms, never a division by 0).
+// The playback of a move at Instant takes the whole script in one tick, each step finished at
+// once; these values are the shortest a step could have (a slide of 1 ms, never a division by 0).
 constexpr TPlaybackTiming PlaybackTiming(TAnimationSpeed speed) {
     switch (speed) {
     case TAnimationSpeed::Fast:
@@ -186,11 +186,11 @@ private:
     TSquare& SquareAt(platform::TPoint p) { return State.Board[p.X][p.Y]; }
     void AddTurnStep(TStepKind kind, uint8_t player);
     void StopAnimation();
-    void PlayStep(uint32_t now);
-    // Applies the rest of the script at once, as playing it would, and plays its last sound.
-    // Called by the tick, never by StartAnimation: two computers at Instant then make one move a
-    // tick and the window stays responsive, instead of a whole game running in one call.
-    void PlayToEnd();
+    // Plays the current step at the tick count now: what it does to the fields, the sound it
+    // asks for, and whether the script goes on to the next step. Finished, the step is taken to
+    // its end at once, as the tick would once its time had passed; Instant plays a script so.
+    // True when the step has ended the script.
+    bool PlayStep(uint32_t now, bool finished);
     void EndAnimation();
     void FinishValves();
     // The computer's search at the given depth over the offered counts; the step count it takes.
