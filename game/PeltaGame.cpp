@@ -42,6 +42,19 @@ bool InPieceBox(TPoint square, int x, int y) {
 
 } // namespace
 
+// ---- Seats ----
+
+void TPeltaGame::SetPlayers(const std::array<uint8_t, 3>& levels,
+                            const std::array<std::string, 3>& names) {
+    AutoLevel = levels;
+    PlayerName = names;
+    State.PositionHistory.Clear();
+}
+
+void TPeltaGame::DrawFirstStarter() {
+    State.NextStarter = static_cast<uint8_t>(Random(100) / 50 + 1);
+}
+
 // ---- Board and pieces ----
 
 void TPeltaGame::SetUpBoard() {

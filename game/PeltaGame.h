@@ -93,6 +93,12 @@ public:
     uint8_t HintOption = 0;
     TAnimationSpeed AnimationSpeed = TAnimationSpeed::Normal;
 
+    // Changes the seats: each player's computer level (0 a person) and name. The positions that
+    // an endless game between the old seats was watched for are forgotten.
+    void SetPlayers(const std::array<uint8_t, 3>& levels, const std::array<std::string, 3>& names);
+    // Who moves first in the first game: player 1 or 2 at even odds.
+    void DrawFirstStarter();
+
     // Board and pieces.
     void SetUpBoard();
     // Moves p one step along the player's path; a step beyond the goal shows a diagnostic.

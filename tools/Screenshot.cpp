@@ -52,9 +52,7 @@ int main(int argc, char** argv) {
         }
         setUp.stop();
         IniFileName = scratch.filePath("pelta.ini").toStdString();
-        FormPelta2->PlayerName[1] = "Ann";
-        FormPelta2->PlayerName[2] = "Computer";
-        FormPelta2->AutoLevel[1] = FormPelta2->AutoLevel[2] = 4;
+        FormPelta2->SetPlayers({0, 4, 4}, {"", "Ann", "Computer"});
         FormPelta2->ShowStatus(4, 0, 0);
         FormPelta2->DrawScorePanel();
         FormPelta2->ComputerMove();

@@ -11,10 +11,7 @@ constexpr uint32_t TickInterval = 55;
 }
 
 THeadlessGame::THeadlessGame(uint8_t level1, uint8_t level2, std::string name1, std::string name2) {
-    AutoLevel[1] = level1;
-    AutoLevel[2] = level2;
-    PlayerName[1] = std::move(name1);
-    PlayerName[2] = std::move(name2);
+    SetPlayers({0, level1, level2}, {"", std::move(name1), std::move(name2)});
     SoundOn = true;
 }
 

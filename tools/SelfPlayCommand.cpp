@@ -142,7 +142,7 @@ int RunSelfPlay(const std::vector<std::string>& args, bool trace, std::ostream& 
     }
     THeadlessGame game(static_cast<uint8_t>(options.Level[0]),
                        static_cast<uint8_t>(options.Level[1]), options.Name[0], options.Name[1]);
-    game.State.NextStarter = static_cast<uint8_t>(Random(100) / 50 + 1);
+    game.DrawFirstStarter();
 
     int wins[2] = {0, 0};
     int draws = 0;

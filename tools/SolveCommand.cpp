@@ -263,8 +263,9 @@ int RunSolve(const std::vector<std::string>& args, std::istream& in, std::ostrea
 
     // The draws of selfplay before its first game: the starter, then the board.
     SetRandSeed(*seed);
-    auto starter = static_cast<uint8_t>(Random(100) / 50 + 1);
     TPeltaGame game;
+    game.DrawFirstStarter();
+    const uint8_t starter = game.State.NextStarter;
     game.SetUpBoard();
     solution.Solve(game.State.Board);
     WriteSolution(json, "seed " + std::to_string(*seed), starter, game.State.Board, solution);

@@ -180,7 +180,7 @@ void TFormPelta2::FormCreate() {
     CreateDisplay();
     CreateButtons();
     LoadSettings();
-    State.NextStarter = static_cast<uint8_t>(Random(100) / 50 + 1);
+    DrawFirstStarter();
     DrawScreen();
     NewGame();
     tmrTick->start();
@@ -304,11 +304,13 @@ void TFormPelta2::RunPlayerSetup() {
     TStepStartReset reset(State.StepStart);
     const std::array<uint8_t, 3> oldLevel = AutoLevel;
     const std::array<std::string, 3> oldName = PlayerName;
+    std::array<uint8_t, 3> level = AutoLevel;
+    std::array<std::string, 3> name = PlayerName;
     DlgPlayers->SetMaxLevel(MaxPly);
-    if (!DlgPlayers->Execute(PlayerName[1], PlayerName[2], AutoLevel[1], AutoLevel[2])) {
+    if (!DlgPlayers->Execute(name[1], name[2], level[1], level[2])) {
         return;
     }
-    State.PositionHistory.Clear();
+    SetPlayers(level, name);
     if (AutoLevel != oldLevel || PlayerName != oldName) {
         ShowStatus(4, 0, 0);
         DrawScorePanel();

@@ -226,6 +226,16 @@ TEST(EndlessGame, ANewGameForgetsThePositionsOfTheLastOne) {
     EXPECT_FALSE(game.State.PositionHistory.Repeats(start, fixture.Player));
 }
 
+TEST(EndlessGame, OtherSeatsForgetThePositionsOfTheOldOnes) {
+    const TFixture fixture = Cycle();
+    SetRandSeed(5);
+    THeadlessGame game(fixture.Level, fixture.Level, "Ann", "Bob");
+    ASSERT_TRUE(PlayFrom(game, fixture).Endless);
+    ASSERT_NE(game.State.PositionHistory, TPositionHistory{});
+    game.SetPlayers({0, fixture.Level, static_cast<uint8_t>(fixture.Level + 1)}, game.PlayerName);
+    EXPECT_EQ(game.State.PositionHistory, TPositionHistory{});
+}
+
 // A person can always leave the cycle, so a game with a person is never cut short, even when the
 // person plays exactly what the computer would.
 TEST(EndlessGame, APersonInEitherSeatIsNeverCutShort) {
