@@ -47,8 +47,7 @@ void TPeltaGame::Undo() {
 void TPeltaGame::Restore(const TGameState& snapshot) {
     // A snapshot is taken at an offer, so no move plays in it and the computer does not wait.
     State = snapshot;
-    HintOption = 0;
-    ChosenOption = 1; // the offer comes back as it first appeared
+    OfferChanged(); // the offer comes back as it first appeared
     // The screen is drawn again from the restored fields.
     for (int x = 1; x <= LaneCount; ++x) {
         for (int y = 1; y <= RowCount; ++y) {

@@ -35,11 +35,6 @@ template <std::size_t N> void Shuffle(std::array<uint8_t, N>& list) {
     }
 }
 
-bool InPieceBox(TPoint square, int x, int y) {
-    TPoint p = PiecePoint(square);
-    return x >= p.X && x < p.X + 35 && y >= p.Y && y < p.Y + 35;
-}
-
 } // namespace
 
 // ---- Seats ----
@@ -109,10 +104,9 @@ void TPeltaGame::AdvancePiece(TPoint& p, uint8_t player) {
 }
 
 void TPeltaGame::OfferOptions(uint8_t s) {
-    HintOption = 0;
+    OfferChanged();
     State.Caret[1].X = 0;
     State.Caret[2].X = 0;
-    ChosenOption = 1;
     TPoint p = State.PiecePos[State.Turn];
     if (s & (1 << 1)) {
         State.FirstOption = 1;
@@ -475,49 +469,15 @@ void TPeltaGame::ShowStatus(uint8_t kind, uint8_t player, uint16_t value) {
     DrawStatusLine(text);
 }
 
-void TPeltaGame::pbxPeltaMouseDown(int x, int y) {
-    // A deep search lets the window handle clicks; the turn being searched must not be played.
-    if (Searching || State.Caret[1].X == 0) {
-        return;
-    }
-    if (InPieceBox(State.Caret[1], x, y)) {
-        MovePiece(State.FirstOption);
-    }
-    if (State.Caret[2].X != 0 && InPieceBox(State.Caret[2], x, y)) {
-        MovePiece(static_cast<uint8_t>(State.FirstOption + 1));
-    }
-}
-
-bool TPeltaGame::OffersSquareAt(int x, int y) const {
-    if (Searching || State.Caret[1].X == 0) {
-        return false;
-    }
-    return InPieceBox(State.Caret[1], x, y) ||
-           (State.Caret[2].X != 0 && InPieceBox(State.Caret[2], x, y));
-}
-
 bool TPeltaGame::PersonToMove() const {
     return State.Turn != 0 && AutoLevel[State.Turn] == 0 && State.Caret[1].X != 0 && !Searching;
 }
 
-void TPeltaGame::PickOption(uint8_t option) {
-    if (!PersonToMove()) {
+void TPeltaGame::PlayOption(uint8_t option) {
+    if (Searching || State.Caret[1].X == 0) {
         return;
     }
-    ChosenOption = option == 2 && State.Caret[2].X != 0 ? 2 : 1;
-    // Both carets redraw: one gains the ring, the other loses it.
-    SquareAt(State.Caret[1]).Dirty = true;
-    if (State.Caret[2].X != 0) {
-        SquareAt(State.Caret[2]).Dirty = true;
-    }
-    UpdateScreen();
-}
-
-void TPeltaGame::PlayChosenOption() {
-    if (!PersonToMove()) {
-        return;
-    }
-    const bool second = ChosenOption == 2 && State.Caret[2].X != 0;
+    const bool second = option == 2 && State.Caret[2].X != 0;
     MovePiece(static_cast<uint8_t>(second ? State.FirstOption + 1 : State.FirstOption));
 }
 
@@ -556,25 +516,16 @@ uint8_t TPeltaGame::BestOfferedCount(uint8_t player, uint8_t depth) {
     return chosen;
 }
 
-bool TPeltaGame::CanHint() const {
-    return PersonToMove();
-}
-
-void TPeltaGame::ShowHint() {
-    if (!CanHint()) {
-        return;
+uint8_t TPeltaGame::AdvisedOption() {
+    if (!PersonToMove()) {
+        return 0;
     }
     // A settings file may set the highest level to 0; the advice still looks one move ahead.
     uint8_t steps = BestOfferedCount(State.Turn, std::max<uint8_t>(MaxPly, 1));
     if (IsTerminated() || State.Caret[1].X == 0) {
-        return;
+        return 0;
     }
-    HintOption = steps == State.FirstOption ? 1 : 2;
-    SquareAt(State.Caret[1]).Dirty = true;
-    if (State.Caret[2].X != 0) {
-        SquareAt(State.Caret[2]).Dirty = true;
-    }
-    UpdateScreen();
+    return steps == State.FirstOption ? 1 : 2;
 }
 
 int16_t TPeltaGame::EvaluatePosition(TSearchPos pos, uint8_t player, uint8_t depth) {
@@ -605,7 +556,7 @@ void TPeltaGame::ApplyMove(TSearchPos& pos, uint8_t player, uint8_t n) {
 void TPeltaGame::StartAnimation() {
     State.StepIndex = 0;
     State.Animating = true;
-    HintOption = 0;
+    OfferChanged();
     if (State.Caret[1].X != 0) {
         SquareAt(State.Caret[1]).Dirty = true;
         State.Caret[1].X = 0;

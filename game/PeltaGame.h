@@ -70,11 +70,6 @@ public:
     std::array<std::string, 3> PlayerName{};
     bool SoundOn = false;
     std::array<uint8_t, 3> AutoLevel{}; // 0 a person, otherwise the computer's search depth
-    // The option that Enter plays in keyboard play, 1 or 2. It is the window user's choice rather
-    // than a rule's, but it lives here beside the offer it refers to: the offer resets it to 1,
-    // and the board drawing rings the chosen caret from it.
-    uint8_t ChosenOption = 1;
-
     // The caret pulse (frames 0..7) and its tick counter.
     uint8_t CaretFrame = 0;
     uint8_t CaretTick = 0;
@@ -88,9 +83,6 @@ public:
     // Positions evaluated by the last ChooseComputerMove.
     uint32_t SearchNodes = 0;
 
-    // The option (1 or 2) that the engine advises the person to move; 0 = no advice. Kept until
-    // the move is made or a new offer comes.
-    uint8_t HintOption = 0;
     TAnimationSpeed AnimationSpeed = TAnimationSpeed::Normal;
 
     // Changes the seats: each player's computer level (0 a person) and name. The positions that
@@ -126,17 +118,11 @@ public:
     // Virtual so that a recorder of games can see every move on its way in and out.
     virtual void MovePiece(uint8_t steps);
     void ShowStatus(uint8_t kind, uint8_t player, uint16_t value);
-    // A mouse press on the board at client coordinates (x, y).
-    void pbxPeltaMouseDown(int x, int y);
-    // True when a press at (x, y) would play an option: the point lies in an offered square's
-    // piece box and no search runs.
-    bool OffersSquareAt(int x, int y) const;
-    // Keyboard play. PersonToMove: options are on offer to a person and no search runs, so a
-    // choice may be played. PickOption picks option 1 or 2 (with one option offered, either picks
-    // it); PlayChosenOption plays it as a click on its square would. Both are ignored otherwise.
+    // PersonToMove: options are on offer to a person and no search runs, so a choice may be
+    // played. PlayOption plays option 1 or 2 of the offer (2 only when it is offered); it is
+    // ignored while nothing is on offer or a search runs.
     bool PersonToMove() const;
-    void PickOption(uint8_t option);
-    void PlayChosenOption();
+    void PlayOption(uint8_t option);
     // The hidden debug buttons: moves the player's piece 1..10 steps whatever the options are,
     // then gives the turn back to the player who had it, unless the move won. Ignored while a
     // move is shown or scripted, while the computer waits or searches, and once the game is over.
@@ -151,10 +137,10 @@ public:
     // undo takes back the person's move before it.
     bool CanUndo() const;
     void Undo();
-    // The hint: with a person to move, the computer's search at the highest level chooses one of
-    // the offered options into HintOption. It never moves.
-    bool CanHint() const;
-    void ShowHint();
+    // The engine's advice to the person to move: the option (1 or 2) that the computer's search
+    // at the highest level chooses; 0 when no person is to move or the search was cut short by
+    // the closing window. It never moves.
+    uint8_t AdvisedOption();
 
     // The computer opponent. ChooseComputerMove picks one of the offered counts for a player
     // whose AutoLevel is 1..10; the positions given to the other two must be on the board.
@@ -180,6 +166,9 @@ public:
     virtual bool IsWindowActive() { return true; }
     // A game has ended: winner 0 for a draw, points what each player gained by the end.
     virtual void GameFinished(uint8_t /*winner*/, const std::array<uint16_t, 3>& /*points*/) {}
+    // The offer has been made, withdrawn or brought back by undo: a choice among the squares of
+    // the one before no longer holds.
+    virtual void OfferChanged() {}
     // Undo has taken back the end of the game last reported to GameFinished.
     virtual void GameFinishUndone() {}
 

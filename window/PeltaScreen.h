@@ -87,6 +87,24 @@ public:
     // The paint box's paint handler: the clip rectangle is served from the drawing area.
     void pbxPeltaPaint(const platform::TRect& clipRect);
 
+    // The choice among the offered squares (OfferChoice.cpp). A press of the pointer at (x, y)
+    // in an offered square's piece box plays that option; OffersSquareAt tells whether it
+    // would. Keyboard play: PickOption chooses option 1 or 2 (with one option offered, either
+    // picks it) and PlayChosenOption plays it as a press on its square would; both are ignored
+    // unless a person may move. The hint rings the engine's advice and makes it the keyboard's
+    // choice.
+    void pbxPeltaMouseDown(int x, int y);
+    bool OffersSquareAt(int x, int y) const;
+    void PickOption(uint8_t option);
+    void PlayChosenOption();
+    bool CanHint() const;
+    void ShowHint();
+    void OfferChanged() override;
+    // The option that Enter plays, 1 or 2, and the one the hint advises (0 none); both are kept
+    // until the offer changes.
+    uint8_t ChosenOption = 1;
+    uint8_t HintOption = 0;
+
     // The status line and the score panel, each built afresh in a temporary image and copied into
     // DrawingArea.
     void DrawStatusLine(const std::string& text) override;
@@ -149,6 +167,8 @@ protected:
 private:
     // Whether the pixel views that squares and pieces are drawn from exist.
     bool BoardImagesReady() const;
+    // Redraws the offered squares with their marks.
+    void MarkOffer();
     bool Loaded = false;
     std::optional<TGameResult> LastResult; // the last game counted, while undo may take it back
 };

@@ -1,5 +1,5 @@
-// The hint: the computer's own choice at the highest level, for the person to move, kept until the
-// move is made; it never moves and is not given when no person is to move.
+// The engine's advice behind the hint: the computer's own choice at the highest level, for the
+// person to move; it never moves and is not given when no person is to move.
 #include "GameFixture.h"
 
 #include "platform/core/Random.h"
@@ -40,28 +40,23 @@ TEST_F(HintTest, IsTheSearchsChoiceAtTheHighestLevelAndNeverMoves) {
             for (int move = 0; move < 12 && game.State.Turn != 0; ++move) {
                 SCOPED_TRACE(testing::Message()
                              << "MaxPly " << int(maxPly) << " seed " << seed << " move " << move);
-                ASSERT_GT(game.TickUntil([&] { return game.CanHint() || game.State.Turn == 0; }),
-                          0);
+                ASSERT_GT(
+                    game.TickUntil([&] { return game.PersonToMove() || game.State.Turn == 0; }), 0);
                 if (game.State.Turn == 0) {
                     break;
                 }
                 const TGameState before = game.State;
                 const size_t sounds = game.Sounds.size();
-                game.State.Board[game.State.Caret[1].X][game.State.Caret[1].Y].Dirty = false;
-                game.ShowHint();
-                ASSERT_TRUE(game.HintOption == 1 || game.HintOption == 2);
-                EXPECT_EQ(game.State.FirstOption + game.HintOption - 1, SearchChoice(game, maxPly));
+                const uint8_t advised = game.AdvisedOption();
+                ASSERT_TRUE(advised == 1 || advised == 2);
+                EXPECT_EQ(game.State.FirstOption + advised - 1, SearchChoice(game, maxPly));
                 EXPECT_PRED_FORMAT2(SameState, game.State, before);
-                EXPECT_FALSE(game.State.Animating);
                 EXPECT_EQ(game.Sounds.size(), sounds);
-                EXPECT_TRUE(game.State.Board[game.State.Caret[1].X][game.State.Caret[1].Y].Dirty)
-                    << "to draw the mark";
-                second += game.HintOption == 2;
-                // The other option is played: the advice goes with the offer.
-                game.MovePiece(static_cast<uint8_t>(
-                    game.State.Caret[2].X != 0 ? game.State.FirstOption + 2 - game.HintOption
-                                               : game.State.FirstOption));
-                EXPECT_EQ(game.HintOption, 0);
+                second += advised == 2;
+                // The other option is played.
+                game.MovePiece(static_cast<uint8_t>(game.State.Caret[2].X != 0
+                                                        ? game.State.FirstOption + 2 - advised
+                                                        : game.State.FirstOption));
             }
         }
     }
@@ -74,8 +69,7 @@ TEST_F(HintTest, WithAHighestLevelOfZeroStillLooksOneMoveAhead) {
     // Player 1 two steps from its goal with {1, 2}: the search takes it home.
     game.SetUp(PlainBoard(), {8, 3}, {1, 5}, 1);
     game.OfferOptions(Options12);
-    game.ShowHint();
-    EXPECT_EQ(game.HintOption, 2);
+    EXPECT_EQ(game.AdvisedOption(), 2);
 }
 
 TEST_F(HintTest, OnlyForAPersonWithAnOffer) {
@@ -97,26 +91,9 @@ TEST_F(HintTest, OnlyForAPersonWithAnOffer) {
         SetRandSeed(9);
         TTickGame game;
         game.NewGame();
-        ASSERT_TRUE(game.CanHint());
+        ASSERT_NE(game.AdvisedOption(), 0);
         c.Prepare(game);
-        EXPECT_FALSE(game.CanHint()) << c.What;
-        game.ShowHint();
-        EXPECT_EQ(game.HintOption, 0) << c.What;
+        EXPECT_FALSE(game.PersonToMove()) << c.What;
+        EXPECT_EQ(game.AdvisedOption(), 0) << c.What;
     }
-}
-
-TEST_F(HintTest, GoesWithUndoAndANewGame) {
-    SetRandSeed(10);
-    TTickGame game;
-    game.NewGame();
-    game.MovePiece(game.State.FirstOption);
-    ASSERT_GT(game.TickUntil([&] { return game.CanHint(); }), 0);
-    game.ShowHint();
-    ASSERT_NE(game.HintOption, 0);
-    game.Undo();
-    EXPECT_EQ(game.HintOption, 0);
-    game.ShowHint();
-    ASSERT_NE(game.HintOption, 0);
-    game.NewGame();
-    EXPECT_EQ(game.HintOption, 0);
 }

@@ -82,8 +82,7 @@ public:
         ++Pumps;
         if (ClickDuringSearch) {
             ClickHitAnOffer = ClickHitAnOffer && State.Caret[1].X != 0;
-            TPoint p = PiecePoint(State.Caret[1]);
-            pbxPeltaMouseDown(p.X + 10, p.Y + 10);
+            PlayOption(1);
         }
         if (ThrowDuringSearch) {
             throw std::runtime_error("window error");
@@ -245,7 +244,7 @@ TEST(ChooseComputerMove, LetsTheWindowInOnlyWhereMoreThanSevenPliesAreLeft) {
     }
 }
 
-// A click on an offered square while the computer searches must not play the turn it searches.
+// A choice of an offered square while the computer searches must not play the turn it searches.
 TEST(ChooseComputerMove, ClicksDuringADeepSearchAreIgnored) {
     TWindowGame game;
     game.SetUp(PlainBoard(), {1, 1}, {8, 1}, 1);
@@ -264,12 +263,11 @@ TEST(ChooseComputerMove, ClicksDuringADeepSearchAreIgnored) {
     EXPECT_EQ(slides, PathIndex(game.State.PiecePos[1]));
     EXPECT_GE(slides, 1);
     EXPECT_LE(slides, 3);
-    // Outside a search the same click plays.
+    // Outside a search the same choice plays.
     TWindowGame person;
     person.SetUp(PlainBoard(), {1, 1}, {8, 1}, 1);
     person.OfferOptions(Options12);
-    TPoint p = PiecePoint(person.State.Caret[1]);
-    person.pbxPeltaMouseDown(p.X + 10, p.Y + 10);
+    person.PlayOption(1);
     EXPECT_EQ(person.State.PiecePos[1], (TPoint{1, 2}));
 }
 

@@ -1,5 +1,5 @@
 // A turn from offer to script: the scripts of whole moves, winning and drawing with their scores,
-// a new game, board clicks and the hidden debug moves.
+// a new game and the hidden debug moves.
 #include "GameFixture.h"
 
 #include "platform/core/Clock.h"
@@ -275,42 +275,6 @@ TEST(NewGame, StopsTheMoveStillPlaying) {
     EXPECT_EQ(game.State.PiecePos[1], (TPoint{1, 1}));
     EXPECT_TRUE(game.Sounds.empty());
     SetFakeTickCount(std::nullopt);
-}
-
-TEST(BoardClick, InsideTheOfferedBoxesOnly) {
-    // Options {1, 2} from (3,2): (3,3) with its box at (206,191) and (3,4) at (206,232).
-    struct TCase {
-        int X;
-        int Y;
-        int Steps; // 0: ignored
-    };
-    const TCase cases[] = {
-        {206, 191, 1}, {240, 225, 1}, {241, 200, 0}, {205, 200, 0}, {220, 190, 0},
-        {220, 226, 0}, {206, 232, 2}, {240, 266, 2}, {220, 267, 0}, {-5, 300, 0},
-    };
-    for (const TCase& c : cases) {
-        TRecordingGame game;
-        game.SetUp(PlainBoard(), {3, 2}, {6, 5}, 1);
-        game.OfferOptions(Options12);
-        ASSERT_EQ(PiecePoint(game.State.Caret[1]), (TPoint{206, 191}));
-        ASSERT_EQ(PiecePoint(game.State.Caret[2]), (TPoint{206, 232}));
-        game.pbxPeltaMouseDown(c.X, c.Y);
-        TPoint expected{3, static_cast<int16_t>(2 + c.Steps)};
-        EXPECT_EQ(game.State.PiecePos[1], expected) << c.X << "," << c.Y;
-        EXPECT_EQ(game.State.Animating, c.Steps != 0) << c.X << "," << c.Y;
-    }
-}
-
-TEST(BoardClick, OneClickMovesOnceAndClicksDuringTheAnimationDoNothing) {
-    TRecordingGame game;
-    game.SetUp(PlainBoard(), {3, 2}, {6, 5}, 1);
-    game.OfferOptions(Options23);
-    game.pbxPeltaMouseDown(210, 235); // option 1: two steps to (3,4)
-    EXPECT_EQ(game.State.PiecePos[1], (TPoint{3, 4}));
-    int steps = game.State.StepCount;
-    game.pbxPeltaMouseDown(210, 276); // where option 2 was
-    EXPECT_EQ(game.State.PiecePos[1], (TPoint{3, 4}));
-    EXPECT_EQ(game.State.StepCount, steps);
 }
 
 TEST(ComputerMove, NothingOnOfferNothingMoves) {

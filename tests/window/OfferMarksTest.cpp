@@ -152,4 +152,25 @@ TEST_F(OfferMarksTest, NoFrameAndNoPlayUnlessAPersonMayMove) {
     }
 }
 
+TEST_F(OfferMarksTest, TheHintGoesWithTheOfferUndoAndANewGame) {
+    Screen.ShowHint();
+    ASSERT_NE(Screen.HintOption, 0);
+    const TPoint first = Screen.State.Caret[1];
+    Screen.PlayChosenOption();
+    EXPECT_EQ(Screen.HintOption, 0) << "the move is made";
+    EXPECT_EQ(Screen.State.PiecePos[1], first);
+    for (uint32_t tick = 1; Screen.State.Caret[1].X == 0 && tick < 200; ++tick) {
+        Screen.TickAt(700 * tick);
+    }
+    ASSERT_TRUE(Screen.CanHint());
+    Screen.ShowHint();
+    ASSERT_NE(Screen.HintOption, 0);
+    Screen.Undo();
+    EXPECT_EQ(Screen.HintOption, 0);
+    Screen.ShowHint();
+    ASSERT_NE(Screen.HintOption, 0);
+    Screen.NewGame();
+    EXPECT_EQ(Screen.HintOption, 0);
+}
+
 } // namespace
