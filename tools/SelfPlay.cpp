@@ -20,26 +20,18 @@ THeadlessGame::~THeadlessGame() {
 }
 
 TGameRecord THeadlessGame::PlayGame(int number) {
-    return Play(number, true);
+    return Play(number, State.NextStarter, &TPeltaGame::NewGame);
 }
 
-TGameRecord THeadlessGame::PlayOn(int number) {
-    return Play(number, false);
-}
-
-TGameRecord THeadlessGame::Play(int number, bool newGame) {
+TGameRecord THeadlessGame::Play(int number, uint8_t starter, void (TPeltaGame::*start)()) {
     TGameRecord record;
     record.Number = number;
-    record.Starter = newGame ? State.NextStarter : State.Turn;
+    record.Starter = starter;
     uint16_t before[2] = {State.Score[1], State.Score[2]};
 
     Current = &record;
     SetFakeTickCount(Clock);
-    if (newGame) {
-        NewGame();
-    } else {
-        StartTurn();
-    }
+    (this->*start)();
     record.Board = State.Board; // colours and valve colours stay as set up for the whole game
     while (State.Turn != 0 || State.Animating) {
         if (record.Moves.size() >= MoveLimit && !State.Animating) {

@@ -21,8 +21,6 @@ public:
 
     // Starts a new game and plays it to its end, or until MoveLimit moves have been played out.
     TGameRecord PlayGame(int number);
-    // Plays on the game as it stands, from the turn of Turn, in the same way.
-    TGameRecord PlayOn(int number);
 
     // Every sound asked for and every diagnostic shown, in order, over all games.
     std::vector<std::string> Sounds;
@@ -33,9 +31,11 @@ public:
     void PlaySoundEffect(const std::string& name) override { Sounds.push_back(name); }
     void ShowDiagnostic(const std::string& text) override { Diagnostics.push_back(text); }
 
-private:
-    TGameRecord Play(int number, bool newGame);
+protected:
+    // Plays a game that start begins, with starter to move first, in the same way.
+    TGameRecord Play(int number, uint8_t starter, void (TPeltaGame::*start)());
 
+private:
     uint32_t Clock = 0;
     std::string Status;
     TGameRecord* Current = nullptr;

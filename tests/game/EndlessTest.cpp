@@ -19,9 +19,9 @@ using namespace platform;
 namespace {
 
 // The same game without the rule, to show what it prevents and what it leaves alone.
-class TGameWithoutRule : public THeadlessGame {
+class TGameWithoutRule : public TPlayOnGame {
 public:
-    using THeadlessGame::THeadlessGame;
+    using TPlayOnGame::TPlayOnGame;
     bool GameCanNeverEnd() override { return false; }
 };
 
@@ -78,7 +78,7 @@ TFixture LongWayOut() {
 }
 
 // Places the fixture's pieces, facing along their lanes, and plays on from there.
-TGameRecord PlayFrom(THeadlessGame& game, const TFixture& fixture) {
+TGameRecord PlayFrom(TPlayOnGame& game, const TFixture& fixture) {
     game.State.Board = fixture.Board;
     game.State.PiecePos[1] = fixture.P1;
     game.State.PiecePos[2] = fixture.P2;
@@ -98,7 +98,7 @@ TEST(EndlessGame, AFixedCycleIsDrawnAtItsFirstRepeatedPosition) {
     const TFixture fixture = Cycle();
     for (uint32_t seed : {1u, 2u, 3u}) {
         SetRandSeed(seed);
-        THeadlessGame game(fixture.Level, fixture.Level, "Ann", "Bob");
+        TPlayOnGame game(fixture.Level, fixture.Level, "Ann", "Bob");
         game.State.Score = {0, 300, 200};
         TGameRecord record = PlayFrom(game, fixture);
         ASSERT_EQ(record.Moves.size(), 4u) << "seed " << seed;
@@ -126,7 +126,7 @@ TEST(EndlessGame, ARandomWalkInAClosedSetIsDrawnAtItsFirstRepeatedPosition) {
     std::set<TPosition> afterFirstMove;
     for (uint32_t seed = 1; seed <= 36; seed += 5) {
         SetRandSeed(seed);
-        THeadlessGame game(fixture.Level, fixture.Level, "Ann", "Bob");
+        TPlayOnGame game(fixture.Level, fixture.Level, "Ann", "Bob");
         TGameRecord record = PlayFrom(game, fixture);
         ASSERT_EQ(record.Moves.size(), 4u) << "seed " << seed;
         EXPECT_TRUE(EndlessDrawWithoutPoints(record, game));
@@ -157,9 +157,9 @@ TEST(EndlessGame, AGameThatRepeatsAPositionManyTimesAndEndsIsNotCut) {
     uint32_t randomState[2] = {};
     for (int rule = 0; rule < 2; ++rule) {
         SetRandSeed(28);
-        std::unique_ptr<THeadlessGame> game;
+        std::unique_ptr<TPlayOnGame> game;
         if (rule == 1) {
-            game = std::make_unique<THeadlessGame>(fixture.Level, fixture.Level, "Ann", "Bob");
+            game = std::make_unique<TPlayOnGame>(fixture.Level, fixture.Level, "Ann", "Bob");
         } else {
             game = std::make_unique<TGameWithoutRule>(fixture.Level, fixture.Level, "Ann", "Bob");
         }
@@ -218,7 +218,7 @@ TEST(EndlessGame, SelfPlayIsUnchangedUpToTheEndlessGame) {
 TEST(EndlessGame, ANewGameForgetsThePositionsOfTheLastOne) {
     const TFixture fixture = Cycle();
     SetRandSeed(5);
-    THeadlessGame game(fixture.Level, fixture.Level, "Ann", "Bob");
+    TPlayOnGame game(fixture.Level, fixture.Level, "Ann", "Bob");
     ASSERT_TRUE(PlayFrom(game, fixture).Endless);
     const TSearchPos start{fixture.P1, fixture.P2};
     game.NewGame();
@@ -229,7 +229,7 @@ TEST(EndlessGame, ANewGameForgetsThePositionsOfTheLastOne) {
 TEST(EndlessGame, OtherSeatsForgetThePositionsOfTheOldOnes) {
     const TFixture fixture = Cycle();
     SetRandSeed(5);
-    THeadlessGame game(fixture.Level, fixture.Level, "Ann", "Bob");
+    TPlayOnGame game(fixture.Level, fixture.Level, "Ann", "Bob");
     ASSERT_TRUE(PlayFrom(game, fixture).Endless);
     ASSERT_NE(game.State.PositionHistory, TPositionHistory{});
     game.SetPlayers({0, fixture.Level, static_cast<uint8_t>(fixture.Level + 1)}, game.PlayerName);

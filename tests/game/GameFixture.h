@@ -1,5 +1,6 @@
 // Fixtures of the game tests: boards drawn row by row with chosen colours and valves, a game that
-// records what it asks of the window, and one driven by a fake 55 ms tick.
+// records what it asks of the window, one driven by a fake 55 ms tick, and a headless game that
+// plays on from a set-up position.
 #pragma once
 
 #include "game/PeltaGame.h"
@@ -11,6 +12,13 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// A headless game that also plays on from a position set up by hand, from the turn of Turn.
+class TPlayOnGame : public THeadlessGame {
+public:
+    using THeadlessGame::THeadlessGame;
+    TGameRecord PlayOn(int number) { return Play(number, State.Turn, &TPeltaGame::StartTurn); }
+};
 
 // colours[y - 1] gives lanes 1..8 of row y as digits; valves[y - 1] gives the seven dividers
 // 1|2 .. 7|8 of row y, '.' for none or a valve colour '1'..'4'.
