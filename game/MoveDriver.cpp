@@ -1,0 +1,157 @@
+// The move driver: a chosen step count moved along the path, the win and its score, the diversion
+// through an open valve, and the script of the move that the playback shows.
+#include "game/FlagGuard.h"
+#include "game/PeltaGame.h"
+
+#include "platform/core/SysUtils.h"
+
+#include <cstdlib>
+
+using namespace platform;
+
+void TPeltaGame::AdvancePiece(TPoint& p, uint8_t player) {
+    p = NextSquare(p, player);
+    if (!IsOnBoard(p)) {
+        ShowDiagnostic(Format("AdvancePiece: x=%d y=%d", p.X, p.Y));
+    }
+}
+
+void TPeltaGame::MovePiece(uint8_t steps) {
+    TFlagGuard scripting(Scripting);
+    uint8_t p = State.Turn;
+    OfferInHistory = false;
+    State.StepIndex = 0;
+    State.StepCount = 0;
+    State.PinnedPoint[p] = PiecePoint(State.PiecePos[p]);
+    uint8_t saved = State.PieceFrame[p];
+
+    // The lane-end turn of the last step taken; appended when another step follows, held back
+    // otherwise. A debug move that would leave the board stops on its last square on the board
+    // (its goal, the end of the path) and so wins like any move that lands there.
+    bool held = false;
+    TStepKind heldTurn = skTurnRight;
+    for (int i = 1; i <= steps; ++i) {
+        TPoint next = State.PiecePos[p];
+        AdvancePiece(next, p);
+        if (!IsOnBoard(next)) {
+            break;
+        }
+        if (held) {
+            AddTurnStep(heldTurn, p);
+        }
+        TPoint prev = State.PiecePos[p];
+        State.PiecePos[p] = next;
+        AddMoveStep(p, prev, next);
+        held = next.Y == 1 || next.Y == 7;
+        heldTurn = (next.Y == 1) == (p == 1) ? skTurnRight : skTurnLeft;
+    }
+
+    if (State.PiecePos[p] == GoalSquare(p)) {
+        int d = p == 1 ? std::abs(PathDistance(State.PiecePos[2], HomeSquare(1)))
+                       : std::abs(PathDistance(State.PiecePos[1], HomeSquare(2)));
+        auto won = static_cast<uint16_t>(100 + d * (d - 1) / 2);
+        State.Score[p] = static_cast<uint16_t>(State.Score[p] + won);
+        DrawScorePanel();
+        ShowStatus(3, p, 0);
+        PlaySoundEffect("gong");
+        State.Turn = 0;
+        State.PieceFrame[p] = saved;
+        std::array<uint16_t, 3> points{};
+        points[p] = won;
+        GameFinished(p, points);
+        StartAnimation();
+        return;
+    }
+
+    uint8_t other = static_cast<uint8_t>(3 - p);
+    TDiversion diversion = FindDiversion(State.Board, State.PiecePos[p], State.PiecePos[other], p);
+    if (diversion.Kind == TDiversionKind::None) {
+        AddSoundStep("chord");
+        if (held) {
+            AddTurnStep(heldTurn, p);
+        }
+    } else {
+        bool back = diversion.Kind == TDiversionKind::Back;
+        AddPauseStep();
+        AddSoundStep(back ? "ouch" : "bugle");
+        FaceDirection(back, true, p);
+        int dx = back ? BackDx(p) : ForwardDx(p);
+        for (int lane = 0; lane < diversion.Lanes; ++lane) {
+            TPoint prev = State.PiecePos[p];
+            State.PiecePos[p].X = static_cast<int16_t>(State.PiecePos[p].X + dx);
+            AddMoveStep(p, prev, State.PiecePos[p]);
+        }
+        FaceDirection(false, false, p);
+    }
+    AddPauseStep();
+
+    State.PieceDirty[1] = true;
+    State.PieceDirty[2] = true;
+    State.Pinned[p] = true;
+    State.PieceFrame[p] = saved;
+    State.Turn = other;
+    StartAnimation();
+}
+
+void TPeltaGame::AddMoveStep(uint8_t player, TPoint from, TPoint to) {
+    TStep& step = State.Steps[State.StepCount++];
+    step = TStep{};
+    step.Kind = skMove;
+    step.From = from;
+    step.To = to;
+    step.Player = player;
+}
+
+void TPeltaGame::AddTurnStep(TStepKind kind, uint8_t player) {
+    TStep& step = State.Steps[State.StepCount++];
+    step = TStep{};
+    step.Kind = kind;
+    step.To = State.PiecePos[player];
+    step.Player = player;
+    step.Count = TurnDelayTicks;
+    State.PieceFrame[player] =
+        static_cast<uint8_t>((State.PieceFrame[player] + (kind == skTurnRight ? 3 : 9)) % 12);
+}
+
+void TPeltaGame::AddTurnRightStep(uint8_t player) {
+    AddTurnStep(skTurnRight, player);
+}
+
+void TPeltaGame::AddTurnLeftStep(uint8_t player) {
+    AddTurnStep(skTurnLeft, player);
+}
+
+void TPeltaGame::AddPauseStep() {
+    State.Steps[State.StepCount++] = TStep{skPause, {}, {}, 0, 0, {}};
+}
+
+void TPeltaGame::AddSoundStep(const std::string& name) {
+    State.Steps[State.StepCount++] = TStep{skSound, {}, {}, 0, 0, name};
+}
+
+void TPeltaGame::FaceDirection(bool back, bool sideways, uint8_t player) {
+    // The direction is chosen for the mover (Turn); the piece turned is player's, the same one
+    // whenever the move driver asks.
+    bool first = State.Turn == 1;
+    uint8_t target;
+    if (sideways) {
+        target = (first == back) ? 9 : 3;
+    } else {
+        TPoint p = State.PiecePos[player];
+        bool oddLane = p.X % 2 == 1;
+        if (first) {
+            target = oddLane ? (p.Y == 7 ? 3 : 6) : (p.Y == 1 ? 3 : 0);
+        } else {
+            target = oddLane ? (p.Y == 1 ? 9 : 0) : (p.Y == 7 ? 9 : 6);
+        }
+    }
+    uint8_t frame = State.PieceFrame[player];
+    if ((frame + 3) % 12 == target) {
+        AddTurnRightStep(player);
+    } else if ((frame + 9) % 12 == target) {
+        AddTurnLeftStep(player);
+    } else if (frame != target) {
+        AddTurnRightStep(player); // a half turn, always clockwise
+        AddTurnRightStep(player);
+    }
+}

@@ -1,0 +1,199 @@
+// The turn flow: a new game, the start of each turn with its offer, the end of a game by a draw,
+// the choice of a person, the hidden debug moves and the status messages.
+#include "game/PeltaGame.h"
+
+#include "platform/core/Random.h"
+#include "platform/core/SysUtils.h"
+
+#include <cstdlib>
+
+using namespace platform;
+
+void TPeltaGame::StopAnimation() {
+    State.Animating = false;
+    State.AnimPlayer = 0;
+    State.Pinned[1] = false;
+    State.Pinned[2] = false;
+    State.StepIndex = 0;
+    State.StepCount = 0;
+    State.ComputerWaiting = false;
+    State.WaitTicks = 0;
+}
+
+void TPeltaGame::NewGame() {
+    // A move still playing is stopped first, so that its script never plays over the new board
+    // and its end never offers the first turn a second time.
+    StopAnimation();
+    ClearHistory();
+    State.PositionHistory.Clear();
+    State.EndlessDraw = false;
+    State.ValveAnimating = false;
+    State.ComputerWaiting = false;
+    State.ValveStep = 0;
+    State.ValveTick = 0;
+    SetUpBoard();
+    State.PiecePos[1] = Point(1, 1);
+    State.PiecePos[2] = Point(8, 1);
+    State.PieceFrame[1] = 6;
+    State.PieceFrame[2] = 6;
+    State.Turn = State.NextStarter;
+    State.NextStarter = static_cast<uint8_t>(3 - State.Turn);
+    State.PieceDirty[1] = true;
+    State.PieceDirty[2] = true;
+    State.Caret[1].X = 0;
+    State.Caret[2].X = 0;
+    UpdateScreen();
+    StartTurn();
+}
+
+void TPeltaGame::StartTurn() {
+    if (State.Turn == 0) {
+        return;
+    }
+    ShowStatus(0, State.Turn, 0);
+    // Two computers that would go round for ever: a draw without points, counted as a finished
+    // game. Asked before the offer is drawn, so that a game it leaves alone draws the same random
+    // numbers as without it.
+    if (GameCanNeverEnd()) {
+        State.EndlessDraw = true;
+        ShowStatus(2, 0, 0);
+        State.Turn = 0;
+        State.Caret[1].X = 0;
+        State.Caret[2].X = 0;
+        GameFinished(0, {});
+        return;
+    }
+    uint8_t s = MoveOptions(State.PiecePos[1], State.PiecePos[2], State.Turn);
+    if (s == Options123) {
+        s = Random(100) < 50 ? Options23 : Options12;
+    }
+    if (s == OptionsNone) {
+        // The pieces block each other: a draw, with a bonus for the piece that came farther.
+        int d1 = std::abs(PathDistance(State.PiecePos[1], HomeSquare(1)));
+        int d2 = std::abs(PathDistance(State.PiecePos[2], HomeSquare(2)));
+        int diff = std::abs(d2 - d1);
+        int bonus = (diff - 1) * diff / 5;
+        std::array<uint16_t, 3> points{};
+        if (bonus <= 0) {
+            ShowStatus(2, 0, 0);
+        } else {
+            ShowStatus(1, 0, static_cast<uint16_t>(bonus));
+            uint8_t farther = d2 > d1 ? 2 : 1;
+            State.Score[farther] = static_cast<uint16_t>(State.Score[farther] + bonus);
+            points[farther] = static_cast<uint16_t>(bonus);
+            DrawScorePanel();
+        }
+        State.Turn = 0;
+        GameFinished(0, points);
+    }
+    OfferOptions(s);
+    if (State.Turn != 0 && AutoLevel[State.Turn] == 0) {
+        SaveOffer();
+    }
+    if (State.Turn != 0 && AutoLevel[State.Turn] != 0) {
+        ComputerMove();
+    }
+}
+
+bool TPeltaGame::GameCanNeverEnd() {
+    // A person in either seat can always end the game, and is never cut short.
+    if (AutoLevel[1] == 0 || AutoLevel[2] == 0) {
+        return false;
+    }
+    TSearchPos pos{State.PiecePos[1], State.PiecePos[2]};
+    return State.PositionHistory.Repeats(pos, State.Turn) &&
+           State.PositionHistory.CanNeverEnd(State.Board, pos, State.Turn, AutoLevel);
+}
+
+void TPeltaGame::OfferOptions(uint8_t s) {
+    OfferChanged();
+    State.Caret[1].X = 0;
+    State.Caret[2].X = 0;
+    TPoint p = State.PiecePos[State.Turn];
+    if (s & (1 << 1)) {
+        State.FirstOption = 1;
+        State.Caret[1] = p;
+        AdvancePiece(State.Caret[1], State.Turn);
+        if (s & (1 << 2)) {
+            State.Caret[2] = State.Caret[1];
+            AdvancePiece(State.Caret[2], State.Turn);
+        }
+    } else if (s & (1 << 2)) {
+        State.FirstOption = 2;
+        State.Caret[1] = p;
+        AdvancePiece(State.Caret[1], State.Turn);
+        AdvancePiece(State.Caret[1], State.Turn);
+        if (s & (1 << 3)) {
+            State.Caret[2] = State.Caret[1];
+            AdvancePiece(State.Caret[2], State.Turn);
+        }
+    }
+}
+
+void TPeltaGame::ShowStatus(uint8_t kind, uint8_t player, uint16_t value) {
+    if (kind != 4) {
+        State.LastStatusKind = kind;
+        State.LastStatusPlayer = player;
+        State.LastStatusValue = value;
+    }
+    std::string name =
+        State.LastStatusPlayer <= 2 ? PlayerName[State.LastStatusPlayer] : std::string();
+    std::string text;
+    switch (State.LastStatusKind) {
+    case 0:
+        text = name + " to move";
+        break;
+    case 1:
+        text = Format("Draw (Bonus = %d)", State.LastStatusValue);
+        break;
+    case 2:
+        text = "It's a draw!";
+        break;
+    case 3:
+        text = name + " wins!";
+        break;
+    default:
+        break;
+    }
+    if (text.size() > 255) {
+        text.resize(255); // the status line takes a short string
+    }
+    DrawStatusLine(text);
+}
+
+bool TPeltaGame::PersonToMove() const {
+    return State.Turn != 0 && AutoLevel[State.Turn] == 0 && State.Caret[1].X != 0 && !Searching;
+}
+
+void TPeltaGame::PlayOption(uint8_t option) {
+    if (Searching || State.Caret[1].X == 0) {
+        return;
+    }
+    const bool second = option == 2 && State.Caret[2].X != 0;
+    MovePiece(static_cast<uint8_t>(second ? State.FirstOption + 1 : State.FirstOption));
+}
+
+void TPeltaGame::DebugMove(uint8_t player, uint8_t steps) {
+    // Only between moves of a game in progress: a script still playing is never overwritten, and
+    // a finished game stays finished.
+    if (Scripting || Searching || State.Animating || State.ComputerWaiting || State.Turn == 0) {
+        return;
+    }
+    uint8_t remembered = State.Turn;
+    State.Turn = player;
+    MovePiece(steps);
+    if (State.Turn != 0) {
+        State.Turn = remembered; // the move has not won: the turn stays where it was
+    }
+}
+
+void TPeltaGame::AnimationDone() {
+    if (State.Turn != 0 && AutoLevel[State.Turn] != 0 && !State.ComputerWaiting &&
+        PlaybackTiming(AnimationSpeed).ComputerDelay > 0) {
+        State.ComputerWaiting = true;
+        State.WaitTicks = 0;
+        return;
+    }
+    State.ComputerWaiting = false;
+    StartTurn();
+}
