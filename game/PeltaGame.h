@@ -1,8 +1,8 @@
-// The state of a game of Pelta and every rule operation on it: the board set-up, the offering of
-// options, the move driver with scoring and diversions, the valves, the computer's choice, and the
-// playback of a move's script by the 55 ms tick. What belongs to the window (drawing, sound,
-// message boxes, message processing) is a virtual hook that does nothing here, so a game plays
-// headless.
+// A game of Pelta: its state, a value that callers read, and every rule operation on it, in files
+// by concept: set-up (PeltaGame.cpp), the turn flow, the move driver and its script, the playback
+// by the 55 ms tick, the computer's turn and the undo history. What belongs to the window
+// (drawing, sound, message boxes, message processing) is a virtual hook that does nothing here, so
+// a game plays headless.
 #pragma once
 
 #include "game/BoardGeometry.h"
@@ -64,26 +64,20 @@ public:
     TPeltaGame(const TPeltaGame&) = delete;
     TPeltaGame& operator=(const TPeltaGame&) = delete;
 
-    // The game: everything a move changes, and what undo takes back.
-    TGameState State;
-    // The settings of the seats and the window. Per-player arrays are indexed by player 1 and 2.
-    std::array<std::string, 3> PlayerName{};
+    // What the game is and who plays it, to read: the window draws from them. The game changes
+    // through the operations below, the seats through SetPlayers.
+    const TGameState& GameState() const { return State; }
+    const std::array<std::string, 3>& Names() const { return PlayerName; }
+    const std::array<uint8_t, 3>& Levels() const { return AutoLevel; }
+    // Whether the computer searches (for its move or for the hint); the window defers its
+    // new-game and player-setup commands meanwhile, and board clicks are ignored.
+    bool IsSearching() const { return Searching; }
+
+    // Settings of the window, read by the playback and the sound effects.
     bool SoundOn = false;
-    std::array<uint8_t, 3> AutoLevel{}; // 0 a person, otherwise the computer's search depth
-    // The caret pulse (frames 0..7) and its tick counter.
-    uint8_t CaretFrame = 0;
-    uint8_t CaretTick = 0;
-
-    // Set while MovePiece works out and scripts a move, its diagnostic box included: the ticks of
-    // that box's message loop neither play a script nor start a turn meanwhile.
-    bool Scripting = false;
-    // Set while the computer searches; the window defers its new-game and player-setup commands
-    // meanwhile, and board clicks are ignored.
-    bool Searching = false;
-    // Positions evaluated by the last ChooseComputerMove.
-    uint32_t SearchNodes = 0;
-
     TAnimationSpeed AnimationSpeed = TAnimationSpeed::Normal;
+    // Positions evaluated by the last search.
+    uint32_t SearchNodes = 0;
 
     // Changes the seats: each player's computer level (0 a person) and name. The positions that
     // an endless game between the old seats was watched for are forgotten.
@@ -173,6 +167,21 @@ public:
     virtual void GameFinishUndone() {}
 
 protected:
+    // The game: everything a move changes, and what undo takes back. The window's drawing
+    // clears its redraw marks.
+    TGameState State;
+    // The seats. Per-player arrays are indexed by player 1 and 2.
+    std::array<std::string, 3> PlayerName{};
+    std::array<uint8_t, 3> AutoLevel{}; // 0 a person, otherwise the computer's search depth
+    // The caret pulse (frames 0..7) and its tick counter.
+    uint8_t CaretFrame = 0;
+    uint8_t CaretTick = 0;
+    // Set while MovePiece works out and scripts a move, its diagnostic box included: the ticks of
+    // that box's message loop neither play a script nor start a turn meanwhile.
+    bool Scripting = false;
+    // Set while the computer searches.
+    bool Searching = false;
+
     // Whether the turn about to start repeats a position of a game between two computers that
     // can never end; remembers the position. Virtual so that measurements can leave the rule out.
     virtual bool GameCanNeverEnd();

@@ -265,10 +265,10 @@ int RunSolve(const std::vector<std::string>& args, std::istream& in, std::ostrea
     SetRandSeed(*seed);
     TPeltaGame game;
     game.DrawFirstStarter();
-    const uint8_t starter = game.State.NextStarter;
+    const uint8_t starter = game.GameState().NextStarter;
     game.SetUpBoard();
-    solution.Solve(game.State.Board);
-    WriteSolution(json, "seed " + std::to_string(*seed), starter, game.State.Board, solution);
+    solution.Solve(game.GameState().Board);
+    WriteSolution(json, "seed " + std::to_string(*seed), starter, game.GameState().Board, solution);
     out.write(json.str().data(), static_cast<std::streamsize>(json.str().size()));
     return 0;
 }

@@ -38,10 +38,17 @@ const TPosition Positions[] = {
     {"race", {6, 2}, {3, 6}, 1, Options23},
 };
 
+// A game whose position and seats the benchmark sets by hand.
+class TSearchGame : public TPeltaGame {
+public:
+    using TPeltaGame::AutoLevel;
+    using TPeltaGame::State;
+};
+
 void BM_ChooseComputerMove(benchmark::State& state) {
     const TPosition& position = Positions[state.range(1)];
     auto level = static_cast<uint8_t>(state.range(0));
-    TPeltaGame game;
+    TSearchGame game;
     SetRandSeed(20240501); // a fixed board
     game.SetUpBoard();
     game.State.PiecePos[1] = position.P1;
@@ -91,9 +98,16 @@ void BM_SelfPlay6Against6(benchmark::State& state) {
 BENCHMARK(BM_SelfPlay6Against6)->Unit(benchmark::kMillisecond);
 
 // The same games without the end of endless games, for the cost of its check.
-class TGameWithoutRule : public THeadlessGame {
+// Headless games whose first starter the benchmark sets, with the endless-game rule and without.
+class TBenchGame : public THeadlessGame {
 public:
     using THeadlessGame::THeadlessGame;
+    using TPeltaGame::State;
+};
+
+class TGameWithoutRule : public TBenchGame {
+public:
+    using TBenchGame::TBenchGame;
     bool GameCanNeverEnd() override { return false; }
 };
 
@@ -106,7 +120,7 @@ void BM_EndlessRuleCost(benchmark::State& state) {
     for (auto _ : state) {
         SetRandSeed(2);
         TGameWithoutRule without(10, 10, "Player 1", "Player 2");
-        THeadlessGame with(10, 10, "Player 1", "Player 2");
+        TBenchGame with(10, 10, "Player 1", "Player 2");
         THeadlessGame* games[2] = {&without, &with};
         with.State.NextStarter = without.State.NextStarter =
             static_cast<uint8_t>(Random(100) / 50 + 1);
@@ -149,7 +163,7 @@ TBoard GameBoard(uint32_t seed) {
     Random(100); // the starter
     TPeltaGame game;
     game.SetUpBoard();
-    return game.State.Board;
+    return game.GameState().Board;
 }
 
 // The reference for the exact solve: Jacobi value iteration from 0 over transitions worked out

@@ -35,6 +35,12 @@ QString DataDir() {
     return dir.isEmpty() ? QStringLiteral(PELTA_DATA_DIR) : dir;
 }
 
+// The window with its game's state open to the benchmarks that set it by hand.
+class TBenchForm : public TFormPelta2 {
+public:
+    using TPeltaGame::State;
+};
+
 // A scratch directory with the built library file as the current one, and no settings file
 // left beside the benchmark program afterwards.
 class TBenchDir {
@@ -108,7 +114,7 @@ BENCHMARK(BM_ButtonRepaint)->Unit(benchmark::kMicrosecond);
 // Nothing moves and no option is on offer: the tick and the events it leaves.
 void BM_IdleWindowTick(benchmark::State& state) {
     TBenchDir dir;
-    TFormPelta2 form;
+    TBenchForm form;
     form.show();
     form.tmrTick->stop();
     QCoreApplication::processEvents();
@@ -163,7 +169,7 @@ public:
     }
 
     TBenchDir Dir;
-    TFormPelta2 Form;
+    TBenchForm Form;
     uint32_t Now = 100000;
 };
 

@@ -89,7 +89,8 @@ TGameRecord PlayFrom(TPlayOnGame& game, const TFixture& fixture) {
 bool EndlessDrawWithoutPoints(const TGameRecord& record, const THeadlessGame& game) {
     return record.Endless && !record.Won && !record.Unfinished && record.Status == "It's a draw!" &&
            record.Bonus == 0 && record.Points[0] == 0 && record.Points[1] == 0 &&
-           game.State.Turn == 0 && !game.State.Animating && game.State.LastStatusKind == 2;
+           game.GameState().Turn == 0 && !game.GameState().Animating &&
+           game.GameState().LastStatusKind == 2;
 }
 
 } // namespace
@@ -185,7 +186,7 @@ TEST(EndlessGame, AGameThatRepeatsAPositionManyTimesAndEndsIsNotCut) {
 // Over whole games from the start the rule changes nothing until it ends a game; that game then
 // stops where the same game without the rule goes on to the move limit.
 TEST(EndlessGame, SelfPlayIsUnchangedUpToTheEndlessGame) {
-    auto play = [](THeadlessGame& game) {
+    auto play = [](TPlayOnGame& game) {
         SetRandSeed(286);
         game.State.NextStarter = static_cast<uint8_t>(Random(100) / 50 + 1);
         std::vector<TGameRecord> records;
@@ -194,7 +195,7 @@ TEST(EndlessGame, SelfPlayIsUnchangedUpToTheEndlessGame) {
         }
         return records;
     };
-    THeadlessGame with(5, 5, "Ann", "Bob");
+    TPlayOnGame with(5, 5, "Ann", "Bob");
     TGameWithoutRule without(5, 5, "Ann", "Bob");
     std::vector<TGameRecord> a = play(with);
     std::vector<TGameRecord> b = play(without);

@@ -26,7 +26,7 @@ TBoard GameBoard(uint32_t seed) {
     Random(100);
     TPeltaGame game;
     game.SetUpBoard();
-    return game.State.Board;
+    return game.GameState().Board;
 }
 
 struct TPos {

@@ -17,6 +17,13 @@
 class TPlayOnGame : public THeadlessGame {
 public:
     using THeadlessGame::THeadlessGame;
+    // The game's fields, open to the tests that set up positions and seats by hand.
+    using TPeltaGame::AutoLevel;
+    using TPeltaGame::CaretFrame;
+    using TPeltaGame::CaretTick;
+    using TPeltaGame::PlayerName;
+    using TPeltaGame::Searching;
+    using TPeltaGame::State;
     TGameRecord PlayOn(int number) { return Play(number, State.Turn, &TPeltaGame::StartTurn); }
 };
 
@@ -60,6 +67,13 @@ inline platform::TPoint PathSquare(int index) {
 
 class TRecordingGame : public TPeltaGame {
 public:
+    // The game's fields, open to the tests that set up positions and seats by hand.
+    using TPeltaGame::AutoLevel;
+    using TPeltaGame::CaretFrame;
+    using TPeltaGame::CaretTick;
+    using TPeltaGame::PlayerName;
+    using TPeltaGame::Searching;
+    using TPeltaGame::State;
     TRecordingGame() {
         PlayerName[1] = "Ann";
         PlayerName[2] = "Bob";

@@ -18,13 +18,13 @@ protected:
 // The count the computer would choose at level in the game's position.
 uint8_t SearchChoice(const TPeltaGame& game, uint8_t level) {
     TRecordingGame twin;
-    twin.State.Board = game.State.Board;
-    twin.State.PiecePos = game.State.PiecePos;
-    twin.State.Turn = game.State.Turn;
-    twin.State.Caret = game.State.Caret;
-    twin.State.FirstOption = game.State.FirstOption;
-    twin.AutoLevel[game.State.Turn] = level;
-    return twin.ChooseComputerMove(game.State.Turn);
+    twin.State.Board = game.GameState().Board;
+    twin.State.PiecePos = game.GameState().PiecePos;
+    twin.State.Turn = game.GameState().Turn;
+    twin.State.Caret = game.GameState().Caret;
+    twin.State.FirstOption = game.GameState().FirstOption;
+    twin.AutoLevel[game.GameState().Turn] = level;
+    return twin.ChooseComputerMove(game.GameState().Turn);
 }
 
 } // namespace

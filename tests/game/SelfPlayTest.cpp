@@ -52,7 +52,7 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(SelfPlay, GamesAtEveryLevelPlayToTheirEnd) {
     for (uint8_t level = 1; level <= 10; ++level) {
         SetRandSeed(level);
-        THeadlessGame game(level, static_cast<uint8_t>(11 - level), "Ann", "Bob");
+        TPlayOnGame game(level, static_cast<uint8_t>(11 - level), "Ann", "Bob");
         game.State.NextStarter = static_cast<uint8_t>(level % 2 + 1);
         for (int g = 1; g <= 2; ++g) {
             TGameRecord record = game.PlayGame(g);
@@ -88,8 +88,8 @@ TEST(SelfPlay, GamesAtEveryLevelPlayToTheirEnd) {
                 EXPECT_EQ(std::abs(PathDistance(pos[0], pos[1])), 1) << "a draw is a block";
                 EXPECT_EQ(record.Points[0] + record.Points[1], record.Bonus);
             }
-            EXPECT_FALSE(game.State.Animating);
-            EXPECT_EQ(game.State.Turn, 0);
+            EXPECT_FALSE(game.GameState().Animating);
+            EXPECT_EQ(game.GameState().Turn, 0);
         }
         EXPECT_TRUE(game.Diagnostics.empty());
     }
@@ -97,7 +97,7 @@ TEST(SelfPlay, GamesAtEveryLevelPlayToTheirEnd) {
 
 TEST(SelfPlay, PointsOfAGameAreCountedAcrossTheWrapOfTheScore) {
     SetRandSeed(4);
-    THeadlessGame game(6, 1, "Player 1", "Player 2");
+    TPlayOnGame game(6, 1, "Player 1", "Player 2");
     game.State.Score = {0, 65530, 65530};
     TGameRecord record;
     for (int g = 1; g <= 20 && !record.Won; ++g) {

@@ -11,12 +11,13 @@ using namespace platform;
 namespace {
 
 bool PersonToMove(const TPeltaGame& game) {
-    return !game.State.Animating && game.State.Turn != 0 && game.AutoLevel[game.State.Turn] == 0 &&
-           game.State.Caret[1].X != 0;
+    return !game.GameState().Animating && game.GameState().Turn != 0 &&
+           game.Levels()[game.GameState().Turn] == 0 && game.GameState().Caret[1].X != 0;
 }
 
 bool Settled(const TPeltaGame& game) {
-    return game.State.Turn == 0 && !game.State.Animating && !game.State.ValveAnimating;
+    return game.GameState().Turn == 0 && !game.GameState().Animating &&
+           !game.GameState().ValveAnimating;
 }
 
 // Ticks until a person is offered a move or the game is over and still.
@@ -26,8 +27,8 @@ void PlayOn(TTickGame& game) {
 
 // The person's choice on the k-th offer: the first and the second option by turns.
 uint8_t Choice(const TPeltaGame& game, size_t k) {
-    return static_cast<uint8_t>(game.State.FirstOption +
-                                (k % 2 == 1 && game.State.Caret[2].X != 0 ? 1 : 0));
+    return static_cast<uint8_t>(game.GameState().FirstOption +
+                                (k % 2 == 1 && game.GameState().Caret[2].X != 0 ? 1 : 0));
 }
 
 } // namespace

@@ -39,7 +39,7 @@ void RightClick(QWidget& widget, QPoint at) {
 // Whether option k's square shows the hint's yellow ring: on its row through the caret's centre,
 // between the caret and the frame.
 bool HintRinged(TFormPelta2& form, int k) {
-    const TPoint caret = CaretPoint(form.State.Caret[k]);
+    const TPoint caret = CaretPoint(form.GameState().Caret[k]);
     const QImage surface = form.pbxPelta->Surface();
     TPaletteEntry entry;
     GetPaletteEntries(form.Library->GetHPal(), HintIndex, 1, &entry);
@@ -53,19 +53,19 @@ bool HintRinged(TFormPelta2& form, int k) {
 }
 
 // A window that records the step counts it is asked to play.
-class TStepsForm : public TFormPelta2 {
+class TStepsForm : public TTestForm {
 public:
     void MovePiece(uint8_t steps) override {
         Played.push_back(steps);
-        TFormPelta2::MovePiece(steps);
+        TTestForm::MovePiece(steps);
     }
     std::vector<uint8_t> Played;
 };
 
 // The player to move has moved: the piece is under way and the turn has passed.
 bool Moved(const TFormPelta2& form, uint8_t player, TPoint from) {
-    return form.State.Animating && form.State.PiecePos[player] != from &&
-           form.State.Turn == 3 - player;
+    return form.GameState().Animating && form.GameState().PiecePos[player] != from &&
+           form.GameState().Turn == 3 - player;
 }
 
 } // namespace
@@ -76,7 +76,7 @@ class TCommandsTest : public QObject {
 private slots:
     void theMenuHoldsEveryCommandWithItsShortcut() {
         TTestGame game;
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         const struct {
             QAction* Item;
             const char* Text;
@@ -128,7 +128,7 @@ private slots:
 
     void theSpeedItemsSetAndShowTheSpeed() {
         TTestGame game("[Options]\nAnimation=instant\n");
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         QCOMPARE(form.AnimationSpeed, TAnimationSpeed::Instant);
         QVERIFY(form.mnuSpeedInstant->isChecked());
         const std::pair<QAction*, TAnimationSpeed> speeds[] = {
@@ -150,38 +150,38 @@ private slots:
 
     void eachShortcutReachesItsCommand() {
         TTestGame game;
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         TFakeClock clock;
 
         // Ctrl+N: a game under way starts afresh.
         QVERIFY(WaitingForClick(form));
         QTest::keyClick(&form, Qt::Key_Return);
-        QVERIFY(form.State.Animating);
+        QVERIFY(form.GameState().Animating);
         QTest::keyClick(&form, Qt::Key_N, Qt::ControlModifier);
-        QVERIFY(!form.State.Animating);
-        QCOMPARE(form.State.PiecePos[1], HomeSquare(1));
-        QCOMPARE(form.State.PiecePos[2], HomeSquare(2));
+        QVERIFY(!form.GameState().Animating);
+        QCOMPARE(form.GameState().PiecePos[1], HomeSquare(1));
+        QCOMPARE(form.GameState().PiecePos[2], HomeSquare(2));
         QVERIFY(WaitingForClick(form));
 
         // H: the engine's advice marks one of the options, ringed on the board; nothing moves.
-        const TPoint home = form.State.PiecePos[form.State.Turn];
+        const TPoint home = form.GameState().PiecePos[form.GameState().Turn];
         QTest::keyClick(&form, Qt::Key_H);
         QVERIFY(form.HintOption == 1 || form.HintOption == 2);
         QVERIFY(WaitingForClick(form));
-        QCOMPARE(form.State.PiecePos[form.State.Turn], home);
+        QCOMPARE(form.GameState().PiecePos[form.GameState().Turn], home);
         QVERIFY(HintRinged(form, form.HintOption));
         QVERIFY(!HintRinged(form, 3 - form.HintOption));
 
         // Ctrl+Z: a move played out and the next person's offer taken back to the same offer.
-        const uint8_t first = form.State.Turn;
-        const auto offer = form.State.Caret;
+        const uint8_t first = form.GameState().Turn;
+        const auto offer = form.GameState().Caret;
         QTest::keyClick(&form, Qt::Key_Return);
         QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
-        QCOMPARE(form.State.Turn, uint8_t(3 - first));
+        QCOMPARE(form.GameState().Turn, uint8_t(3 - first));
         QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(form.State.Turn, first);
-        QCOMPARE(form.State.Caret, offer);
-        QCOMPARE(form.State.PiecePos[first], home);
+        QCOMPARE(form.GameState().Turn, first);
+        QCOMPARE(form.GameState().Caret, offer);
+        QCOMPARE(form.GameState().PiecePos[first], home);
         QVERIFY(WaitingForClick(form));
 
         // Ctrl+P: the player setup dialog.
@@ -206,8 +206,8 @@ private slots:
         // The items without a key run their button's command.
         form.State.Score = {0, 120, 30};
         form.mnuResetScores->trigger();
-        QCOMPARE(form.State.Score[1], uint16_t(0));
-        QCOMPARE(form.State.Score[2], uint16_t(0));
+        QCOMPARE(form.GameState().Score[1], uint16_t(0));
+        QCOMPARE(form.GameState().Score[2], uint16_t(0));
         form.mnuAbout->trigger();
         QCOMPARE(game.Seam.CountDialogs("About Pelta"), size_t(2)); // the opening screen, then this
         form.mnuStatistics->trigger();
@@ -222,7 +222,7 @@ private slots:
     void theShortcutsWorkWhereverTheFocusIsInTheWindow() {
         // With --debug-moves the focus lies on the hidden panel's controls.
         TTestGame<TDebugForm> game;
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         QWidget* focus = QApplication::focusWidget();
         QVERIFY(focus != nullptr && focus != &form);
         QTest::keyClick(focus, Qt::Key_M);
@@ -233,28 +233,29 @@ private slots:
 
     void theRightButtonOpensTheMenuWhereTheOthersPlay() {
         TTestGame game;
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         TFakeClock clock;
         QVERIFY(WaitingForClick(form));
-        const uint8_t p = form.State.Turn;
-        const TPoint home = form.State.PiecePos[p];
+        const uint8_t p = form.GameState().Turn;
+        const TPoint home = form.GameState().PiecePos[p];
 
         // On an offered square and on a button: the menu, and nothing played or pressed.
         form.State.Score = {0, 5, 5};
         const std::pair<QWidget*, QPoint> clicks[] = {
-            {form.pbxPelta, SquareCentre(form.State.Caret[1])},
+            {form.pbxPelta, SquareCentre(form.GameState().Caret[1])},
             {form.ResetButton.get(), QPoint(3, 3)}};
         for (const auto& [widget, at] : clicks) {
             RightClick(*widget, at);
             QVERIFY(form.mnuCommands->isVisible());
-            QCOMPARE(form.State.PiecePos[p], home);
-            QVERIFY(!form.State.Animating);
-            QCOMPARE(form.State.Score[1], uint16_t(5));
+            QCOMPARE(form.GameState().PiecePos[p], home);
+            QVERIFY(!form.GameState().Animating);
+            QCOMPARE(form.GameState().Score[1], uint16_t(5));
             form.mnuCommands->hide();
         }
 
         // The middle button plays as the left one does.
-        QTest::mouseClick(form.pbxPelta, Qt::MiddleButton, {}, SquareCentre(form.State.Caret[2]));
+        QTest::mouseClick(form.pbxPelta, Qt::MiddleButton, {},
+                          SquareCentre(form.GameState().Caret[2]));
         QVERIFY(Moved(form, p, home));
     }
 
@@ -263,7 +264,7 @@ private slots:
         TStepsForm& form = game.Form;
         TFakeClock clock;
         QVERIFY(WaitingForClick(form));
-        QVERIFY(form.State.Caret[2].X != 0);
+        QVERIFY(form.GameState().Caret[2].X != 0);
         QCOMPARE(form.ChosenOption, uint8_t(1)); // the smaller count, as the offer appears
 
         // Each key of a table, from the other option, chooses its own.
@@ -280,9 +281,10 @@ private slots:
         // Enter, the keypad's Enter and Space each play the chosen option; a held key plays once.
         for (Qt::Key play : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
             QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
-            const uint8_t p = form.State.Turn;
-            const TPoint from = form.State.PiecePos[p];
-            const int second = form.State.FirstOption + (form.State.Caret[2].X != 0 ? 1 : 0);
+            const uint8_t p = form.GameState().Turn;
+            const TPoint from = form.GameState().PiecePos[p];
+            const int second =
+                form.GameState().FirstOption + (form.GameState().Caret[2].X != 0 ? 1 : 0);
             QTest::keyClick(&form, Qt::Key_2);
             QTest::keyEvent(QTest::KeyAction::Press, &form, play, Qt::NoModifier);
             QVERIFY(Moved(form, p, from));
@@ -291,31 +293,31 @@ private slots:
             QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
             QKeyEvent repeat(QEvent::KeyPress, play, Qt::NoModifier, QString(), true);
             QApplication::sendEvent(&form, &repeat);
-            QVERIFY(!form.State.Animating);
+            QVERIFY(!form.GameState().Animating);
         }
     }
 
     void aComputerTurnTakesNoKeys() {
         TTestGame game("[Options]\nAutolevel 1=1\nAutolevel 2=1\n");
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         TFakeClock clock;
-        QVERIFY(TickUntil(form, clock, [&] { return form.State.ComputerWaiting; }));
-        const auto before = form.State.PiecePos;
+        QVERIFY(TickUntil(form, clock, [&] { return form.GameState().ComputerWaiting; }));
+        const auto before = form.GameState().PiecePos;
         form.State.Caret[1] = form.State.PiecePos[form.State.Turn]; // even with something on offer
         for (Qt::Key key : {Qt::Key_2, Qt::Key_Return, Qt::Key_Space}) {
             QTest::keyClick(&form, key);
         }
         form.State.Caret[1].X = 0;
-        QCOMPARE(form.State.PiecePos, before);
-        QVERIFY(!form.State.Animating);
+        QCOMPARE(form.GameState().PiecePos, before);
+        QVERIFY(!form.GameState().Animating);
     }
 
     void undoAndHintGreyedWhileTheyCannotRun() {
         TTestGame game("[Options]\nAutolevel 2=1\n");
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         TFakeClock clock;
-        QVERIFY(
-            TickUntil(form, clock, [&] { return WaitingForClick(form) && form.State.Turn == 1; }));
+        QVERIFY(TickUntil(form, clock,
+                          [&] { return WaitingForClick(form) && form.GameState().Turn == 1; }));
         form.Undo(); // to the start of the game, where nothing is left to undo
         // Undo and Hint as the menu shows them when it opens.
         const auto state = [&] {
@@ -331,15 +333,15 @@ private slots:
         // While the move plays: neither.
         QCOMPARE(state(), std::make_pair(false, false));
         // In the computer's delay before it answers: the move can be taken back, no hint.
-        QVERIFY(TickUntil(form, clock, [&] { return form.State.ComputerWaiting; }));
+        QVERIFY(TickUntil(form, clock, [&] { return form.GameState().ComputerWaiting; }));
         QCOMPARE(state(), std::make_pair(true, false));
         QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(WaitingForClick(form) && form.State.Turn == 1);
+        QVERIFY(WaitingForClick(form) && form.GameState().Turn == 1);
         QCOMPARE(state(), std::make_pair(false, true));
         // The computer has answered and player 1 is offered a move: both.
         QTest::keyClick(&form, Qt::Key_Return);
-        QVERIFY(
-            TickUntil(form, clock, [&] { return WaitingForClick(form) && form.State.Turn == 1; }));
+        QVERIFY(TickUntil(form, clock,
+                          [&] { return WaitingForClick(form) && form.GameState().Turn == 1; }));
         QCOMPARE(state(), std::make_pair(true, true));
     }
 
@@ -347,12 +349,12 @@ private slots:
         TTestGame<TStepsForm> game("[Options]\nMaxPly=9\n");
         TStepsForm& form = game.Form;
         QVERIFY(WaitingForClick(form));
-        const uint8_t p = form.State.Turn;
-        const TPoint home = form.State.PiecePos[p];
+        const uint8_t p = form.GameState().Turn;
+        const TPoint home = form.GameState().PiecePos[p];
         // While the level-9 search lets the window handle its messages: Enter, Undo and New game.
         bool searching = false;
         QTimer::singleShot(0, &form, [&] {
-            searching = form.Searching;
+            searching = form.IsSearching();
             QTest::keyClick(&form, Qt::Key_Return);
             QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
             QTest::keyClick(&form, Qt::Key_N, Qt::ControlModifier);
@@ -360,32 +362,32 @@ private slots:
         QTest::keyClick(&form, Qt::Key_H);
         QVERIFY(searching);
         QVERIFY(form.Played.empty()); // no move was played for the person
-        QCOMPARE(form.State.PiecePos[p], home);
+        QCOMPARE(form.GameState().PiecePos[p], home);
         // The new game waited for the search and then ran: the other player starts it.
-        QTRY_COMPARE(form.State.Turn, uint8_t(3 - p));
+        QTRY_COMPARE(form.GameState().Turn, uint8_t(3 - p));
         QVERIFY(!form.NewGamePending);
         QCOMPARE(form.HintOption, uint8_t(0));
     }
 
     void nothingToUndoBetweenTwoComputers() {
         TTestGame game("[Options]\nAutolevel 1=1\nAutolevel 2=1\n");
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         TFakeClock clock;
         form.tmrTick->stop();
-        const auto start = form.State.PiecePos;
+        const auto start = form.GameState().PiecePos;
         for (int i = 0; i < 200; ++i) {
             clock.Advance(SlideTime);
             form.tmrTick->timeout({}); // the tick as the timer gives it, with the items' refresh
             QVERIFY(!form.mnuUndo->isEnabled());
             QVERIFY(!form.mnuHint->isEnabled());
         }
-        QVERIFY(form.State.PiecePos != start); // the computers played meanwhile
+        QVERIFY(form.GameState().PiecePos != start); // the computers played meanwhile
     }
 
     void greyedWhileTheyCannotRun() {
         // A set-up stopped by a damaged library file: only Quit runs, as only the close box does.
         TTestGame game("", TGameDir::TLibrary::Damaged);
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         QCoreApplication::processEvents();
         for (QAction* item : Items(*form.mnuCommands)) {
             QVERIFY2(item->isEnabled() == (item == form.mnuQuit), qPrintable(item->text()));

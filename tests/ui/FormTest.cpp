@@ -68,15 +68,15 @@ QImage Region(const QImage& image, const QRect& r) {
 }
 
 // A window that records the texts of its status line and the moves it scripts.
-class TRecordingForm : public TFormPelta2 {
+class TRecordingForm : public TTestForm {
 public:
     void DrawStatusLine(const std::string& text) override {
         StatusTexts.push_back(text);
-        TFormPelta2::DrawStatusLine(text);
+        TTestForm::DrawStatusLine(text);
     }
     void MovePiece(uint8_t steps) override {
         Log.push_back("move " + std::to_string(State.Turn));
-        TFormPelta2::MovePiece(steps);
+        TTestForm::MovePiece(steps);
     }
     std::vector<std::string> StatusTexts;
     std::vector<std::string> Log;
@@ -115,7 +115,7 @@ class TFormTest : public QObject {
 private slots:
     void windowControlsAndFirstScreen() {
         TTestGame<TDebugForm> game;
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
 
         QCOMPARE(form.windowTitle(), QStringLiteral("Pelta 1.0"));
         QCOMPARE(form.minimumSize(), QSize(492, 433));
@@ -169,49 +169,51 @@ private slots:
 
     void boardClicks() {
         TTestGame game;
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         QVERIFY(WaitingForClick(form));
-        const uint8_t p = form.State.Turn;
-        const TPoint before = form.State.PiecePos[p];
+        const uint8_t p = form.GameState().Turn;
+        const TPoint before = form.GameState().PiecePos[p];
 
         // The title, a square not on offer, the frame: nothing happens.
         for (QPoint at : {QPoint(250, 30), SquareCentre(Point(4, 4)), QPoint(103, 100)}) {
-            if (form.State.Caret[1] == Point(4, 4) || form.State.Caret[2] == Point(4, 4)) {
+            if (form.GameState().Caret[1] == Point(4, 4) ||
+                form.GameState().Caret[2] == Point(4, 4)) {
                 continue;
             }
             ClickBoard(form, at);
-            QVERIFY(!form.State.Animating);
-            QCOMPARE(form.State.PiecePos[p], before);
-            QCOMPARE(form.State.Turn, p);
+            QVERIFY(!form.GameState().Animating);
+            QCOMPARE(form.GameState().PiecePos[p], before);
+            QCOMPARE(form.GameState().Turn, p);
         }
 
         // The first option's square: the piece moves and the turn passes.
-        const TPoint target = form.State.Caret[1];
+        const TPoint target = form.GameState().Caret[1];
         ClickBoard(form, SquareCentre(target));
-        QVERIFY(form.State.Animating);
-        QVERIFY(form.State.PiecePos[p] != before);
-        QCOMPARE(form.State.Turn, uint8_t(3 - p));
-        QCOMPARE(form.State.Caret[1].X, int16_t(0)); // nothing more on offer while it moves
+        QVERIFY(form.GameState().Animating);
+        QVERIFY(form.GameState().PiecePos[p] != before);
+        QCOMPARE(form.GameState().Turn, uint8_t(3 - p));
+        QCOMPARE(form.GameState().Caret[1].X, int16_t(0)); // nothing more on offer while it moves
     }
 
     void pointingHandOverOfferedSquares() {
         TTestGame game;
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         QVERIFY(WaitingForClick(form));
         auto shapeAt = [&](QPoint at) {
             QTest::mouseMove(form.pbxPelta, at);
             return form.pbxPelta->cursor().shape();
         };
-        QCOMPARE(shapeAt(SquareCentre(form.State.Caret[1])), Qt::PointingHandCursor);
+        QCOMPARE(shapeAt(SquareCentre(form.GameState().Caret[1])), Qt::PointingHandCursor);
         QCOMPARE(shapeAt(QPoint(250, 30)), Qt::ArrowCursor); // the title
         const TPoint other =
-            form.State.Caret[1] == Point(4, 4) || form.State.Caret[2] == Point(4, 4) ? Point(5, 5)
-                                                                                     : Point(4, 4);
+            form.GameState().Caret[1] == Point(4, 4) || form.GameState().Caret[2] == Point(4, 4)
+                ? Point(5, 5)
+                : Point(4, 4);
         QCOMPARE(shapeAt(SquareCentre(other)), Qt::ArrowCursor);
 
         // The pointer rests on the square it played: once the move takes the offer away, the
         // arrow is back without the pointer moving.
-        const QPoint played = SquareCentre(form.State.Caret[1]);
+        const QPoint played = SquareCentre(form.GameState().Caret[1]);
         QCursor::setPos(form.pbxPelta->mapToGlobal(played));
         QCOMPARE(shapeAt(played), Qt::PointingHandCursor);
         ClickBoard(form, played);
@@ -220,7 +222,7 @@ private slots:
 
     void resetAndSoundButtons() {
         TTestGame game;
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         const QImage zero = Region(form.pbxPelta->Surface(), ScorePanelRect);
 
         form.State.Score[1] = 145;
@@ -229,8 +231,8 @@ private slots:
         QVERIFY(Region(form.pbxPelta->Surface(), ScorePanelRect) != zero);
         const QImage status = Region(form.pbxPelta->Surface(), StatusRect);
         ClickButton(*form.ResetButton);
-        QCOMPARE(form.State.Score[1], uint16_t(0));
-        QCOMPARE(form.State.Score[2], uint16_t(0));
+        QCOMPARE(form.GameState().Score[1], uint16_t(0));
+        QCOMPARE(form.GameState().Score[2], uint16_t(0));
         QCoreApplication::processEvents();
         QCOMPARE(Region(form.pbxPelta->Surface(), ScorePanelRect), zero);
         QCOMPARE(Region(form.pbxPelta->Surface(), StatusRect), status);
@@ -261,43 +263,43 @@ private slots:
     // leaves the board as it is (Space reaches the board and plays, as keyboard play has it).
     void withoutTheDebugPanelTabReachesNoControl() {
         TTestGame game;
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         QVERIFY(WaitingForClick(form));
         QVERIFY(form.Panel1 == nullptr && form.optPlayer1 == nullptr && form.cmdD01 == nullptr);
         for (const QWidget* child : form.findChildren<QWidget*>()) {
             QVERIFY(child->window() != &form || child->focusPolicy() == Qt::NoFocus);
         }
-        const auto before = form.State.PiecePos;
-        const uint8_t turn = form.State.Turn;
+        const auto before = form.GameState().PiecePos;
+        const uint8_t turn = form.GameState().Turn;
         QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
                                                                  : static_cast<QWidget*>(&form);
         for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab}) {
             QTest::keyClick(target, key);
         }
-        QVERIFY(!form.State.Animating);
-        QCOMPARE(form.State.PiecePos, before);
-        QCOMPARE(form.State.Turn, turn);
+        QVERIFY(!form.GameState().Animating);
+        QCOMPARE(form.GameState().PiecePos, before);
+        QCOMPARE(form.GameState().Turn, turn);
     }
 
     void tabThenSpaceMovesTheDebugPlayersPiece() {
         TTestGame<TDebugForm> game;
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         QVERIFY(WaitingForClick(form));
-        const uint8_t turn = form.State.Turn;
+        const uint8_t turn = form.GameState().Turn;
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.optPlayer1));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.cmdD01));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         // Player 1 moved one step, whoever was to move.
-        QCOMPARE(form.State.PiecePos[1], NextSquare(HomeSquare(1), 1));
-        QCOMPARE(form.State.PiecePos[2], Point(8, 1));
-        QVERIFY(form.State.Animating);
-        QCOMPARE(form.State.Turn, turn);
+        QCOMPARE(form.GameState().PiecePos[1], NextSquare(HomeSquare(1), 1));
+        QCOMPARE(form.GameState().PiecePos[2], Point(8, 1));
+        QVERIFY(form.GameState().Animating);
+        QCOMPARE(form.GameState().Turn, turn);
 
         // Back to the radio button, on to player 2, and its piece moves three steps.
         TFakeClock clock;
-        QVERIFY(TickUntil(form, clock, [&] { return !form.State.Animating; }));
+        QVERIFY(TickUntil(form, clock, [&] { return !form.GameState().Animating; }));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.optPlayer1));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
@@ -310,58 +312,59 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.cmdD03));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         // Player 2 moved, where the valves that player 1 opened may have diverted it.
-        QVERIFY(form.State.Animating);
-        QVERIFY(form.State.PiecePos[2] != HomeSquare(2));
-        QCOMPARE(form.State.PiecePos[1], NextSquare(HomeSquare(1), 1));
-        QCOMPARE(form.State.Turn, turn);
+        QVERIFY(form.GameState().Animating);
+        QVERIFY(form.GameState().PiecePos[2] != HomeSquare(2));
+        QCOMPARE(form.GameState().PiecePos[1], NextSquare(HomeSquare(1), 1));
+        QCOMPARE(form.GameState().Turn, turn);
     }
 
     void aPersonAgainstALevel3ComputerToTheEnd() {
         TTestGame game("[Options]\nAutolevel 2=3\n");
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         TFakeClock clock;
         int clicks = 0;
         while (!GameOver(form)) {
             QVERIFY(TickUntil(form, clock, [&] {
-                return GameOver(form) || (WaitingForClick(form) && form.State.Turn == 1);
+                return GameOver(form) || (WaitingForClick(form) && form.GameState().Turn == 1);
             }));
             if (GameOver(form)) {
                 break;
             }
             // Either option, now and then the farther one.
-            const bool second = clicks % 3 == 2 && form.State.Caret[2].X != 0;
-            ClickBoard(form, SquareCentre(second ? form.State.Caret[2] : form.State.Caret[1]));
-            QVERIFY(form.State.Animating);
+            const bool second = clicks % 3 == 2 && form.GameState().Caret[2].X != 0;
+            ClickBoard(
+                form, SquareCentre(second ? form.GameState().Caret[2] : form.GameState().Caret[1]));
+            QVERIFY(form.GameState().Animating);
             QVERIFY(++clicks < 300);
         }
         QVERIFY(clicks > 0);
-        QVERIFY(form.State.PiecePos[2] != HomeSquare(2)); // the computer moved by itself
-        QVERIFY(form.State.LastStatusKind >= 1 && form.State.LastStatusKind <= 3);
-        if (form.State.LastStatusKind == 3) {
-            QVERIFY(form.State.Score[form.State.LastStatusPlayer] >= 100);
-            QCOMPARE(form.State.PiecePos[form.State.LastStatusPlayer],
-                     GoalSquare(form.State.LastStatusPlayer));
+        QVERIFY(form.GameState().PiecePos[2] != HomeSquare(2)); // the computer moved by itself
+        QVERIFY(form.GameState().LastStatusKind >= 1 && form.GameState().LastStatusKind <= 3);
+        if (form.GameState().LastStatusKind == 3) {
+            QVERIFY(form.GameState().Score[form.GameState().LastStatusPlayer] >= 100);
+            QCOMPARE(form.GameState().PiecePos[form.GameState().LastStatusPlayer],
+                     GoalSquare(form.GameState().LastStatusPlayer));
         }
         QVERIFY(game.Seam.Script->Boxes.empty());
     }
 
     void twoComputersPlayASeries() {
         TTestGame game("[Options]\nAutolevel 1=2\nAutolevel 2=1\n");
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         TFakeClock clock;
         int total = 0;
         for (int game = 0; game < 3; ++game) {
             QVERIFY(TickUntil(form, clock, [&] { return GameOver(form); }));
-            const int now = form.State.Score[1] + form.State.Score[2];
+            const int now = form.GameState().Score[1] + form.GameState().Score[2];
             QVERIFY(now >= total);
-            QVERIFY(now > total || form.State.LastStatusKind != 3); // a win scores
+            QVERIFY(now > total || form.GameState().LastStatusKind != 3); // a win scores
             total = now;
             // Nothing more happens until a new game is started.
             QVERIFY(!TickUntil(
                 form, clock, [&] { return !GameOver(form); }, 30));
-            const uint8_t starter = form.State.NextStarter;
+            const uint8_t starter = form.GameState().NextStarter;
             ClickButton(*form.NewGameButton);
-            QCOMPARE(form.State.NextStarter, uint8_t(3 - starter));
+            QCOMPARE(form.GameState().NextStarter, uint8_t(3 - starter));
         }
         QVERIFY(total > 0);
         QVERIFY(game.Seam.Script->Boxes.empty());
@@ -369,7 +372,7 @@ private slots:
 
     void aDamagedLibraryGivesTheErrorBoxAndTheWindowStillCloses() {
         TTestGame game("[Options]\nPlayerName 1=Ann\n", TGameDir::TLibrary::Damaged);
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         QCOMPARE(game.Seam.Script->Boxes.size(), size_t(1));
         QCOMPARE(game.Seam.Script->Boxes[0].Caption, std::string("Pelta"));
         QVERIFY(!game.Seam.Script->Boxes[0].Text.empty());
@@ -397,7 +400,7 @@ private slots:
     void aSetUpThatStoppedLeavesABoardAndCommandsThatDoNothing() {
         const std::string settings = "[Options]\nPlayerName 1=Alice\nMaxPly=x\n";
         TTestGame<TDebugForm> game(settings);
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         QCOMPARE(game.Seam.Script->Boxes.size(), size_t(1));
         QCOMPARE(game.Seam.Script->Boxes[0].Text, std::string("'x' is not a valid integer value"));
         QVERIFY(!form.tmrTick->isActive());
@@ -433,9 +436,9 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         FlushEvents();
 
-        QCOMPARE(form.State.Turn, uint8_t(0));
-        QCOMPARE(form.State.StepCount, uint8_t(0));
-        QCOMPARE(form.State.PiecePos[1], TPoint{});
+        QCOMPARE(form.GameState().Turn, uint8_t(0));
+        QCOMPARE(form.GameState().StepCount, uint8_t(0));
+        QCOMPARE(form.GameState().PiecePos[1], TPoint{});
         QCOMPARE(form.SoundOn, soundOn);
         QCOMPARE(form.DebugPlayer, uint8_t(0));
         QCOMPARE(form.pbxPelta->Surface(), before);
@@ -447,40 +450,40 @@ private slots:
 
     void switchingThePlayerToMoveToTheComputerMovesAtOnce() {
         TTestGame game;
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         QVERIFY(WaitingForClick(form));
-        const uint8_t p = form.State.Turn;
+        const uint8_t p = form.GameState().Turn;
         game.Seam.Script->OnShowModal =
             SetPlayers("Player 1", p == 1 ? 2 : 0, "Player 2", p == 2 ? 2 : 0);
         ClickButton(*form.NamesButton);
         QCOMPARE(game.Seam.CountDialogs("Set Player Names"), size_t(1));
-        QCOMPARE(form.AutoLevel[p], uint8_t(2));
-        QVERIFY(form.State.Animating);
-        QCOMPARE(form.State.Turn, uint8_t(3 - p));
-        QVERIFY(form.State.PiecePos[p] != HomeSquare(p));
+        QCOMPARE(form.Levels()[p], uint8_t(2));
+        QVERIFY(form.GameState().Animating);
+        QCOMPARE(form.GameState().Turn, uint8_t(3 - p));
+        QVERIFY(form.GameState().PiecePos[p] != HomeSquare(p));
     }
 
     void switchingTheOtherPlayerWaitsForItsTurn() {
         TTestGame game;
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         QVERIFY(WaitingForClick(form));
-        const uint8_t p = form.State.Turn;
+        const uint8_t p = form.GameState().Turn;
         const uint8_t other = uint8_t(3 - p);
         game.Seam.Script->OnShowModal =
             SetPlayers("Player 1", other == 1 ? 3 : 0, "Player 2", other == 2 ? 3 : 0);
         ClickButton(*form.NamesButton);
-        QCOMPARE(form.AutoLevel[other], uint8_t(3));
+        QCOMPARE(form.Levels()[other], uint8_t(3));
         QVERIFY(WaitingForClick(form));
-        QCOMPARE(form.State.Turn, p);
-        QCOMPARE(form.State.PiecePos[other], HomeSquare(other));
+        QCOMPARE(form.GameState().Turn, p);
+        QCOMPARE(form.GameState().PiecePos[other], HomeSquare(other));
 
         // The person moves; then the computer moves by itself, and the person is to move again.
-        ClickBoard(form, SquareCentre(form.State.Caret[1]));
+        ClickBoard(form, SquareCentre(form.GameState().Caret[1]));
         TFakeClock clock;
         QVERIFY(TickUntil(form, clock, [&] {
-            return GameOver(form) || (WaitingForClick(form) && form.State.Turn == p);
+            return GameOver(form) || (WaitingForClick(form) && form.GameState().Turn == p);
         }));
-        QVERIFY(form.State.PiecePos[other] != HomeSquare(other));
+        QVERIFY(form.GameState().PiecePos[other] != HomeSquare(other));
     }
 
     // Two computers whose game would go round for ever: the window shows the draw at the first
@@ -489,16 +492,16 @@ private slots:
         TTestGame<TRecordingForm> game;
         TRecordingForm& form = game.Form;
         TFakeClock clock;
-        const std::array<uint16_t, 3> score = form.State.Score;
+        const std::array<uint16_t, 3> score = form.GameState().Score;
         form.AutoLevel = {0, 5, 5};
         form.State.NextStarter = 2;
         SetRandSeed(1358571564); // the board and offers of such a game
         ClickButton(*form.NewGameButton);
         QVERIFY(TickUntil(form, clock, [&] { return GameOver(form); }));
-        QVERIFY(form.State.EndlessDraw);
+        QVERIFY(form.GameState().EndlessDraw);
         QCOMPARE(form.Log.size(), size_t(19));
         QCOMPARE(form.StatusTexts.back(), std::string("It's a draw!"));
-        QCOMPARE(form.State.Score, score);
+        QCOMPARE(form.GameState().Score, score);
         const auto never = [] { return false; };
         TickUntil(form, clock, never, 300);
         QCOMPARE(form.Log.size(), size_t(19));
@@ -509,8 +512,8 @@ private slots:
     // repeated. Cancelling keeps them.
     void confirmingThePlayerSetupForgetsThePositionsOfTheGame() {
         TTestGame game;
-        TFormPelta2& form = game.Form;
-        const TSearchPos here{form.State.PiecePos[1], form.State.PiecePos[2]};
+        auto& form = game.Form;
+        const TSearchPos here{form.GameState().PiecePos[1], form.GameState().PiecePos[2]};
         form.State.PositionHistory.Repeats(here, form.State.Turn);
         ClickButton(*form.NamesButton);
         QVERIFY(form.State.PositionHistory.Repeats(here, form.State.Turn));
@@ -522,7 +525,7 @@ private slots:
     void aChangedNameShowsInTheStatusLineAndScorePanel() {
         TTestGame<TRecordingForm> game;
         TRecordingForm& form = game.Form;
-        const uint8_t p = form.State.Turn;
+        const uint8_t p = form.GameState().Turn;
         const QImage panel = Region(form.pbxPelta->Surface(), ScorePanelRect);
         const QImage status = Region(form.pbxPelta->Surface(), StatusRect);
         TFakeClock clock;
@@ -530,16 +533,16 @@ private slots:
         // Cancel changes nothing, but the step in progress is timed afresh.
         form.State.StepStart = 5;
         ClickButton(*form.NamesButton);
-        QCOMPARE(form.State.StepStart, int32_t(clock.Now));
+        QCOMPARE(form.GameState().StepStart, int32_t(clock.Now));
         QVERIFY(form.StatusTexts.empty());
 
         game.Seam.Script->OnShowModal =
             SetPlayers(p == 1 ? "Zed" : "Player 1", 0, p == 2 ? "Zed" : "Player 2", 0);
         clock.Advance(1000);
         ClickButton(*form.NamesButton);
-        QCOMPARE(form.PlayerName[p], std::string("Zed"));
+        QCOMPARE(form.Names()[p], std::string("Zed"));
         QCOMPARE(form.StatusTexts, std::vector<std::string>{"Zed to move"});
-        QCOMPARE(form.State.StepStart, int32_t(clock.Now));
+        QCOMPARE(form.GameState().StepStart, int32_t(clock.Now));
         QCoreApplication::processEvents();
         QVERIFY(Region(form.pbxPelta->Surface(), ScorePanelRect) != panel);
         QVERIFY(Region(form.pbxPelta->Surface(), StatusRect) != status);
@@ -561,7 +564,7 @@ private slots:
 
     void theRulesWindowIsBroughtForwardInsteadOfOpenedTwice() {
         TTestGame game;
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         ClickButton(*form.RulesButton);
         QVERIFY(QTest::qWaitForWindowActive(DlgHelp));
         QVERIFY(game.Seam.Script->Dialogs.size() == 1); // modeless: not through the modal seam
@@ -570,8 +573,8 @@ private slots:
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QVERIFY(DlgHelp->isVisible());
-        ClickBoard(form, SquareCentre(form.State.Caret[1]));
-        QVERIFY(form.State.Animating);
+        ClickBoard(form, SquareCentre(form.GameState().Caret[1]));
+        QVERIFY(form.GameState().Animating);
 
         ClickButton(*form.RulesButton);
         QVERIFY(QTest::qWaitForWindowActive(DlgHelp));
@@ -589,7 +592,7 @@ private slots:
         game.Form.State.StepStart = 5;
         ClickButton(*game.Form.AboutButton);
         QCOMPARE(game.Seam.CountDialogs("About Pelta"), size_t(2));
-        QCOMPARE(game.Form.State.StepStart, int32_t(clock.Now));
+        QCOMPARE(game.Form.GameState().StepStart, int32_t(clock.Now));
         game.Window.Close();
         QCOMPARE(game.Seam.CountDialogs("About Pelta"), size_t(3));
         QCOMPARE(game.Seam.Script->Dialogs.size(), size_t(3));
@@ -599,7 +602,7 @@ private slots:
         TTestGame<TRecordingForm> game("[Options]\nMaxPly=10\n");
         TRecordingForm& form = game.Form;
         QVERIFY(WaitingForClick(form));
-        const uint8_t p = form.State.Turn;
+        const uint8_t p = form.GameState().Turn;
         std::vector<std::string>& log = form.Log;
 
         int setups = 0;
@@ -609,19 +612,20 @@ private slots:
                 return SetPlayers("Player 1", p == 1 ? 9 : 0, "Player 2", p == 2 ? 9 : 0)(dialog);
             }
             // The deferred commands: a new game first (the person starts it), then this dialog.
-            log.push_back(std::string("setup again") + (form.Searching ? " searching" : "") +
-                          (form.State.PiecePos[p] == HomeSquare(p) && form.State.Turn == 3 - p
-                               ? " new game"
-                               : ""));
+            log.push_back(
+                std::string("setup again") + (form.IsSearching() ? " searching" : "") +
+                (form.GameState().PiecePos[p] == HomeSquare(p) && form.GameState().Turn == 3 - p
+                     ? " new game"
+                     : ""));
             return int(QDialog::Rejected);
         };
         // While the level-9 search lets the window handle its messages: a click on the computer's
         // own offered square, the new-game and the player-setup commands.
         QTimer::singleShot(0, &form, [&] {
-            std::string what = form.Searching ? "during search:" : "not searching:";
-            const TPoint before = form.State.PiecePos[p];
-            ClickBoard(form, SquareCentre(form.State.Caret[1]));
-            if (form.State.PiecePos[p] == before && !form.State.Animating) {
+            std::string what = form.IsSearching() ? "during search:" : "not searching:";
+            const TPoint before = form.GameState().PiecePos[p];
+            ClickBoard(form, SquareCentre(form.GameState().Caret[1]));
+            if (form.GameState().PiecePos[p] == before && !form.GameState().Animating) {
                 what += " click ignored";
             }
             ClickButton(*form.NewGameButton);
@@ -638,7 +642,7 @@ private slots:
             "setup again new game"};
         QCOMPARE(log, expected);
         QVERIFY(!form.NewGamePending && !form.NamesPending);
-        QVERIFY(!form.State.Animating);
+        QVERIFY(!form.GameState().Animating);
     }
 
     // Run with QT_SCALE_FACTOR 1.25 to 2 as well: the client area has the size Qt gives a window
@@ -648,7 +652,7 @@ private slots:
     // screen's available area.
     void everyScaleShowsTheWholePicture() {
         TTestGame game;
-        TFormPelta2& form = game.Form;
+        auto& form = game.Form;
         const double f = form.devicePixelRatioF();
         QCOMPARE(form.size(), QSize(492, 433));
         QCOMPARE(form.pbxPelta->geometry(), QRect(0, 0, 492, 433));

@@ -40,7 +40,7 @@ public:
     // Plays the game of two computers to its end and lets the valves settle and what the last
     // move drew reach the screen; false when it does not end.
     bool PlayToTheEnd() {
-        if (!Until([this] { return Form.State.Turn == 0 && !Form.State.Animating; })) {
+        if (!Until([this] { return Form.GameState().Turn == 0 && !Form.GameState().Animating; })) {
             return false;
         }
         Ticks(20);
@@ -95,7 +95,7 @@ private slots:
     void aFinishedGamePaintsNothing() {
         QFETCH(uint32_t, seed);
         TBoardGame game(seed, "[Options]\nAutolevel 1=1\nAutolevel 2=2\n");
-        TFormPelta2& form = *game.Window;
+        auto& form = *game.Window;
         TTicker ticker(form);
         QVERIFY(ticker.PlayToTheEnd());
         TPaintCounter paints(form);
@@ -109,7 +109,7 @@ private slots:
     void aRepaintThatCutsTheButtonsEnds() {
         QFETCH(uint32_t, seed);
         TBoardGame game(seed, "[Options]\nAutolevel 1=1\nAutolevel 2=2\n");
-        TFormPelta2& form = *game.Window;
+        auto& form = *game.Window;
         TTicker ticker(form);
         QVERIFY(ticker.PlayToTheEnd());
         TPaintCounter paints(form);
@@ -136,22 +136,22 @@ private slots:
     void onlyTheCaretsPulse() {
         QFETCH(uint32_t, seed);
         TBoardGame game(seed, "[Options]\nAutolevel 2=1\n");
-        TFormPelta2& form = *game.Window;
+        auto& form = *game.Window;
         TTicker ticker(form);
         auto personToMove = [&] {
-            return form.State.Turn == 1 && form.State.Caret[1].X != 0 && !form.State.Animating &&
-                   !form.State.ValveAnimating;
+            return form.GameState().Turn == 1 && form.GameState().Caret[1].X != 0 &&
+                   !form.GameState().Animating && !form.GameState().ValveAnimating;
         };
-        QVERIFY(ticker.Until([&] { return personToMove() || form.State.Turn == 0; }));
-        if (form.State.Turn == 0) {
+        QVERIFY(ticker.Until([&] { return personToMove() || form.GameState().Turn == 0; }));
+        if (form.GameState().Turn == 0) {
             QSKIP("the computer's first move ended the game");
         }
-        QTest::mouseClick(
-            form.pbxPelta, Qt::LeftButton, {},
-            QPoint(PiecePoint(form.State.Caret[1]).X + 17, PiecePoint(form.State.Caret[1]).Y + 17));
+        QTest::mouseClick(form.pbxPelta, Qt::LeftButton, {},
+                          QPoint(PiecePoint(form.GameState().Caret[1]).X + 17,
+                                 PiecePoint(form.GameState().Caret[1]).Y + 17));
         QVERIFY(ticker.Until(
-            [&] { return (personToMove() && form.CaretTick == 0) || form.State.Turn == 0; }));
-        if (form.State.Turn == 0) {
+            [&] { return (personToMove() && form.CaretTick == 0) || form.GameState().Turn == 0; }));
+        if (form.GameState().Turn == 0) {
             QSKIP("the game ended");
         }
         TPaintCounter paints(form);
@@ -159,9 +159,9 @@ private slots:
         ticker.Ticks(Ticks);
         QCOMPARE(paints.Counts.size(), size_t(1));
         QCOMPARE(paints.Counts[form.pbxPelta], Ticks / CaretFrameTicks);
-        QRegion carets(SquareArea(form.State.Caret[1]));
-        if (form.State.Caret[2].X != 0) {
-            carets += SquareArea(form.State.Caret[2]);
+        QRegion carets(SquareArea(form.GameState().Caret[1]));
+        if (form.GameState().Caret[2].X != 0) {
+            carets += SquareArea(form.GameState().Caret[2]);
         }
         QCOMPARE(paints.Shown[form.pbxPelta] - carets, QRegion());
     }

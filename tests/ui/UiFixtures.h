@@ -101,9 +101,20 @@ private:
     QString Previous;
 };
 
+// The main window with its game's fields open to the tests that set them by hand.
+class TTestForm : public TFormPelta2 {
+public:
+    using TFormPelta2::TFormPelta2;
+    using TPeltaGame::AutoLevel;
+    using TPeltaGame::CaretTick;
+    using TPeltaGame::PlayerName;
+    using TPeltaGame::Searching;
+    using TPeltaGame::State;
+};
+
 // The main window of a test with its dialogs, shown and active. The form references point at it
 // while it lives.
-template <class TForm = TFormPelta2> class TGameWindow {
+template <class TForm = TTestForm> class TGameWindow {
 public:
     TGameWindow() : Form(std::make_unique<TForm>()) {
         FormPelta2 = Form.get();
@@ -140,9 +151,9 @@ public:
 };
 
 // The window as --debug-moves starts it, with the hidden debug panel.
-class TDebugForm : public TFormPelta2 {
+class TDebugForm : public TTestForm {
 public:
-    TDebugForm() : TFormPelta2(nullptr, true) {}
+    TDebugForm() : TTestForm(nullptr, true) {}
 };
 
 // Runs the clock by hand from where the real one stands (moves already under way were timed by
@@ -178,12 +189,12 @@ inline bool TickUntil(TFormPelta2& form, TFakeClock& clock, const std::function<
 
 // A person may click: options are on offer and nothing moves.
 inline bool WaitingForClick(const TFormPelta2& form) {
-    return form.State.Turn != 0 && form.State.Caret[1].X != 0 && !form.State.Animating &&
-           !form.Searching;
+    return form.GameState().Turn != 0 && form.GameState().Caret[1].X != 0 &&
+           !form.GameState().Animating && !form.IsSearching();
 }
 
 inline bool GameOver(const TFormPelta2& form) {
-    return form.State.Turn == 0 && !form.State.Animating;
+    return form.GameState().Turn == 0 && !form.GameState().Animating;
 }
 
 // The widget position of the middle of a square's piece box.
@@ -198,7 +209,7 @@ inline void ClickBoard(TFormPelta2& form, QPoint at) {
 
 // What each test starts from: a scratch game directory with the settings text given, the scripted
 // seam, and the main window opened on them.
-template <class TForm = TFormPelta2> struct TTestGame {
+template <class TForm = TTestForm> struct TTestGame {
     explicit TTestGame(const std::string& settings = {},
                        TGameDir::TLibrary library = TGameDir::TLibrary::Real)
         : Dir(library, settings), Form(*Window) {}

@@ -79,6 +79,13 @@ private:
 class TTestScreen : public TPeltaScreen {
 public:
     TTestScreen();
+    // The game's fields, open to the tests that set up positions and seats by hand.
+    using TPeltaGame::AutoLevel;
+    using TPeltaGame::CaretFrame;
+    using TPeltaGame::CaretTick;
+    using TPeltaGame::PlayerName;
+    using TPeltaGame::Searching;
+    using TPeltaGame::State;
 
     // The paint box's pixels, and how the screen used it.
     platform::TDC Surface;
