@@ -70,7 +70,7 @@ public:
     const std::array<std::string, 3>& Names() const { return PlayerName; }
     const std::array<uint8_t, 3>& Levels() const { return AutoLevel; }
     // Whether the computer searches (for its move or for the hint); the window defers its
-    // new-game and player-setup commands meanwhile, and board clicks are ignored.
+    // new-game, player-setup and reset commands meanwhile, and board clicks are ignored.
     bool IsSearching() const { return Searching; }
 
     // Settings of the window, read by the playback and the sound effects.

@@ -339,7 +339,7 @@ void TFormPelta2::MovePiece(uint8_t steps) {
 }
 
 void TFormPelta2::SchedulePendingCommands() {
-    if ((NewGamePending || NamesPending) && !PendingScheduled) {
+    if ((NewGamePending || NamesPending || ResetPending) && !PendingScheduled) {
         PendingScheduled = true;
         QTimer::singleShot(0, this, [this] {
             PendingScheduled = false;
@@ -351,11 +351,15 @@ void TFormPelta2::SchedulePendingCommands() {
 void TFormPelta2::RunPendingCommands() {
     const bool newGame = std::exchange(NewGamePending, false);
     const bool names = std::exchange(NamesPending, false);
+    const bool reset = std::exchange(ResetPending, false);
     if (newGame) {
         NewGame();
     }
     if (names) {
         RunPlayerSetup();
+    }
+    if (reset) {
+        ResetScores();
     }
 }
 
@@ -391,6 +395,12 @@ void TFormPelta2::StatisticsClick(QObject*) {
 
 void TFormPelta2::ResetClick(QObject*) {
     if (!SetUpDone) {
+        return;
+    }
+    // During a search the offer of the person who asked for a hint is not yet an undo point
+    // again; the reset waits, so that it keeps that offer as the history's first point.
+    if (Searching) {
+        ResetPending = true;
         return;
     }
     ResetScores();

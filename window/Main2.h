@@ -144,9 +144,10 @@ public:
     QAction* mnuAbout = nullptr;
     QAction* mnuQuit = nullptr;
 
-    // Commands given while the computer searched, run once its move has been scripted.
+    // Commands given while the computer searched, run once its move or advice is known.
     bool NewGamePending = false;
     bool NamesPending = false;
+    bool ResetPending = false;
 
 protected:
     platform::HDC GetPaintBoxDC() override;

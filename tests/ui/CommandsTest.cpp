@@ -369,6 +369,32 @@ private slots:
         QCOMPARE(form.HintOption, uint8_t(0));
     }
 
+    void resetDuringTheHintsDeepSearchKeepsTheOfferAsAnUndoPoint() {
+        TTestGame<TStepsForm> game("[Options]\nMaxPly=9\n");
+        auto& form = game.Form;
+        QVERIFY(WaitingForClick(form));
+        form.State.Score = {0, 120, 30};
+        bool searching = false;
+        QTimer::singleShot(0, &form, [&] {
+            searching = form.IsSearching();
+            form.mnuResetScores->trigger();
+        });
+        QTest::keyClick(&form, Qt::Key_H);
+        QVERIFY(searching);
+        QTRY_VERIFY(!form.ResetPending);
+        QCOMPARE(form.GameState().Score, (std::array<uint16_t, 3>{0, 0, 0}));
+        // The person moves; at the next person's offer that move can be taken back.
+        const TGameState offer = form.GameState();
+        QTest::keyClick(&form, Qt::Key_Return);
+        TFakeClock clock;
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        QVERIFY(form.CanUndo());
+        form.Undo();
+        QCOMPARE(form.GameState().PiecePos, offer.PiecePos);
+        QCOMPARE(form.GameState().Turn, offer.Turn);
+        QCOMPARE(form.GameState().Score, (std::array<uint16_t, 3>{0, 0, 0}));
+    }
+
     void nothingToUndoBetweenTwoComputers() {
         TTestGame game("[Options]\nAutolevel 1=1\nAutolevel 2=1\n");
         auto& form = game.Form;
