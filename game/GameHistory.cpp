@@ -25,7 +25,10 @@ int TPeltaGame::UndoTarget() const {
 }
 
 bool TPeltaGame::CanUndo() const {
-    if (State.Animating || Searching || (AutoLevel[1] != 0 && AutoLevel[2] != 0)) {
+    // Once a game has ended its result stands, in the scores and the statistics alike, until the
+    // next game's first move makes a new point to go back to.
+    if (State.Turn == 0 || State.Animating || Searching ||
+        (AutoLevel[1] != 0 && AutoLevel[2] != 0)) {
         return false;
     }
     return UndoTarget() >= 0;
@@ -35,13 +38,9 @@ void TPeltaGame::Undo() {
     if (!CanUndo()) {
         return;
     }
-    const bool finished = State.Turn == 0;
     History.resize(static_cast<size_t>(UndoTarget() + 1));
     Restore(History.back());
     OfferInHistory = true;
-    if (finished) {
-        GameFinishUndone();
-    }
 }
 
 void TPeltaGame::Restore(const TGameState& snapshot) {

@@ -125,10 +125,10 @@ public:
     void ResetScores();
 
     // Undo takes back the last move of a person with the computer's moves that followed it, to
-    // the same person with the same offer, back to the start of the game; a finished game comes
-    // back with its points taken off. Nothing to undo while a move plays or the computer
-    // searches, or when both players are computers; in the computer's delay before its move,
-    // undo takes back the person's move before it.
+    // the same person with the same offer, back to the start of the game. Nothing to undo while
+    // a move plays or the computer searches, once the game has ended, or when both players are
+    // computers; in the computer's delay before its move, undo takes back the person's move
+    // before it.
     bool CanUndo() const;
     void Undo();
     // The engine's advice to the person to move: the option (1 or 2) that the computer's search
@@ -163,8 +163,6 @@ public:
     // The offer has been made, withdrawn or brought back by undo: a choice among the squares of
     // the one before no longer holds.
     virtual void OfferChanged() {}
-    // Undo has taken back the end of the game last reported to GameFinished.
-    virtual void GameFinishUndone() {}
 
 protected:
     // The game: everything a move changes, and what undo takes back. The window's drawing

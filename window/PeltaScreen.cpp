@@ -256,12 +256,4 @@ void TPeltaScreen::GameFinished(uint8_t winner, const std::array<uint16_t, 3>& p
     result.Winner = winner;
     result.Points = points;
     Statistics.Record(result);
-    LastResult = result;
-}
-
-void TPeltaScreen::GameFinishUndone() {
-    if (LastResult) {
-        Statistics.Unrecord(*LastResult);
-        LastResult.reset();
-    }
 }

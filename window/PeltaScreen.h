@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,10 +132,8 @@ public:
     // The game's diagnostics of positions off the board, in a message box with an OK button.
     void ShowDiagnostic(const std::string& text) override;
 
-    // A finished game is counted in the statistics under the names and levels at its end, and
-    // counted out again when undo takes its end back.
+    // A finished game is counted in the statistics under the names and levels at its end.
     void GameFinished(uint8_t winner, const std::array<uint16_t, 3>& points) override;
-    void GameFinishUndone() override;
     TStatistics Statistics;
 
     // The display objects. The library is this window's; the images and their pixel views are the
@@ -170,5 +167,4 @@ private:
     // Redraws the offered squares with their marks.
     void MarkOffer();
     bool Loaded = false;
-    std::optional<TGameResult> LastResult; // the last game counted, while undo may take it back
 };

@@ -128,35 +128,6 @@ void TStatistics::Record(const TGameResult& result) {
     }
 }
 
-void TStatistics::Unrecord(const TGameResult& result) {
-    for (int p = 1; p <= 2; ++p) {
-        if (result.Level[p] != 0) {
-            continue;
-        }
-        const int other = 3 - p;
-        auto row = std::find_if(Table.begin(), Table.end(), [&](const TStatisticsRow& r) {
-            return r.Name == result.Name[p] && r.Level == result.Level[other];
-        });
-        if (row == Table.end()) {
-            continue;
-        }
-        uint32_t& outcome = result.Winner == 0   ? row->Draws
-                            : result.Winner == p ? row->Wins
-                                                 : row->Losses;
-        if (outcome == 0 || row->PointsFor < result.Points[p] ||
-            row->PointsAgainst < result.Points[other]) {
-            continue;
-        }
-        --outcome;
-        --row->Games;
-        row->PointsFor -= result.Points[p];
-        row->PointsAgainst -= result.Points[other];
-        if (row->Games == 0) {
-            Table.erase(row);
-        }
-    }
-}
-
 std::string TStatistics::EscapeName(const std::string& name) {
     static constexpr char Hex[] = "0123456789ABCDEF";
     std::string text;

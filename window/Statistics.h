@@ -34,12 +34,9 @@ public:
     // Removes every row. Entries of the file that could not be read stay in it.
     void Clear();
 
-    // Counts a game in (Record) or back out (Unrecord, for a game end that was undone); each
-    // person of the game has a row against the other side. Names are told apart byte for byte,
-    // so "Ann" and "ann" keep rows of their own. Unrecord leaves rows alone that do
-    // not hold the game, as after Clear.
+    // Counts a game in: each person of the game has a row against the other side. Names are
+    // told apart byte for byte, so "Ann" and "ann" keep rows of their own.
     void Record(const TGameResult& result);
-    void Unrecord(const TGameResult& result);
 
     // Replaces the rows with the file's section; entries that cannot be read are kept aside as
     // they are and written back by Save.

@@ -84,7 +84,6 @@ public:
     int ScorePanelDraws = 0;
     int ScreenUpdates = 0;
     std::vector<uint8_t> Winners; // of the games reported finished; 0 for a draw
-    int FinishesUndone = 0;
 
     void DrawStatusLine(const std::string& text) override { StatusTexts.push_back(text); }
     void PlaySoundEffect(const std::string& name) override { Sounds.push_back(name); }
@@ -94,7 +93,6 @@ public:
     void GameFinished(uint8_t winner, const std::array<uint16_t, 3>& /*points*/) override {
         Winners.push_back(winner);
     }
-    void GameFinishUndone() override { ++FinishesUndone; }
 
     // Places the pieces on a chosen board with player to move, nothing on offer.
     void SetUp(const TBoard& board, platform::TPoint p1, platform::TPoint p2, uint8_t player) {

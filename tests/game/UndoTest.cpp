@@ -1,5 +1,5 @@
 // Undo: back through every offer made to a person, over the computer's replies, to the start of
-// the game; a finished game comes back with its points off; when there is nothing to undo.
+// the game; nothing to undo once the game is over, and the other times when there is nothing.
 #include "GameFixture.h"
 
 #include "platform/core/Random.h"
@@ -33,9 +33,9 @@ uint8_t Choice(const TPeltaGame& game, size_t k) {
 
 } // namespace
 
-// Person against person and against a computer: after the end, each undo returns to the offer
-// before it, in every field, until the start of the game. Over the seeds the games hold
-// diversions, wins and draws.
+// Person against person and against a computer: once the game is over nothing is undone; from
+// its last offer, each undo returns to the offer before it, in every field, until the start of
+// the game. Over the seeds the games hold diversions, wins and draws.
 TEST(Undo, WalksBackThroughEveryOfferToTheStartOfTheGame) {
     bool diverted = false;
     bool won = false;
@@ -43,11 +43,15 @@ TEST(Undo, WalksBackThroughEveryOfferToTheStartOfTheGame) {
     for (uint8_t opponent : {0, 2}) {
         for (uint32_t seed = 1; seed <= 30; ++seed) {
             SCOPED_TRACE(testing::Message() << "opponent " << int(opponent) << " seed " << seed);
-            SetRandSeed(seed);
+            auto start = [&](TTickGame& game) {
+                SetRandSeed(seed);
+                game.AutoLevel[2] = opponent;
+                game.State.Score = {0, 40, 70};
+                game.NewGame();
+            };
+            // The game to its end, for its offers.
             TTickGame game;
-            game.AutoLevel[2] = opponent;
-            game.State.Score = {0, 40, 70};
-            game.NewGame();
+            start(game);
             std::vector<TGameState> offers;
             for (PlayOn(game); !Settled(game); PlayOn(game)) {
                 ASSERT_TRUE(offers.empty() || game.CanUndo());
@@ -62,25 +66,37 @@ TEST(Undo, WalksBackThroughEveryOfferToTheStartOfTheGame) {
             for (const std::string& sound : game.Sounds) {
                 diverted = diverted || sound == "ouch" || sound == "bugle";
             }
+            EXPECT_FALSE(game.CanUndo()) << "the game is over";
+            const TGameState end = WithoutClock(game.State);
+            game.Undo();
+            EXPECT_PRED_FORMAT2(SameState, WithoutClock(game.State), end);
 
-            for (size_t k = offers.size(); k-- > 0;) {
-                ASSERT_TRUE(game.CanUndo()) << "offer " << k;
-                game.Undo();
-                ASSERT_PRED_FORMAT2(SameState, WithoutClock(game.State), offers[k])
-                    << "offer " << k;
-                EXPECT_EQ(game.StatusTexts.back(), game.PlayerName[game.State.Turn] + " to move");
-                EXPECT_TRUE(PersonToMove(game));
+            // The same game again up to its last offer, and back from there.
+            TTickGame again;
+            start(again);
+            PlayOn(again);
+            for (size_t k = 1; k < offers.size(); ++k) {
+                again.MovePiece(Choice(again, k));
+                PlayOn(again);
             }
-            EXPECT_FALSE(game.CanUndo());
-            EXPECT_EQ(game.FinishesUndone, 1);
-            EXPECT_EQ(game.State.Score, (std::array<uint16_t, 3>{0, 40, 70}))
-                << "the points come off";
+            ASSERT_PRED_FORMAT2(SameState, WithoutClock(again.State), offers.back());
+            for (size_t k = offers.size() - 1; k-- > 0;) {
+                ASSERT_TRUE(again.CanUndo()) << "offer " << k;
+                again.Undo();
+                ASSERT_PRED_FORMAT2(SameState, WithoutClock(again.State), offers[k])
+                    << "offer " << k;
+                EXPECT_EQ(again.StatusTexts.back(),
+                          again.PlayerName[again.State.Turn] + " to move");
+                EXPECT_TRUE(PersonToMove(again));
+            }
+            EXPECT_FALSE(again.CanUndo());
+            EXPECT_EQ(again.State.Score, (std::array<uint16_t, 3>{0, 40, 70}));
 
             // Play goes on from the restored offer.
-            const uint8_t mover = game.State.Turn;
-            game.MovePiece(game.State.FirstOption);
-            EXPECT_TRUE(game.State.Animating);
-            EXPECT_EQ(game.State.Turn, 3 - mover);
+            const uint8_t mover = again.State.Turn;
+            again.MovePiece(again.State.FirstOption);
+            EXPECT_TRUE(again.State.Animating);
+            EXPECT_EQ(again.State.Turn, 3 - mover);
         }
     }
     EXPECT_TRUE(diverted && won && drawn);

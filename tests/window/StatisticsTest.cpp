@@ -79,20 +79,7 @@ TEST(Statistics, AFinishedGameCountsForEachPersonAgainstTheOtherSide) {
         statistics.Record(c.Game);
         EXPECT_EQ(RowsText(statistics), c.Rows) << c.What;
         EXPECT_EQ(statistics.Empty(), c.Rows.empty()) << c.What;
-        statistics.Record(c.Game);
-        statistics.Unrecord(c.Game);
-        EXPECT_EQ(RowsText(statistics), c.Rows) << c.What << ": counted out again";
-        statistics.Unrecord(c.Game);
-        EXPECT_TRUE(statistics.Empty()) << c.What;
     }
-    // A game counted out after Clear finds nothing to take off.
-    TStatistics statistics;
-    const TGameResult game = Result("Ann", 0, "Cpu", 3, 1, 145, 0);
-    statistics.Record(game);
-    statistics.Clear();
-    statistics.Record(Result("Ann", 0, "Cpu", 3, 0, 0, 0));
-    statistics.Unrecord(game);
-    EXPECT_EQ(RowsText(statistics), "Ann/3 1 0-1-0 0:0\n");
 }
 
 TEST(Statistics, RowsAreSortedByNameWithoutRegardToCaseThenByLevel) {
@@ -216,8 +203,8 @@ TEST_F(StatisticsFile, AnEntryThatWouldOverflowItsRowIsKeptAsItIs) {
                       "Entry 2=Ann,0,1,1,0,0,1,0\nEntry 3=Ann,0,1,0,1,0,0,0\n");
 }
 
-// On the screen: a person against a computer played to the end counts; undo takes it out again;
-// a game abandoned for a new one does not count. The undone position is drawn afresh.
+// On the screen: a person against a computer played to the end counts, and undo cannot take it
+// back; a game abandoned for a new one does not count. An undone position is drawn afresh.
 class StatisticsScreen : public ScreenTest {
 protected:
     void SetUp() override {
@@ -252,7 +239,7 @@ protected:
     uint32_t Now = 5000;
 };
 
-TEST_F(StatisticsScreen, AFinishedGameCountsAndUndoCountsItOut) {
+TEST_F(StatisticsScreen, AFinishedGameCountsAndStaysCounted) {
     const std::array<uint16_t, 3> before = Screen.State.Score;
     PlayToTheEnd();
     ASSERT_EQ(Screen.Statistics.Rows().size(), 1u);
@@ -263,9 +250,28 @@ TEST_F(StatisticsScreen, AFinishedGameCountsAndUndoCountsItOut) {
     EXPECT_EQ(row.PointsFor, uint32_t(Screen.State.Score[1] - before[1]));
     EXPECT_EQ(row.PointsAgainst, uint32_t(Screen.State.Score[2] - before[2]));
 
+    const std::array<uint16_t, 3> after = Screen.State.Score;
+    EXPECT_FALSE(Screen.CanUndo());
+    Screen.Undo();
+    EXPECT_EQ(Screen.Statistics.Rows().size(), 1u);
+    EXPECT_EQ(Screen.State.Score, after);
+
+    // The next game: nothing to undo at its first offer, its first move can be taken back.
+    Screen.NewGame();
+    for (int k = 0; k < 2000 && !(Screen.State.Turn == 1 && !Screen.State.Animating &&
+                                  Screen.State.Caret[1].X != 0);
+         ++k) {
+        Screen.TickAt(Now += 55);
+    }
+    EXPECT_FALSE(Screen.CanUndo());
+    Screen.MovePiece(Screen.State.FirstOption);
+    for (int k = 0; k < 2000 && !(Screen.State.Turn == 1 && !Screen.State.Animating &&
+                                  Screen.State.Caret[1].X != 0);
+         ++k) {
+        Screen.TickAt(Now += 55);
+    }
     ASSERT_TRUE(Screen.CanUndo());
     Screen.Undo();
-    EXPECT_TRUE(Screen.Statistics.Empty());
     EXPECT_EQ(TextOnRow(*Screen.DrawingArea, StatusTop, 52, 52 + 387), "Ann to move");
 
     // The whole screen is what a screen drawn from the same fields shows.
@@ -292,5 +298,6 @@ TEST_F(StatisticsScreen, AFinishedGameCountsAndUndoCountsItOut) {
     // Abandoned for a new game: not counted.
     Screen.MovePiece(Screen.State.FirstOption);
     Screen.NewGame();
-    EXPECT_TRUE(Screen.Statistics.Empty());
+    ASSERT_EQ(Screen.Statistics.Rows().size(), 1u);
+    EXPECT_EQ(Screen.Statistics.Rows()[0].Games, 1u);
 }
