@@ -79,6 +79,8 @@ void TPeltaScreen::ShowHint() {
     if (advised == 0) {
         return;
     }
+    // The keyboard's choice goes with the hint, so that Enter then plays it.
     HintOption = advised;
+    ChosenOption = advised;
     MarkOffer();
 }

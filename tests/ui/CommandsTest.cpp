@@ -369,6 +369,25 @@ private slots:
         QCOMPARE(form.HintOption, uint8_t(0));
     }
 
+    void hintThenEnterPlaysTheHint() {
+        TTestGame<TStepsForm> game;
+        auto& form = game.Form;
+        TFakeClock clock;
+        bool second = false;
+        for (int move = 0; move < 12 && !second; ++move) {
+            QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+            const uint8_t firstOption = form.GameState().FirstOption;
+            QTest::keyClick(&form, Qt::Key_H);
+            const uint8_t hint = form.HintOption;
+            QVERIFY(hint == 1 || hint == 2);
+            QCOMPARE(form.ChosenOption, hint);
+            QTest::keyClick(&form, Qt::Key_Return);
+            QCOMPARE(form.Played.back(), uint8_t(firstOption + hint - 1));
+            second = hint == 2;
+        }
+        QVERIFY2(second, "the advice was never the second option");
+    }
+
     void resetDuringTheHintsDeepSearchKeepsTheOfferAsAnUndoPoint() {
         TTestGame<TStepsForm> game("[Options]\nMaxPly=9\n");
         auto& form = game.Form;

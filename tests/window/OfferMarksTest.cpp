@@ -152,13 +152,21 @@ TEST_F(OfferMarksTest, NoFrameAndNoPlayUnlessAPersonMayMove) {
     }
 }
 
+TEST_F(OfferMarksTest, TheHintMovesTheFrameToItsOption) {
+    Screen.ShowHint();
+    ASSERT_NE(Screen.HintOption, 0);
+    EXPECT_EQ(Screen.ChosenOption, Screen.HintOption);
+    EXPECT_TRUE(Framed(Screen.HintOption));
+    EXPECT_FALSE(Framed(3 - Screen.HintOption));
+}
+
 TEST_F(OfferMarksTest, TheHintGoesWithTheOfferUndoAndANewGame) {
     Screen.ShowHint();
     ASSERT_NE(Screen.HintOption, 0);
-    const TPoint first = Screen.State.Caret[1];
+    const TPoint advised = Screen.State.Caret[Screen.HintOption];
     Screen.PlayChosenOption();
     EXPECT_EQ(Screen.HintOption, 0) << "the move is made";
-    EXPECT_EQ(Screen.State.PiecePos[1], first);
+    EXPECT_EQ(Screen.State.PiecePos[1], advised) << "Enter plays the advised option";
     for (uint32_t tick = 1; Screen.State.Caret[1].X == 0 && tick < 200; ++tick) {
         Screen.TickAt(700 * tick);
     }
