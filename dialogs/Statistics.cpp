@@ -2,7 +2,7 @@
 
 #include "dialogs/FormStyle.h"
 #include "platform/qt/Dialogs.h"
-#include "window/Statistics.h"
+#include "statistics/Statistics.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "platform/core/Graphics.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Types.h"
-#include "window/Statistics.h"
+#include "statistics/Statistics.h"
 
 #include <array>
 #include <cstdint>

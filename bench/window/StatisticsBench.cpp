@@ -3,7 +3,7 @@
 #include "tests/window/ScreenFixture.h"
 
 #include "platform/core/Profile.h"
-#include "window/Statistics.h"
+#include "statistics/Statistics.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The statistics dialog: its table filled from the statistics in their order, and the clear
 // button, which empties them only once the player has said yes.
 #include "dialogs/Statistics.h"
+#include "statistics/Statistics.h"
 #include "tests/platform/QtTestSupport.h"
-#include "window/Statistics.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -89,11 +89,11 @@ private slots:
         QCOMPARE(seam.Script->Boxes.size(), size_t(1));
         QCOMPARE(seam.Script->Boxes[0].Flags, platform::MB_YESNO | platform::MB_ICONQUESTION);
         QCOMPARE(seam.Script->Boxes[0].Caption, std::string("Pelta"));
-        QVERIFY(!statistics.Empty());
+        QVERIFY(!statistics.Rows().empty());
         QCOMPARE(dialog.tblStatistics->rowCount(), 3);
 
         QTest::mouseClick(dialog.cmdClear, Qt::LeftButton);
-        QVERIFY(statistics.Empty());
+        QVERIFY(statistics.Rows().empty());
         QCOMPARE(dialog.tblStatistics->rowCount(), 0);
         QVERIFY(dialog.tblStatistics->isHidden());
         QVERIFY(!dialog.lblEmpty->isHidden());

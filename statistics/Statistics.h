@@ -30,7 +30,6 @@ class TStatistics {
 public:
     // Rows sorted by name without regard to case, then by exact name, then by level.
     std::vector<TStatisticsRow> Rows() const;
-    bool Empty() const { return Table.empty(); }
     // Removes every row. Entries of the file that could not be read stay in it.
     void Clear();
 

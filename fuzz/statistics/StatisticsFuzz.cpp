@@ -1,7 +1,7 @@
 // Arbitrary bytes as a statistics entry of the settings file: an entry that is read must be
 // written back as text that reads as the same row, and any bytes as a name must escape into
 // text the settings file keeps on one line and unescape to the same bytes.
-#include "window/Statistics.h"
+#include "statistics/Statistics.h"
 
 #include <cstdint>
 #include <cstdlib>

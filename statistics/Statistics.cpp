@@ -1,4 +1,4 @@
-#include "window/Statistics.h"
+#include "statistics/Statistics.h"
 
 #include "platform/core/Profile.h"
 
