@@ -44,7 +44,12 @@ struct TProfileString {
     std::string Section;
     std::string Key;
     std::string Value;
+    bool operator==(const TProfileString&) const = default;
 };
+
+// Whether the entry can go into a file without breaking its lines: no line break or NUL anywhere,
+// a key that is not empty, holds no '=' and does not begin with '[' or ';', a section without ']'.
+bool CanStoreProfileString(const TProfileString& entry);
 
 // Sets each key of entries, in order, in one replacement of fileName: a key's line is updated where
 // it is (keeping the key's spelling), a new key goes after the last key line of its section (right
@@ -52,13 +57,13 @@ struct TProfileString {
 // be. The byte-order mark and the kind of line ending are kept. A value that would not read back
 // as it stands (one beginning or ending with a blank or a quote) is written in double quotes. The
 // new file is written beside the old one and renamed over it, so a failure leaves the old file as
-// it was and no other file behind; only where the folder takes no new file is the file rewritten
-// in place. False, and nothing written, when the file cannot be read or written (a read-only file
-// is not replaced), and when any
-// entry holds text that would break the file's lines: a line break or NUL anywhere, a key that is
-// empty, holds '=' or begins with '[' or ';', a section that holds ']'.
+// it was and no other file behind (files of that kind that an earlier save left are removed);
+// only where the folder takes no new file is the file rewritten in place, never shortened or
+// written over before the new text has found room. False, nothing written, and why in *why (a
+// short text for a message) when the file cannot be read or written (a read-only file is not
+// replaced), and when any entry cannot be stored (CanStoreProfileString).
 bool WritePrivateProfileStrings(const std::vector<TProfileString>& entries,
-                                std::string_view fileName);
+                                std::string_view fileName, std::string* why = nullptr);
 
 // WritePrivateProfileStrings of one key.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,

@@ -8,10 +8,7 @@
 
 namespace platform {
 
-int32_t StrToInt(std::string_view text) {
-    auto fail = [&]() {
-        return EConvertError(Format("'%s' is not a valid integer value", std::string(text)));
-    };
+std::optional<int32_t> TryStrToInt(std::string_view text) {
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -19,17 +16,17 @@ int32_t StrToInt(std::string_view text) {
         ++i;
     }
     if (i == text.size()) {
-        throw fail();
+        return std::nullopt;
     }
     int64_t value = 0;
     for (; i < text.size(); ++i) {
         char c = text[i];
         if (c < '0' || c > '9') {
-            throw fail();
+            return std::nullopt;
         }
         value = value * 10 + (c - '0');
         if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1) {
-            throw fail();
+            return std::nullopt;
         }
     }
     if (negative) {
@@ -37,9 +34,27 @@ int32_t StrToInt(std::string_view text) {
     }
     if (value > std::numeric_limits<int32_t>::max() ||
         value < std::numeric_limits<int32_t>::min()) {
-        throw fail();
+        return std::nullopt;
     }
     return static_cast<int32_t>(value);
+}
+
+int32_t StrToInt(std::string_view text) {
+    const std::optional<int32_t> value = TryStrToInt(text);
+    if (!value) {
+        throw EConvertError(Format("'%s' is not a valid integer value", std::string(text)));
+    }
+    return *value;
+}
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameAsciiText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiLower(x) == AsciiLower(y);
+           });
 }
 
 size_t Utf8PrefixLength(std::string_view text, size_t maxBytes) {

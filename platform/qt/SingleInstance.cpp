@@ -1,5 +1,6 @@
 #include "platform/qt/SingleInstance.h"
 
+#include "platform/core/FileDescriptor.h"
 #include "platform/core/Messages.h"
 #include "platform/qt/Application.h"
 
@@ -12,10 +13,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -125,27 +126,6 @@ int Connect(const QString& name, int& error) {
 int Connect(const QString& name) {
     int ignored = 0;
     return Connect(name, ignored);
-}
-
-// Writes the whole frame, waiting at most the given time for room.
-bool WriteAll(int fd, const TFrame& frame) {
-    size_t written = 0;
-    while (written < frame.size()) {
-        const ssize_t n = ::send(fd, frame.data() + written, frame.size() - written, MSG_NOSIGNAL);
-        if (n > 0) {
-            written += size_t(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        pollfd wait{fd, POLLOUT, 0};
-        if (n < 0 && errno == EAGAIN && ::poll(&wait, 1, WaitMilliseconds) > 0) {
-            continue;
-        }
-        return false;
-    }
-    return true;
 }
 
 // Set by tests (SetInstanceFolderOwner); empty: the owner the file system gives.
@@ -316,7 +296,10 @@ bool PostMessage(THwndBroadcast, uint16_t message, uintptr_t wParam, intptr_t lP
         return false;
     }
     ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) | O_NONBLOCK);
-    return WriteAll(fd.Get(), EncodeFrame(message, wParam, lParam));
+    const TFrame frame = EncodeFrame(message, wParam, lParam);
+    return platform::WriteAll(
+        fd.Get(), std::string_view(reinterpret_cast<const char*>(frame.data()), frame.size()),
+        WaitMilliseconds);
 }
 
 } // namespace platform

@@ -1,21 +1,27 @@
 // Private profile strings on real files in a scratch directory: reading with defaults, names
 // without regard to case, quotes, line endings, cuts at character boundaries, odd and damaged
 // files, and writes that keep every other line, several keys in one replacement, a failed write
-// leaving the old file alone, a read-only file, and a folder that takes no new file.
+// leaving the old file alone, a read-only file, a folder that takes no new file (also on a full
+// disk), leftovers of earlier saves, and the mode of new files.
 #include "platform/core/Profile.h"
+#include "platform/core/FileDescriptor.h"
 #include "platform/core/SysUtils.h"
 #include "tests/platform/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -480,4 +486,143 @@ TEST_F(ProfileTest, ManyWritesReadBackOnDamagedFiles) {
                 << "round " << round;
         }
     }
+}
+
+namespace {
+
+// A disk that holds files up to Capacity bytes, in a folder that takes no new file: the profile's
+// file calls while the object lives. A write across the capacity writes what fits, and the next
+// one fails with ENOSPC, as a full disk does.
+class TFullDiskFolder {
+public:
+    explicit TFullDiskFolder(off_t capacity) : Saved(FileCalls()) {
+        Capacity = capacity;
+        FileCalls() = {Open, Write, PWrite};
+    }
+    ~TFullDiskFolder() { FileCalls() = Saved; }
+    TFullDiskFolder(const TFullDiskFolder&) = delete;
+    TFullDiskFolder& operator=(const TFullDiskFolder&) = delete;
+
+private:
+    static int Open(const char* path, int flags, mode_t mode) {
+        if ((flags & O_CREAT) != 0) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::open(path, flags, mode);
+    }
+    static ssize_t PWrite(int fd, const void* data, size_t size, off_t offset) {
+        if (offset >= Capacity) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::pwrite(fd, data, std::min<size_t>(size, size_t(Capacity - offset)), offset);
+    }
+    static ssize_t Write(int fd, const void* data, size_t size) {
+        const off_t at = lseek(fd, 0, SEEK_CUR);
+        const ssize_t n = PWrite(fd, data, size, at);
+        if (n > 0) {
+            lseek(fd, n, SEEK_CUR);
+        }
+        return n;
+    }
+    static inline off_t Capacity = 0;
+    TFileCalls Saved;
+};
+
+} // namespace
+
+// Written in place on a full disk, the file holds its old text whole or the new one, never a mix
+// or a cut: the new text's tail must have found room before any old byte is written over.
+TEST_F(ProfileTest, AFullDiskNeverCutsAFileWrittenInPlace) {
+    const std::string old = "[Options]\nPlayerName 1=Ann\nSound On=1\n";
+    struct Case {
+        const char* what;
+        std::vector<TProfileString> entries;
+        off_t capacity;
+        bool written;
+    };
+    const std::vector<Case> cases{
+        {"longer, the disk holds no more",
+         {{"Options", "PlayerName 2", "Bob"}},
+         off_t(old.size()),
+         false},
+        {"longer, the disk holds part of the tail",
+         {{"Statistics", "Entry 1", std::string(100, 'x')}},
+         off_t(old.size() + 40),
+         false},
+        {"longer, every line written over, no room for the tail",
+         {{"Options", "PlayerName 1", std::string(60, 'a')}},
+         off_t(old.size() + 20),
+         false},
+        {"longer, room enough", {{"Options", "PlayerName 2", "Bob"}}, 4096, true},
+        {"shorter, the disk full", {{"Options", "PlayerName 1", "A"}}, off_t(old.size()), true},
+        {"the same length, the disk full", {{"Options", "Sound On", "0"}}, off_t(old.size()), true},
+    };
+    for (const Case& c : cases) {
+        Put(old);
+        bool written = false;
+        std::string why;
+        {
+            const TFullDiskFolder disk(c.capacity);
+            written = WritePrivateProfileStrings(c.entries, file, &why);
+        }
+        EXPECT_EQ(written, c.written) << c.what;
+        if (c.written) {
+            for (const TProfileString& e : c.entries) {
+                EXPECT_EQ(Get(e.Section, e.Key, "?"), e.Value) << c.what;
+            }
+            EXPECT_EQ(Get("Options", "PlayerName 1", "?").substr(0, 1), "A") << c.what;
+        } else {
+            EXPECT_EQ(Content(), old) << c.what;
+            EXPECT_EQ(why, std::strerror(ENOSPC)) << c.what;
+        }
+        ExpectOnlyTheFile();
+    }
+}
+
+// Files that an earlier save left when it was ended before its rename go at the next save; a
+// file of the same pattern that was written just now (another copy's save) or is no plain file
+// stays, as does every other name.
+TEST_F(ProfileTest, LeftoversOfEarlierSavesAreRemoved) {
+    Put("[a]\nk=0\n");
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    struct Entry {
+        std::string name;
+        bool old, link, removed;
+    };
+    const std::vector<Entry> entries{
+        {"pelta.ini.Ab3xYz", true, false, true},   {"pelta.ini.000000", true, false, true},
+        {"pelta.ini.Qw12er", false, false, false}, {"pelta.ini.Ab3xY", true, false, false},
+        {"pelta.ini.Ab3xYz1", true, false, false}, {"pelta.ini.Ab-xYz", true, false, false},
+        {"other.ini.Ab3xYz", true, false, false},  {"pelta.ini.LnK123", true, true, false},
+    };
+    std::ofstream(dir / "target") << "kept";
+    for (const Entry& e : entries) {
+        if (e.link) {
+            fs::create_symlink(dir / "target", dir / e.name);
+        } else {
+            std::ofstream(dir / e.name) << "[a]\nk=";
+            if (e.old) {
+                fs::last_write_time(dir / e.name, hourAgo);
+            }
+        }
+    }
+    ASSERT_TRUE(WritePrivateProfileString("a", "k", "1", file));
+    for (const Entry& e : entries) {
+        EXPECT_EQ(fs::exists(fs::symlink_status(dir / e.name)), !e.removed) << e.name;
+    }
+    EXPECT_EQ(Content(), "[a]\nk=1\n");
+}
+
+// A new file takes the process's mask as it stands; the mask itself never changes, so that other
+// threads making files meanwhile are not affected.
+TEST_F(ProfileTest, NewFilesFollowTheMaskWithoutChangingIt) {
+    const mode_t previous = umask(027);
+    ASSERT_TRUE(WritePrivateProfileString("a", "k", "1", file));
+    const mode_t during = umask(previous);
+    EXPECT_EQ(during, mode_t(027));
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
