@@ -1,6 +1,7 @@
 #include "dialogs/Names.h"
 
 #include "dialogs/FormStyle.h"
+#include "dialogs/NameText.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +14,7 @@ QLineEdit* MakeNameEdit(QGroupBox& group, const char* name, int top) {
     auto* edit = new QLineEdit(&group);
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(128, top, 141, 22);
+    KeepControlCharactersOut(*edit);
     return edit;
 }
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/FormStyle.h"
 #include "dialogs/LevelBarStyle.h"
+#include "dialogs/NameText.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
 #include "platform/qt/Dialogs.h"
@@ -40,6 +41,7 @@ TPlayerControls MakePlayerGroup(QWidget& dialog, int number, int top) {
     c.Name = new QLineEdit(c.Group);
     c.Name->setObjectName(QStringLiteral("txtPlayer") + suffix);
     c.Name->setGeometry(12, 24, 157, 20);
+    KeepControlCharactersOut(*c.Name);
 
     c.Auto = new QCheckBox(QStringLiteral("Computer-controlled"), c.Group);
     c.Auto->setObjectName(QStringLiteral("chkAuto") + suffix);
@@ -99,10 +101,11 @@ uint8_t StoredLevel(const QCheckBox& autoBox, const QScrollBar& level) {
 // Names are short strings of at most 255 bytes elsewhere in the program; the cut never splits a
 // UTF-8 sequence, so a name with accents or other scripts stays valid text. An edit holds Unicode
 // text and shows bytes that are not UTF-8 as replacement characters: while it still shows the
-// name it was given, that name comes back byte for byte.
+// name it was given, that name comes back byte for byte. Control characters never come back.
 std::string EditedName(const QLineEdit& edit, const std::string& given) {
     const QString text = edit.text();
-    const std::string bytes = text == QString::fromStdString(given) ? given : text.toStdString();
+    const std::string bytes = WithoutControlCharacters(
+        text == QString::fromStdString(given) ? given : text.toStdString());
     return bytes.substr(0, platform::Utf8PrefixLength(bytes, MaxNameBytes));
 }
 

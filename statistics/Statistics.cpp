@@ -1,6 +1,7 @@
 #include "statistics/Statistics.h"
 
 #include "platform/core/Profile.h"
+#include "platform/core/SysUtils.h"
 
 #include <algorithm>
 #include <limits>
@@ -59,16 +60,15 @@ bool ParseCount(const std::string& text, uint32_t& value) {
     return true;
 }
 
-unsigned char LowerAscii(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+unsigned char FoldedByte(char c) {
+    return static_cast<unsigned char>(AsciiLower(c));
 }
 
 // Without regard to ASCII case; names that differ only in case keep a fixed order.
 bool NameBefore(const std::string& a, const std::string& b) {
     const auto order = std::lexicographical_compare_three_way(
         a.begin(), a.end(), b.begin(), b.end(),
-        [](char x, char y) { return LowerAscii(x) <=> LowerAscii(y); });
+        [](char x, char y) { return FoldedByte(x) <=> FoldedByte(y); });
     return order != 0 ? order < 0 : a < b;
 }
 
@@ -246,15 +246,23 @@ void TStatistics::Load(const std::string& fileName) {
         // Two entries of one name and level, as a hand edit may leave, are added up.
         TStatisticsRow row{};
         if (!ParseEntry(*text, row)) {
-            Unreadable.push_back(*text);
+            KeepUnreadable(*text);
             continue;
         }
         const auto [at, isNew] = rowIndex.try_emplace({row.Name, row.Level}, Table.size());
         if (isNew) {
             Table.push_back(std::move(row));
         } else if (!AddCounts(Table[at->second], row)) {
-            Unreadable.push_back(*text);
+            KeepUnreadable(*text);
         }
+    }
+}
+
+void TStatistics::KeepUnreadable(const std::string& text) {
+    // An entry that could not be written back (a NUL byte read from the file) would keep the
+    // whole save from the file; it is dropped instead.
+    if (CanStoreProfileString({StatisticsSection, EntryKey(1), text})) {
+        Unreadable.push_back(text);
     }
 }
 

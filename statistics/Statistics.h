@@ -38,7 +38,7 @@ public:
     void Record(const TGameResult& result);
 
     // Replaces the rows with the file's section; entries that cannot be read are kept aside as
-    // they are and written back by Save.
+    // they are and written back among the Entries, when they can be written at all.
     void Load(const std::string& fileName);
     // The keys of the section to write: none when there is nothing to keep and the file held no
     // entries; otherwise every row, the unreadable entries as they were, and emptied keys for
@@ -54,6 +54,7 @@ public:
 
 private:
     TStatisticsRow& RowFor(const std::string& name, uint8_t level);
+    void KeepUnreadable(const std::string& text);
     std::vector<TStatisticsRow> Table;
     std::vector<std::string> Unreadable;
     uint32_t EntriesInFile = 0; // how many entry keys the file held when it was read

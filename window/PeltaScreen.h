@@ -114,15 +114,14 @@ public:
     // Writes nothing unless LoadSettings has run to its end, so that a set-up that stopped early
     // never replaces stored settings with values that were never read.
     void SaveSettings();
-    bool SettingsLoaded() const { return Loaded; }
     // The value of key, at most 254 bytes; the default when the file, section or key is
     // missing, and the empty string when reading fails.
     static std::string ReadProfileString(const std::string& section, const std::string& key,
                                          const std::string& defaultValue,
                                          const std::string& fileName);
     // Writes every entry in one replacement of the file, each name and value of entries cut to a
-    // short string, those of longEntries (the statistics) whole; a failure is not reported and
-    // writes none of them.
+    // short string, those of longEntries (the statistics) whole. An entry that cannot be stored
+    // is left out; a failure writes none of them and says so in one line on standard error.
     static void WriteProfileStrings(std::vector<platform::TProfileString> entries,
                                     const std::vector<platform::TProfileString>& longEntries,
                                     const std::string& fileName);

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,11 +27,15 @@ std::string ShortString(const std::string& s) {
     return s.substr(0, Utf8PrefixLength(s, ShortStringLength));
 }
 
-// The low 8 bits of a value read with the strict decimal conversion; -1 reads as 255, 256 as 0.
-uint8_t ReadByte(const std::string& key, const std::string& defaultValue) {
+// A level or the highest level: a strict decimal number of 0 to 255. Anything else (a word, an
+// empty value, a fraction, a comment after the number, a negative number) counts as missing and
+// gives the default, so that a hand edit gone wrong never stops the game or makes a person a
+// computer; the next save writes the levels afresh.
+uint8_t ReadByte(const std::string& key, uint8_t defaultValue) {
     const std::string value =
-        TPeltaScreen::ReadProfileString(SettingsSection, key, defaultValue, IniFileName);
-    return static_cast<uint8_t>(StrToInt(value) & 0xFF);
+        TPeltaScreen::ReadProfileString(SettingsSection, key, IntToStr(defaultValue), IniFileName);
+    const std::optional<int32_t> number = TryStrToInt(value);
+    return number && *number >= 0 && *number <= 0xFF ? static_cast<uint8_t>(*number) : defaultValue;
 }
 
 constexpr const char* AnimationKey = "Animation";
@@ -38,12 +44,6 @@ constexpr std::array<std::pair<TAnimationSpeed, const char*>, 3> AnimationNames{
     {TAnimationSpeed::Fast, "fast"},
     {TAnimationSpeed::Instant, "instant"},
 }};
-
-bool SameAsciiText(const std::string& a, const std::string& b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 // Any case of the three names; anything else is the normal speed.
 TAnimationSpeed ReadAnimationSpeed() {
@@ -55,6 +55,13 @@ TAnimationSpeed ReadAnimationSpeed() {
         }
     }
     return TAnimationSpeed::Normal;
+}
+
+// The one line of a save that failed: this run's settings are lost, and the player may want to
+// know where and why.
+void ReportUnsaved(const std::string& fileName, const std::string& why) {
+    std::fprintf(stderr, "pelta: the settings could not be saved to %s: %s\n", fileName.c_str(),
+                 why.c_str());
 }
 
 const char* AnimationSpeedName(TAnimationSpeed speed) {
@@ -92,18 +99,25 @@ void TPeltaScreen::WriteProfileStrings(std::vector<TProfileString> entries,
             entry = {ShortString(entry.Section), ShortString(entry.Key), ShortString(entry.Value)};
         }
         entries.insert(entries.end(), longEntries.begin(), longEntries.end());
-        WritePrivateProfileStrings(entries, fileName);
-    } catch (const std::exception&) {
-        // A settings file that cannot be written loses this run's values; nothing is reported.
+        // An entry that cannot be stored is left out, so that it never keeps the others from
+        // the file.
+        std::erase_if(entries,
+                      [](const TProfileString& entry) { return !CanStoreProfileString(entry); });
+        std::string why;
+        if (!WritePrivateProfileStrings(entries, fileName, &why)) {
+            ReportUnsaved(fileName, why);
+        }
+    } catch (const std::exception& e) {
+        ReportUnsaved(fileName, e.what());
     }
 }
 
 void TPeltaScreen::LoadSettings() {
     PlayerName[1] = ReadProfileString(SettingsSection, "PlayerName 1", "Player 1", IniFileName);
     PlayerName[2] = ReadProfileString(SettingsSection, "PlayerName 2", "Player 2", IniFileName);
-    AutoLevel[1] = ReadByte("Autolevel 1", "0");
-    AutoLevel[2] = ReadByte("Autolevel 2", "0");
-    MaxPly = ReadByte("MaxPly", IntToStr(6));
+    AutoLevel[1] = ReadByte("Autolevel 1", 0);
+    AutoLevel[2] = ReadByte("Autolevel 2", 0);
+    MaxPly = ReadByte("MaxPly", 6);
     if (MaxPly > 10) {
         MaxPly = 10;
     }

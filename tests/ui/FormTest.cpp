@@ -2,7 +2,7 @@
 // controls, the first screen and the image buttons on it, clicks on the board, the commands, the
 // keyboard reaching the hidden debug panel, whole games by clicks and by computers, the player
 // setup, rules and About commands, commands given during a deep search, a damaged library file,
-// and the picture on a high-density screen.
+// settings that cannot all be stored, and the picture on a high-density screen.
 #include "UiFixtures.h"
 
 #include "display/BX4Btn.h"
@@ -14,6 +14,7 @@
 #include "platform/qt/SurfaceWidget.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCursor>
 #include <QFrame>
 #include <QLineEdit>
@@ -398,11 +399,11 @@ private slots:
     }
 
     void aSetUpThatStoppedLeavesABoardAndCommandsThatDoNothing() {
-        const std::string settings = "[Options]\nPlayerName 1=Alice\nMaxPly=x\n";
-        TTestGame<TDebugForm> game(settings);
+        const std::string settings = "[Options]\nPlayerName 1=Alice\n";
+        TTestGame<TDebugForm> game(settings, TGameDir::TLibrary::WithoutFont);
         auto& form = game.Form;
         QCOMPARE(game.Seam.Script->Boxes.size(), size_t(1));
-        QCOMPARE(game.Seam.Script->Boxes[0].Text, std::string("'x' is not a valid integer value"));
+        QVERIFY(game.Seam.Script->Boxes[0].Text.find("0116brn") != std::string::npos);
         QVERIFY(!form.tmrTick->isActive());
         TBX4Button* buttons[] = {form.NamesButton.get(), form.NewGameButton.get(),
                                  form.RulesButton.get(), form.AboutButton.get(),
@@ -444,8 +445,47 @@ private slots:
         QCOMPARE(form.pbxPelta->Surface(), before);
         QCOMPARE(game.Seam.Script->Dialogs, std::vector<std::string>{"About Pelta"});
         QCOMPARE(game.Seam.Script->Boxes.size(), size_t(1));
+        // The settings were read before the set-up stopped, and are written back as they were.
         game.Window.Close();
-        QCOMPARE(ReadSettings(), settings);
+        QVERIFY(ReadSettings().find("PlayerName 1=Alice\n") != std::string::npos);
+        QVERIFY(ReadSettings().find("Sound On=" + std::to_string(soundOn ? 1 : 0)) !=
+                std::string::npos);
+    }
+
+    // What cannot be stored never keeps the rest of the settings from the file: a name pasted or
+    // typed with line breaks and other control characters loses them, and a statistics entry with
+    // a NUL byte is dropped; the sound turned off by its key reaches the file either way.
+    void settingsThatCannotBeStoredKeepNoOtherFromTheFile() {
+        {
+            TTestGame game("[Options]\nSound On=1\n");
+            QGuiApplication::clipboard()->setText(QStringLiteral("Ann\nBob"));
+            game.Seam.Script->OnShowModal = [](QDialog& dialog) {
+                auto& players = dynamic_cast<TDlgPlayers&>(dialog);
+                players.txtPlayer1->selectAll();
+                players.txtPlayer1->paste();
+                players.txtPlayer2->clear();
+                players.txtPlayer2->insert(QStringLiteral("C\tD\x7f\r\n"));
+                return int(QDialog::Accepted);
+            };
+            ClickButton(*game.Form.NamesButton);
+            QCOMPARE(game.Form.PlayerName[1], std::string("AnnBob"));
+            QCOMPARE(game.Form.PlayerName[2], std::string("CD"));
+            QTest::keyClick(&game.Form, Qt::Key_M);
+            game.Window.Close();
+            QCOMPARE(ReadSettings(), std::string("[Options]\nSound On=0\nPlayerName 1=AnnBob\n"
+                                                 "PlayerName 2=CD\nAutolevel 1=0\n"
+                                                 "Autolevel 2=0\nAnimation=normal\n"));
+        }
+        {
+            TTestGame game("[Statistics]\nCount=1\n" +
+                           std::string("Entry 1=A\0B,0,1,1,0,0,1,0\n", 26));
+            QTest::keyClick(&game.Form, Qt::Key_M);
+            game.Window.Close();
+            QCOMPARE(ReadSettings(),
+                     std::string("[Statistics]\nCount=0\nEntry 1=\n\n[Options]\n"
+                                 "PlayerName 1=Player 1\nPlayerName 2=Player 2\nSound On=0\n"
+                                 "Autolevel 1=0\nAutolevel 2=0\nAnimation=normal\n"));
+        }
     }
 
     void switchingThePlayerToMoveToTheComputerMovesAtOnce() {

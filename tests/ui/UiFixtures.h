@@ -65,15 +65,25 @@ public:
 // settings text given (no file when it is empty).
 class TGameDir {
 public:
-    enum class TLibrary { Real, Damaged, Missing };
+    // WithoutFont: the real file with the name of its font changed, so that the set-up stops
+    // once the buttons are made, at the first text it draws.
+    enum class TLibrary { Real, Damaged, WithoutFont, Missing };
     explicit TGameDir(TLibrary library = TLibrary::Real, const std::string& settings = {})
         : Previous(QDir::currentPath()) {
         const QDir data(ProgramDataDir());
-        if (library == TLibrary::Real) {
+        if (library == TLibrary::Real || library == TLibrary::WithoutFont) {
             for (const char* name :
                  {"pelta.bx4", "chord.wav", "ouch.wav", "bugle.wav", "gong.wav"}) {
                 QFile::copy(data.filePath(QLatin1String(name)), Dir.filePath(QLatin1String(name)));
             }
+        }
+        if (library == TLibrary::WithoutFont) {
+            QFile file(Dir.filePath(QStringLiteral("pelta.bx4")));
+            file.open(QIODevice::ReadWrite);
+            QByteArray bytes = file.readAll();
+            bytes.replace("0116brn", "0116xxx");
+            file.seek(0);
+            file.write(bytes);
         } else if (library == TLibrary::Damaged) {
             // The real file cut off inside its colour table.
             QFile real(data.filePath(QStringLiteral("pelta.bx4")));

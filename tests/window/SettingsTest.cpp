@@ -1,7 +1,8 @@
 // The settings file: defaults and the file a first run leaves, the limits on the levels, the
-// sound values, 8-bit wrap-around, the length of a value read back, the conversion error, a
-// set-up that never read the settings writing none, one replacement for every key, names that
-// survive a save and a load, and a hand-edited file kept in its form.
+// sound values, values that are no number or out of range, the length of a value read back, a
+// set-up that never read the settings writing none, one replacement for every key, entries that
+// cannot be stored left out, a failed save reported, names that survive a save and a load, and a
+// hand-edited file kept in its form.
 #include "tests/window/ScreenFixture.h"
 
 #include "platform/core/Exceptions.h"
@@ -59,8 +60,7 @@ TEST_F(SettingsTest, FirstRunStartsWithDefaultsAndLeavesTheWrittenKeys) {
     EXPECT_EQ(MaxPly, 6);
     EXPECT_TRUE(Screen.SoundOn);
     EXPECT_EQ(Screen.SoundButtonUpStates, std::vector<bool>{false}); // down while sound is on
-    EXPECT_TRUE(Screen.SettingsLoaded());
-    EXPECT_FALSE(std::filesystem::exists(IniFileName)); // reading writes nothing
+    EXPECT_FALSE(std::filesystem::exists(IniFileName));              // reading writes nothing
 
     Screen.SaveSettings();
     EXPECT_EQ(IniLines(), (std::vector<std::string>{
@@ -79,10 +79,8 @@ TEST_F(SettingsTest, StoredValuesAreReadWithTheirLimits) {
     const TCase cases[] = {
         {"MaxPly=12\n", 10, 0, 0, true},
         {"MaxPly=4\nAutolevel 1=6\nAutolevel 2=3\n", 4, 4, 3, true},
-        {"MaxPly=-1\n", 10, 0, 0, true},
-        {"Autolevel 1=-1\n", 6, 6, 0, true},
-        {"MaxPly=-1\nAutolevel 1=-1\n", 10, 10, 0, true},
-        {"Autolevel 2=256\nMaxPly=262\n", 6, 0, 0, true},
+        {"MaxPly=10\nAutolevel 1=10\nAutolevel 2=255\n", 10, 10, 10, true},
+        {"MaxPly=255\n", 10, 0, 0, true},
         {"MaxPly=0\nAutolevel 1=3\nAutolevel 2=1\n", 0, 0, 0, true},
         {"Autolevel 1=+3\nAutolevel 2= 5 \n", 6, 3, 5, true},
         {"Sound On=1\n", 6, 0, 0, true},
@@ -195,31 +193,61 @@ TEST_F(SettingsTest, LongNameIsWrittenWholeAndReadBackAs254Characters) {
     EXPECT_EQ(next.PlayerName[1], name.substr(0, 254));
 }
 
-TEST_F(SettingsTest, ValueThatIsNoNumberStopsTheReadingAndNothingIsWrittenOverIt) {
+// A value that is no number of 0 to 255 counts as missing: the game starts as without it, and
+// the next save writes valid levels in its place (the highest level is never written).
+TEST_F(SettingsTest, ValueThatIsNoNumberOrOutOfRangeTakesTheDefault) {
     struct TCase {
-        std::string Line;
-        std::string Message;
+        std::string Lines;
+        uint8_t MaxPly, Level1, Level2;
     };
-    const TCase cases[] = {{"Autolevel 1=abc", "'abc' is not a valid integer value"},
-                           {"Autolevel 2=", "'' is not a valid integer value"},
-                           {"MaxPly=6x", "'6x' is not a valid integer value"},
-                           {"MaxPly=99999999999", "'99999999999' is not a valid integer value"}};
+    const TCase cases[] = {
+        {"MaxPly=banana\nAutolevel 1=8\n", 6, 6, 0},
+        {"Autolevel 2=abc\n", 6, 0, 0},
+        {"Autolevel 1=1.5\nAutolevel 2=2\n", 6, 0, 2},
+        {"Autolevel 2=\n", 6, 0, 0},
+        {"MaxPly=10 ; more levels\nAutolevel 1=9\n", 6, 6, 0},
+        {"MaxPly=6x\n", 6, 0, 0},
+        {"MaxPly=99999999999\n", 6, 0, 0},
+        {"Autolevel 1=-5\n", 6, 0, 0},
+        {"Autolevel 1=-1\nMaxPly=-1\n", 6, 0, 0},
+        {"Autolevel 2=256\nMaxPly=262\n", 6, 0, 0},
+        {"MaxPly=8\nAutolevel 1=3 \nAutolevel 2=+9\n", 8, 3, 8},
+    };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Line);
-        const std::string stored = "[Options]\nPlayerName 1=Ann\n" + c.Line + "\n";
-        WriteIni(stored);
+        SCOPED_TRACE(c.Lines);
+        WriteIni("[Options]\nPlayerName 1=Ann\n" + c.Lines);
+        MaxPly = 6;
         TTestScreen screen;
-        try {
-            screen.LoadSettings();
-            ADD_FAILURE() << "no error";
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(std::string(e.what()), c.Message);
-        }
-        EXPECT_FALSE(screen.SettingsLoaded());
-        EXPECT_TRUE(screen.SoundButtonUpStates.empty());
+        ASSERT_NO_THROW(screen.LoadSettings());
+        EXPECT_EQ(MaxPly, c.MaxPly);
+        EXPECT_EQ(screen.AutoLevel[1], c.Level1);
+        EXPECT_EQ(screen.AutoLevel[2], c.Level2);
+        EXPECT_EQ(screen.PlayerName[1], "Ann");
+        EXPECT_EQ(screen.SoundButtonUpStates, std::vector<bool>{false});
         screen.SaveSettings();
-        EXPECT_EQ(ReadIni(), stored);
+        const std::vector<std::string> lines = IniLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Autolevel 1=" + std::to_string(c.Level1)),
+                  1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Autolevel 2=" + std::to_string(c.Level2)),
+                  1);
     }
+}
+
+// An entry that cannot be stored (a line break in a name, a NUL byte in a statistics entry read
+// from the file) is left out, and every other value reaches the file.
+TEST_F(SettingsTest, AnEntryThatCannotBeStoredKeepsNoOtherFromTheFile) {
+    WriteIni("[Options]\nPlayerName 1=Ann\n[Statistics]\nCount=2\nEntry 1=Ann,2,1,1,0,0,120,0\n" +
+             std::string("Entry 2=A\0B,0,1,1,0,0,1,0\n", 26));
+    Screen.LoadSettings();
+    Screen.PlayerName[2] = "Ann\nBob";
+    Screen.SoundOn = false;
+    testing::internal::CaptureStderr();
+    Screen.SaveSettings();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(IniLines(), (std::vector<std::string>{"[Options]", "PlayerName 1=Ann", "Sound On=0",
+                                                    "Autolevel 1=0", "Autolevel 2=0",
+                                                    "Animation=normal", "[Statistics]", "Count=1",
+                                                    "Entry 1=Ann,2,1,1,0,0,120,0", "Entry 2="}));
 }
 
 TEST_F(SettingsTest, SavingIsOneReplacementThatLeavesTheOldFileOrTheNewOne) {
@@ -310,13 +338,16 @@ TEST_F(SettingsTest, TheSettingsFolderIsMadeOnTheFirstSave) {
     EXPECT_EQ(TPeltaScreen::ReadProfileString("Options", "PlayerName 1", "", IniFileName), "Ann");
 }
 
-TEST_F(SettingsTest, FailuresToReadOrWriteAreNotReported) {
+TEST_F(SettingsTest, AFailureToWriteIsOneLineOnStandardError) {
     // A file where the settings folder would be: it can be neither made nor written into.
     std::ofstream(Dir.Path / "config") << "x";
     IniFileName = (Dir.Path / "config" / "pelta.ini").string();
     Screen.LoadSettings();
     EXPECT_EQ(Screen.PlayerName[1], "Player 1");
+    testing::internal::CaptureStderr();
     EXPECT_NO_THROW(Screen.SaveSettings());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "pelta: the settings could not be saved to " + IniFileName + ": Not a directory\n");
     EXPECT_FALSE(std::filesystem::exists(IniFileName));
     // A directory in place of the file reads as missing.
     std::filesystem::create_directories(Dir.Path / "dir.ini");
