@@ -74,8 +74,8 @@ struct TRead {
 TRead Load(TSettingsScreen& screen) {
     MaxPly = 6;
     screen.LoadSettings();
-    return {screen.PlayerName, screen.AutoLevel,      MaxPly,
-            screen.SoundOn,    screen.AnimationSpeed, screen.Statistics.Entries()};
+    return {screen.Names(), screen.Levels(),       MaxPly,
+            screen.SoundOn, screen.AnimationSpeed, screen.Statistics.Entries()};
 }
 
 // The value of key in section as the file holds it, whole.

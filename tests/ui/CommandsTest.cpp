@@ -374,8 +374,15 @@ private slots:
         auto& form = game.Form;
         TFakeClock clock;
         bool second = false;
-        for (int move = 0; move < 12 && !second; ++move) {
-            QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        // Whichever the board, the advice soon falls on the second option; a game that ends
+        // first is followed by another.
+        for (int move = 0; move < 200 && !second; ++move) {
+            QVERIFY(
+                TickUntil(form, clock, [&] { return WaitingForClick(form) || GameOver(form); }));
+            if (GameOver(form)) {
+                QTest::keyClick(&form, Qt::Key_N, Qt::ControlModifier);
+                continue;
+            }
             const uint8_t firstOption = form.GameState().FirstOption;
             QTest::keyClick(&form, Qt::Key_H);
             const uint8_t hint = form.HintOption;

@@ -45,6 +45,8 @@ protected:
     uint32_t Now = 5000;
 };
 
+} // namespace
+
 TEST_F(StatisticsScreen, AFinishedGameCountsAndStaysCounted) {
     const std::array<uint16_t, 3> before = Screen.State.Score;
     PlayToTheEnd();
