@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/PeltaGame.h"
-#include "records/GameRecord.h"
+#include "records/GameRecorder.h"
 
 #include <cstdint>
 #include <string>
@@ -40,6 +40,3 @@ private:
     std::string Status;
     TGameRecord* Current = nullptr;
 };
-
-// Names of the script steps as the game record writes them.
-std::string StepName(const TStep& step);
