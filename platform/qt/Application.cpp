@@ -3,12 +3,14 @@
 #include "platform/core/Graphics.h"
 #include "platform/core/Sound.h"
 #include "platform/qt/Dialogs.h"
+#include "platform/qt/ModuleFile.h"
 #include "platform/qt/SoundModule.h"
 
 #include <QEvent>
-#include <QLibrary>
 #include <QScreen>
 #include <QTimer>
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <exception>
@@ -64,13 +66,25 @@ void TApplication::StartSound(const std::string& modulePath) {
     if (SoundBackend() != nullptr) {
         return;
     }
-    // The module stays loaded for the rest of the run: the backend's code is in it.
-    QLibrary module(QString::fromStdString(modulePath));
+    const auto silent = [&modulePath](const std::string& why) {
+        std::fprintf(stderr, "pelta: no sound effects: %s: %s\n", modulePath.c_str(), why.c_str());
+    };
+    // The loader would map a file cut short and fault on its missing pages: it is checked first.
+    if (const std::string fault = ModuleFileFault(modulePath); !fault.empty()) {
+        silent(fault);
+        return;
+    }
+    // The module stays loaded for the rest of the run: the backend's code is in it. One without the
+    // entry point stays too, as the libraries it brought in are not made to be unloaded.
+    void* module = ::dlopen(modulePath.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (module == nullptr) {
+        std::fprintf(stderr, "pelta: no sound effects: %s\n", ::dlerror()); // names the file
+        return;
+    }
     const auto create =
-        reinterpret_cast<TCreateSoundBackend>(module.resolve(CreateSoundBackendEntry));
+        reinterpret_cast<TCreateSoundBackend>(::dlsym(module, CreateSoundBackendEntry));
     if (create == nullptr) {
-        std::fprintf(stderr, "pelta: no sound effects: %s\n",
-                     module.errorString().toLocal8Bit().constData());
+        silent(std::string("no entry point ") + CreateSoundBackendEntry);
         return;
     }
     StartedSound = create();
