@@ -28,9 +28,9 @@ public:
     static TApplication* Instance();
 
     // Gives the sound player the Qt backend of the sound module at modulePath, unless a backend is
-    // installed already, with the audio output found, so that the first sound starts at once. The
-    // game calls it after its first frame: loading the audio libraries and finding the output take
-    // longer than drawing the window. A module that is missing, damaged (checked before it
+    // installed already; the backend finds the audio output on its own thread, so that the first
+    // sound starts at once. The game calls it after its first frame: loading the audio libraries
+    // takes longer than drawing the window. A module that is missing, damaged (checked before it
     // is loaded) or without the entry point leaves the game silent, with one line on standard
     // error that names the module's file.
     void StartSound(const std::string& modulePath);

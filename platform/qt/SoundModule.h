@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// The module's one entry point: a new Qt sound backend, its audio output found already.
+// The module's one entry point: a new Qt sound backend, its thread already finding the audio
+// output.
 using TCreateSoundBackend = TSoundBackend* (*)();
 constexpr const char* CreateSoundBackendEntry = "PeltaCreateSoundBackend";
 

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QtGlobal>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -19,24 +20,29 @@ namespace {
 // How long the end of a backend waits for its sound thread.
 constexpr unsigned long StopWaitMilliseconds = 2000;
 
-QtMessageHandler previousHandler = nullptr;
+// The handler the filter passes other messages on to; the effects' thread reads it.
+std::atomic<QtMessageHandler> previousHandler = nullptr;
 int filterUsers = 0;
 
 // Qt Multimedia reports a missing audio device, an unreachable sound server or a file it cannot
-// decode on the console, through the default category; those reports are dropped.
-bool IsMultimediaNoise(const QMessageLogContext& context, const QString& text) {
+// decode on the console, through the default category, some of them as quoted strings
+// ("PulseAudioService: Connection failure: Timeout" comes with its quotes); those reports are
+// dropped.
+bool IsMultimediaNoise(const QMessageLogContext& context, const QString& message) {
     const char* category = context.category != nullptr ? context.category : "";
-    return qstrncmp(category, "qt.multimedia", 13) == 0 || text.startsWith("QSoundEffect") ||
-           text.startsWith("PulseAudioService") || text.startsWith("No audio device") ||
-           text.startsWith("QAudioSink") || text.startsWith("QAudioOutput");
+    const QStringView text =
+        QStringView(message).startsWith(u'"') ? QStringView(message).mid(1) : QStringView(message);
+    return qstrncmp(category, "qt.multimedia", 13) == 0 || text.startsWith(u"QSoundEffect") ||
+           text.startsWith(u"PulseAudioService") || text.startsWith(u"No audio device") ||
+           text.startsWith(u"QAudioSink") || text.startsWith(u"QAudioOutput");
 }
 
 void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type != QtFatalMsg && IsMultimediaNoise(context, text)) {
         return;
     }
-    if (previousHandler != nullptr) { // Qt's own printing handler unless another was installed
-        previousHandler(type, context, text);
+    if (const QtMessageHandler previous = previousHandler.load(); previous != nullptr) {
+        previous(type, context, text); // Qt's own printing handler unless another was installed
     }
 }
 
@@ -55,8 +61,23 @@ void EnsureFilter() {
 // and again.
 class TSoundWorker : public QObject {
 public:
-    void Play(const QString& name) {
-        Stop();
+    explicit TSoundWorker(TDefaultOutput defaultOutput) : DefaultOutput(std::move(defaultOutput)) {}
+
+    // Numbers a request on the calling thread. Each request first stops what plays, so one that a
+    // newer request has replaced by the time the sound thread reaches it is dropped: a server that
+    // answers again after a long wait does not get every sound of that wait in a row.
+    uint64_t NewRequest() { return ++Latest; }
+
+    void FindOutput() { DefaultOutput(); }
+
+    void Play(uint64_t request, const QString& name) {
+        if (request != Latest) {
+            return;
+        }
+        StopPlaying();
+        if (DefaultOutput().isNull()) {
+            return; // no output to play on: nothing sounds
+        }
         std::unique_ptr<QSoundEffect>& effect = Effects[name];
         if (!effect) {
             effect = std::make_unique<QSoundEffect>();
@@ -70,20 +91,32 @@ public:
         Playing = effect.get();
     }
 
-    void Stop() {
+    void Stop(uint64_t request) {
+        if (request == Latest) {
+            StopPlaying();
+        }
+    }
+
+private:
+    void StopPlaying() {
         if (Playing != nullptr) {
             Playing->stop();
             Playing = nullptr;
         }
     }
 
-private:
+    const TDefaultOutput DefaultOutput;
+    std::atomic<uint64_t> Latest = 0;
     std::map<QString, std::unique_ptr<QSoundEffect>> Effects;
     QSoundEffect* Playing = nullptr;
 };
 
-TQtSoundBackend::TQtSoundBackend() : Thread(new QThread), Worker(new TSoundWorker) {
+TQtSoundBackend::TQtSoundBackend(TDefaultOutput defaultOutput)
+    : Thread(new QThread),
+      Worker(new TSoundWorker(defaultOutput ? std::move(defaultOutput)
+                                            : TDefaultOutput(QMediaDevices::defaultAudioOutput))) {
     ++filterUsers;
+    EnsureFilter();
     Worker->moveToThread(Thread);
     QObject::connect(Thread, &QThread::finished, Worker, &QObject::deleteLater);
     Thread->start();
@@ -98,7 +131,7 @@ TQtSoundBackend::~TQtSoundBackend() {
         std::fflush(nullptr);
         std::_Exit(0);
     }
-    delete Thread;
+    delete Thread; // the worker and its effects went at the thread's end
     if (--filterUsers == 0 && previousHandler != nullptr) {
         const QtMessageHandler current = qInstallMessageHandler(previousHandler);
         if (current != FilterMessages) {
@@ -110,22 +143,22 @@ TQtSoundBackend::~TQtSoundBackend() {
 
 void TQtSoundBackend::Prepare() {
     EnsureFilter();
-    QMediaDevices::defaultAudioOutput();
+    QMetaObject::invokeMethod(Worker, [worker = Worker] { worker->FindOutput(); });
 }
 
 bool TQtSoundBackend::Play(const std::string& fileName) {
     EnsureFilter();
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
-        Stop();
-        return false; // no output to play on: nothing sounds
-    }
     QMetaObject::invokeMethod(
-        Worker, [worker = Worker, name = QString::fromStdString(fileName)] { worker->Play(name); });
+        Worker, [worker = Worker, request = Worker->NewRequest(),
+                 name = QString::fromStdString(fileName)] { worker->Play(request, name); });
     return true;
 }
 
 void TQtSoundBackend::Stop() {
-    QMetaObject::invokeMethod(Worker, [worker = Worker] { worker->Stop(); });
+    if (Worker != nullptr) {
+        QMetaObject::invokeMethod(
+            Worker, [worker = Worker, request = Worker->NewRequest()] { worker->Stop(request); });
+    }
 }
 
 } // namespace platform

@@ -1,27 +1,95 @@
-// The Qt sound backend's module under the offscreen platform: a missing, damaged or foreign module
+// The Qt sound backend and its module under the offscreen platform: the main thread never waits
+// in the sound library (a device layer that hangs, and a sound server that accepts and never
+// answers), the library's reports stay off the console, and a missing, damaged or foreign module
 // file is turned down before it is loaded.
 #include "platform/core/Sound.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/ModuleFile.h"
+#include "platform/qt/SoundPlayer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <elf.h>
 #include <link.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 using namespace platform;
 
 namespace {
+
+// A device layer that hangs the way the sound library does while its server does not answer:
+// every query waits until Release (at most ten seconds, so that a broken test still ends) and
+// notes whether the main thread asked.
+class THangingOutput {
+public:
+    static TDefaultOutput Query(const std::shared_ptr<THangingOutput>& output) {
+        return [output] { return output->Wait(); };
+    }
+    void Release() {
+        const std::lock_guard lock(Mutex);
+        Released = true;
+        Changed.notify_all();
+    }
+    bool Waiting() {
+        const std::lock_guard lock(Mutex);
+        return WaitingNow > 0;
+    }
+    int Calls() {
+        const std::lock_guard lock(Mutex);
+        return CallCount;
+    }
+    bool AskedOnTheMainThread() {
+        const std::lock_guard lock(Mutex);
+        return OnMainThread;
+    }
+
+private:
+    QAudioDevice Wait() {
+        std::unique_lock lock(Mutex);
+        ++CallCount;
+        OnMainThread = OnMainThread || QThread::currentThread() == qApp->thread();
+        ++WaitingNow;
+        Changed.wait_for(lock, std::chrono::seconds(10), [this] { return Released; });
+        --WaitingNow;
+        return {}; // no output: nothing is played
+    }
+
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    bool Released = false;
+    int CallCount = 0;
+    int WaitingNow = 0;
+    bool OnMainThread = false;
+};
+
+Q_LOGGING_CATEGORY(multimediaCategory, "qt.multimedia.audiooutput")
+
+QStringList captured;
+void Capture(QtMsgType, const QMessageLogContext&, const QString& text) {
+    captured << text;
+}
 
 // What a call writes to standard error, where the program's one-line reports go.
 std::string StandardErrorOf(const std::function<void()>& call) {
@@ -38,6 +106,81 @@ std::string StandardErrorOf(const std::function<void()>& call) {
     ::close(saved);
     file.seek(0);
     return file.readAll().toStdString();
+}
+
+// A local socket that takes every connection and never says a word, as a sound server that hangs.
+class TSilentServer {
+public:
+    explicit TSilentServer(const QString& path) : Fd(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(),
+                    std::min(size_t(name.size()), sizeof address.sun_path - 1));
+        Listening = Fd >= 0 &&
+                    ::bind(Fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                    ::listen(Fd, 8) == 0;
+        Notifier = std::make_unique<QSocketNotifier>(Fd, QSocketNotifier::Read);
+        QObject::connect(Notifier.get(), &QSocketNotifier::activated, [this] {
+            const int connection = ::accept(Fd, nullptr, nullptr);
+            if (connection >= 0) {
+                Connections.push_back(connection);
+            }
+        });
+    }
+    ~TSilentServer() {
+        Notifier.reset();
+        for (const int connection : Connections) {
+            ::close(connection);
+        }
+        if (Fd >= 0) {
+            ::close(Fd);
+        }
+    }
+    TSilentServer(const TSilentServer&) = delete;
+    TSilentServer& operator=(const TSilentServer&) = delete;
+
+    const int Fd;
+    bool Listening = false;
+    std::vector<int> Connections;
+
+private:
+    std::unique_ptr<QSocketNotifier> Notifier;
+};
+
+// The copy started against a server that never answers: it starts the sound as the game does,
+// hands three sounds over, then lets a 10 ms timer run 30 times. It prints how long the three
+// calls took and the longest gap between two shots of the timer (both in milliseconds), and ends
+// without the library's teardown, which would wait for the effects' thread.
+[[noreturn]] void ServerNeverAnswersCopy(TApplication& app) {
+    app.StartSound(PELTA_SOUND_MODULE);
+    if (SoundBackend() == nullptr) {
+        std::_Exit(3);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (const char* name : {"chord", "ouch", "bugle"}) {
+        SoundBackend()->Play(std::string("/nowhere/") + name + ".wav");
+    }
+    const qint64 handing = clock.elapsed();
+    qint64 last = clock.elapsed();
+    qint64 longest = 0;
+    int shots = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        if (++shots == 30) {
+            app.exit(0);
+        }
+    });
+    timer.start();
+    app.Run();
+    std::printf("%lld %lld\n", static_cast<long long>(handing), static_cast<long long>(longest));
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 QByteArray ModuleBytes() {
@@ -67,6 +210,78 @@ class SoundBackendTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // While the device layer hangs, the backend's calls return, the main thread's timers fire, and
+    // the device is never asked on the main thread. Once it answers, only the newest of the
+    // requests that waited is carried out.
+    void theMainThreadGoesOnWhileTheDeviceLayerHangs() {
+        const auto output = std::make_shared<THangingOutput>();
+        TQtSoundBackend backend(THangingOutput::Query(output));
+        backend.Prepare();
+        QVERIFY(backend.Play("/nowhere/chord.wav"));
+        backend.Stop();
+        QVERIFY(backend.Play("/nowhere/ouch.wav"));
+        QVERIFY(backend.Play("/nowhere/bugle.wav"));
+        QTRY_VERIFY(output->Waiting());
+        bool firedWhileHanging = false;
+        QTimer::singleShot(10, [&] { firedWhileHanging = output->Waiting(); });
+        QTRY_VERIFY_WITH_TIMEOUT(firedWhileHanging, 5000);
+        output->Release();
+        QTRY_COMPARE(output->Calls(), 2); // the output found, then the bugle's request
+        QVERIFY(!output->AskedOnTheMainThread());
+    }
+
+    // The real module against a sound server that takes the connection and never answers: the
+    // game's calls return and its timers keep time while the effects' thread waits for the server.
+    void aServerThatNeverAnswersHoldsOnlyTheEffectsThread() {
+        QTemporaryDir dir;
+        const QString socketPath = dir.filePath(QStringLiteral("native"));
+        TSilentServer server(socketPath);
+        QVERIFY(server.Listening);
+        QProcess copy;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socketPath);
+        copy.setProcessEnvironment(environment);
+        copy.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--server-never-answers")});
+        QVERIFY(copy.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(copy.state() == QProcess::NotRunning, 20000);
+        QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(copy.exitCode(), 0);
+        const QByteArray errors = copy.readAllStandardError();
+        QVERIFY2(errors.isEmpty(), errors.constData());
+        if (server.Connections.empty()) {
+            QSKIP("the sound library did not connect to the sound server named in PULSE_SERVER");
+        }
+        const QList<QByteArray> figures = copy.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(figures.size(), 2);
+        // Without the server a call takes microseconds and the timer's gaps are its 10 ms; the
+        // server held the game for half a minute when the main thread asked it.
+        QVERIFY2(figures[0].toInt() < 200, figures[0].constData());
+        QVERIFY2(figures[1].toInt() < 1000, figures[1].constData());
+    }
+
+    // The library's reports of a server that does not answer, of a missing device or of a file
+    // that cannot be decoded are dropped while a backend exists, in whichever form they come;
+    // anything else is passed on.
+    void theLibrarysReportsStayOffTheConsole() {
+        captured.clear();
+        const QtMessageHandler before = qInstallMessageHandler(Capture);
+        {
+            TQtSoundBackend backend;
+            qCritical() << QString("PulseAudioService: Connection failure: %1").arg("Timeout");
+            qWarning("PulseAudioService: pa_context_connect() failed");
+            qWarning() << "No audio device detected";
+            qWarning("QSoundEffect(qaudio): Error decoding source");
+            qCWarning(multimediaCategory) << "Underrun";
+            qWarning() << QString("pelta: the game's own");
+            qWarning("an unrelated warning");
+        }
+        qWarning("after the backend"); // goes straight to this handler again
+        qInstallMessageHandler(before);
+        QCOMPARE(captured, (QStringList{"\"pelta: the game's own\"", "an unrelated warning",
+                                        "after the backend"}));
+    }
+
     // A module that is missing, not a regular file, not a shared object of this machine, or cut
     // short of what its headers promise is turned down before the loader maps it, with one line
     // naming the file; so is one without the entry point, after loading. The game stays silent.
@@ -156,6 +371,9 @@ private slots:
 
 int main(int argc, char** argv) {
     TApplication app(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--server-never-answers") == 0) {
+        ServerNeverAnswersCopy(app);
+    }
     SoundBackendTest test;
     return QTest::qExec(&test, argc, argv);
 }
