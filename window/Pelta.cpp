@@ -1,5 +1,6 @@
 // The program entry: the command line is read first (help, version and a wrong argument answer
-// without starting the toolkit); then the platform sets itself up and the game starts.
+// without starting the toolkit); then the platform sets itself up, the game runs and the program
+// ends.
 #include "platform/qt/Application.h"
 #include "platform/qt/TerminationSignals.h"
 #include "window/CommandLine.h"
@@ -26,5 +27,5 @@ int main(int argc, char** argv) {
     int toolkitArgc = 1;
     platform::TApplication app(toolkitArgc, argv);
     platform::EndOnTerminationSignals(app);
-    return RunPelta(app, line.DebugMoves);
+    return EndPelta(RunPelta(app, line.DebugMoves));
 }

@@ -8,6 +8,7 @@
 #include "platform/core/Graphics.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Random.h"
+#include "platform/core/Sound.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/SingleInstance.h"
@@ -15,6 +16,8 @@
 #include "window/GameFiles.h"
 #include "window/Main2.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -119,4 +122,12 @@ int RunPelta(TApplication& app, const std::string& programFile, bool debugMoves)
     mainForm->show();
     app.Run();
     return 0;
+}
+
+int EndPelta(int status) {
+    if (!CloseSoundBackend()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -62,6 +62,11 @@ TSoundBackend* SoundBackend() {
     return Backend().get();
 }
 
+bool CloseSoundBackend() {
+    const std::unique_ptr<TSoundBackend> backend = std::move(Backend());
+    return backend == nullptr || backend->Close();
+}
+
 bool sndPlaySound(const char* name, [[maybe_unused]] uint32_t flags) {
     TSoundBackend* backend = Backend().get();
     if (backend != nullptr) {

@@ -20,11 +20,18 @@ public:
     // false when it cannot be played. Must return at once and report nothing.
     virtual bool Play(const std::string& fileName) = 0;
     virtual void Stop() = 0;
+    // Ends the backend's work before it goes; false when it could not, because something of its
+    // own is held inside the sound library, and the program must then end without that library's
+    // teardown at exit.
+    virtual bool Close() { return true; }
 };
 
 // Installs a backend and returns the previous one; null leaves the player silent.
 std::unique_ptr<TSoundBackend> SetSoundBackend(std::unique_ptr<TSoundBackend> backend);
 TSoundBackend* SoundBackend();
+// Takes the installed backend out, closes it and destroys it; what its Close said (true without
+// one).
+bool CloseSoundBackend();
 
 // Null name: stops the sound that plays and returns true. Otherwise plays the named wave file
 // (relative to the current directory) and returns whether it started; a file that is missing or is

@@ -8,8 +8,6 @@
 #include <QtGlobal>
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -17,8 +15,11 @@ namespace platform {
 
 namespace {
 
-// How long the end of a backend waits for its sound thread.
-constexpr unsigned long StopWaitMilliseconds = 2000;
+// How long closing a backend waits for its thread. A thread that is not held inside the sound
+// library ends within milliseconds; one that is stays there until the server's own timeout (half
+// a minute), so a longer wait would only hold up the end of the program, a termination signal's
+// included. The program then ends without waiting for it.
+constexpr unsigned long StopWaitMilliseconds = 500;
 
 // The handler the filter passes other messages on to; the effects' thread reads it.
 std::atomic<QtMessageHandler> previousHandler = nullptr;
@@ -119,34 +120,49 @@ TQtSoundBackend::TQtSoundBackend(TDefaultOutput defaultOutput)
     EnsureFilter();
     Worker->moveToThread(Thread);
     QObject::connect(Thread, &QThread::finished, Worker, &QObject::deleteLater);
+    // A thread that Close had to leave goes once it ends, if it ever does; one that Close saw end
+    // is deleted there, and the pending deletion with it.
+    QObject::connect(Thread, &QThread::finished, Thread, &QObject::deleteLater);
     Thread->start();
 }
 
 TQtSoundBackend::~TQtSoundBackend() {
-    Thread->quit();
-    if (!Thread->wait(StopWaitMilliseconds)) {
-        // A sound server that stopped answering holds the thread inside the sound library, whose
-        // own teardown at exit would then abort on the lock the thread holds. The backend goes
-        // only when the program ends, after the settings have been saved: it ends here.
-        std::fflush(nullptr);
-        std::_Exit(0);
+    // A thread left inside the sound library may still report from there: the filter stays.
+    if (!Close() || --filterUsers != 0 || previousHandler == nullptr) {
+        return;
     }
-    delete Thread; // the worker and its effects went at the thread's end
-    if (--filterUsers == 0 && previousHandler != nullptr) {
-        const QtMessageHandler current = qInstallMessageHandler(previousHandler);
-        if (current != FilterMessages) {
-            qInstallMessageHandler(current); // another handler is in front: it stays there
+    const QtMessageHandler current = qInstallMessageHandler(previousHandler);
+    if (current != FilterMessages) {
+        qInstallMessageHandler(current); // another handler is in front: it stays there
+    }
+    previousHandler = nullptr;
+}
+
+bool TQtSoundBackend::Close() {
+    if (Thread != nullptr) {
+        Thread->quit();
+        if (Thread->wait(StopWaitMilliseconds)) {
+            delete Thread; // the worker and its effects went at the thread's end
+        } else {
+            Stuck = true; // a running thread must not be destroyed: it is left as it is
         }
-        previousHandler = nullptr;
+        Thread = nullptr;
+        Worker = nullptr;
     }
+    return !Stuck;
 }
 
 void TQtSoundBackend::Prepare() {
-    EnsureFilter();
-    QMetaObject::invokeMethod(Worker, [worker = Worker] { worker->FindOutput(); });
+    if (Worker != nullptr) {
+        EnsureFilter();
+        QMetaObject::invokeMethod(Worker, [worker = Worker] { worker->FindOutput(); });
+    }
 }
 
 bool TQtSoundBackend::Play(const std::string& fileName) {
+    if (Worker == nullptr) {
+        return false;
+    }
     EnsureFilter();
     QMetaObject::invokeMethod(
         Worker, [worker = Worker, request = Worker->NewRequest(),

@@ -1,7 +1,7 @@
 // The Qt sound backend and its module under the offscreen platform: the main thread never waits
 // in the sound library (a device layer that hangs, and a sound server that accepts and never
-// answers), the library's reports stay off the console, and a missing, damaged or foreign module
-// file is turned down before it is loaded.
+// answers), a backend held there says that it cannot stop, the library's reports stay off the
+// console, and a missing, damaged or foreign module file is turned down before it is loaded.
 #include "platform/core/Sound.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/ModuleFile.h"
@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -64,12 +65,18 @@ public:
         const std::lock_guard lock(Mutex);
         return OnMainThread;
     }
+    // The thread of the latest query, alive while the query waits.
+    QThread* LastCaller() {
+        const std::lock_guard lock(Mutex);
+        return Caller;
+    }
 
 private:
     QAudioDevice Wait() {
         std::unique_lock lock(Mutex);
         ++CallCount;
-        OnMainThread = OnMainThread || QThread::currentThread() == qApp->thread();
+        Caller = QThread::currentThread();
+        OnMainThread = OnMainThread || Caller == qApp->thread();
         ++WaitingNow;
         Changed.wait_for(lock, std::chrono::seconds(10), [this] { return Released; });
         --WaitingNow;
@@ -81,6 +88,7 @@ private:
     bool Released = false;
     int CallCount = 0;
     int WaitingNow = 0;
+    QThread* Caller = nullptr;
     bool OnMainThread = false;
 };
 
@@ -150,8 +158,8 @@ private:
 
 // The copy started against a server that never answers: it starts the sound as the game does,
 // hands three sounds over, then lets a 10 ms timer run 30 times. It prints how long the three
-// calls took and the longest gap between two shots of the timer (both in milliseconds), and ends
-// without the library's teardown, which would wait for the effects' thread.
+// calls took, the longest gap between two shots of the timer (both in milliseconds) and whether
+// the player could be closed, and ends without the library's teardown, as the game does then.
 [[noreturn]] void ServerNeverAnswersCopy(TApplication& app) {
     app.StartSound(PELTA_SOUND_MODULE);
     if (SoundBackend() == nullptr) {
@@ -178,7 +186,9 @@ private:
     });
     timer.start();
     app.Run();
-    std::printf("%lld %lld\n", static_cast<long long>(handing), static_cast<long long>(longest));
+    const bool closed = CloseSoundBackend();
+    std::printf("%lld %lld %d\n", static_cast<long long>(handing), static_cast<long long>(longest),
+                closed ? 1 : 0);
     std::fflush(nullptr);
     std::_Exit(0);
 }
@@ -212,7 +222,7 @@ class SoundBackendTest : public QObject {
 private slots:
     // While the device layer hangs, the backend's calls return, the main thread's timers fire, and
     // the device is never asked on the main thread. Once it answers, only the newest of the
-    // requests that waited is carried out.
+    // requests that waited is carried out, and the backend closes.
     void theMainThreadGoesOnWhileTheDeviceLayerHangs() {
         const auto output = std::make_shared<THangingOutput>();
         TQtSoundBackend backend(THangingOutput::Query(output));
@@ -226,8 +236,10 @@ private slots:
         QTimer::singleShot(10, [&] { firedWhileHanging = output->Waiting(); });
         QTRY_VERIFY_WITH_TIMEOUT(firedWhileHanging, 5000);
         output->Release();
-        QTRY_COMPARE(output->Calls(), 2); // the output found, then the bugle's request
+        QVERIFY(backend.Close());
         QVERIFY(!output->AskedOnTheMainThread());
+        QCOMPARE(output->Calls(), 2);                // the output found, then the bugle's request
+        QVERIFY(!backend.Play("/nowhere/gong.wav")); // a closed backend plays nothing
     }
 
     // The real module against a sound server that takes the connection and never answers: the
@@ -253,7 +265,8 @@ private slots:
             QSKIP("the sound library did not connect to the sound server named in PULSE_SERVER");
         }
         const QList<QByteArray> figures = copy.readAllStandardOutput().trimmed().split(' ');
-        QCOMPARE(figures.size(), 2);
+        QCOMPARE(figures.size(), 3);
+        QCOMPARE(figures[2], QByteArray("0")); // the thread was still waiting: it could not stop
         // Without the server a call takes microseconds and the timer's gaps are its 10 ms; the
         // server held the game for half a minute when the main thread asked it.
         QVERIFY2(figures[0].toInt() < 200, figures[0].constData());
@@ -275,6 +288,7 @@ private slots:
             qCWarning(multimediaCategory) << "Underrun";
             qWarning() << QString("pelta: the game's own");
             qWarning("an unrelated warning");
+            QVERIFY(backend.Close());
         }
         qWarning("after the backend"); // goes straight to this handler again
         qInstallMessageHandler(before);
@@ -366,6 +380,22 @@ private slots:
             QVERIFY2(SoundBackend() == nullptr, c.Name);
         }
         QCOMPARE(ModuleFileFault(dir.path().toStdString()), std::string("not a regular file"));
+    }
+
+    // Last, as the backend's thread outlives it: held in the device layer past the short wait,
+    // the backend says it could not stop, and so does the player's close, which takes it out. The
+    // thread that was left goes once it ends.
+    void aBackendHeldInTheSoundLibraryCannotStop() {
+        const auto output = std::make_shared<THangingOutput>();
+        SetSoundBackend(std::make_unique<TQtSoundBackend>(THangingOutput::Query(output)));
+        QVERIFY(SoundBackend()->Play("/nowhere/chord.wav"));
+        QTRY_VERIFY(output->Waiting());
+        const QPointer<QThread> thread = output->LastCaller();
+        QVERIFY(!CloseSoundBackend());
+        QVERIFY(SoundBackend() == nullptr);
+        QVERIFY(!thread.isNull());
+        output->Release(); // the thread that was left leaves the device layer, ends and goes
+        QTRY_VERIFY(thread.isNull());
     }
 };
 

@@ -1,11 +1,13 @@
 // The program's start-up: the display check through the emulated depth, the needed-file check
 // from another directory and in an installation, the desktop's names and icon, early ends that
 // create no window and leave the settings alone, a second copy of the real program focusing this
-// one and ending, and a whole run from the forms to the end of the message loop.
+// one and ending, a whole run from the forms to the end of the message loop, and the program's end
+// with its status whether or not the sound player stops.
 #include "UiFixtures.h"
 
 #include "platform/core/Graphics.h"
 #include "platform/core/Messages.h"
+#include "platform/core/Sound.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/SingleInstance.h"
 #include "window/AppIdentity.h"
@@ -17,6 +19,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 using namespace platform;
 using namespace uitest;
@@ -32,6 +36,33 @@ struct TDisplayDepth {
 const char* const WarningText =
     "This program is designed for a 256-color display. You are running a 16-color display. This "
     "will adversely affect the appearance of the graphics used in the game. Continue anyway?";
+
+// A sound player whose close says what it is told: false as a backend whose thread the sound
+// library holds.
+class TClosingSound : public TSoundBackend {
+public:
+    explicit TClosingSound(bool stops) : Stops(stops) {}
+    bool Play(const std::string&) override { return true; }
+    void Stop() override {}
+    bool Close() override { return Stops; }
+
+private:
+    bool Stops;
+};
+
+// Says so on standard output when the program's teardown runs.
+struct TTeardownWitness {
+    ~TTeardownWitness() { std::fputs("teardown\n", stdout); }
+};
+
+// The copy that ends the way the game ends, with status 7, its sound player stopping or not:
+// what it wrote before the end must reach its output either way.
+int EndCopy(bool soundStops) {
+    static TTeardownWitness witness;
+    SetSoundBackend(std::make_unique<TClosingSound>(soundStops));
+    std::fputs("before the end\n", stdout);
+    return EndPelta(7);
+}
 
 bool AnyGameWindow() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -255,6 +286,28 @@ private slots:
         app.OnMessage = nullptr;
     }
 
+    // The program's end keeps its status. A sound player that cannot stop makes it end there, its
+    // output flushed, without the teardown that the sound library would hang or abort in.
+    void theEndKeepsTheStatus_data() {
+        QTest::addColumn<QString>("sound");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("the sound stops") << "stops"
+                                         << "before the end\nteardown\n";
+        QTest::newRow("the sound cannot stop") << "stuck"
+                                               << "before the end\n";
+    }
+    void theEndKeepsTheStatus() {
+        QFETCH(QString, sound);
+        QFETCH(QString, out);
+        QProcess copy;
+        copy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--end"), sound});
+        QVERIFY(copy.waitForStarted());
+        QVERIFY(copy.waitForFinished(20000));
+        QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(copy.exitCode(), 7);
+        QCOMPARE(QString::fromUtf8(copy.readAllStandardOutput()), out);
+    }
+
     // Last: the end of the message loop ends the application's loop for good.
     void aWholeRun() {
         std::filesystem::remove(SettingsFile());
@@ -304,6 +357,9 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--end") == 0) {
+        return EndCopy(std::strcmp(argv[2], "stops") == 0);
+    }
     // A runtime directory of this test's own, so that no real copy of the game is found and the
     // second copy started here finds only this one.
     QTemporaryDir runtime;
