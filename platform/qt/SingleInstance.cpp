@@ -82,26 +82,6 @@ bool MakeAddress(const QString& name, sockaddr_un& address) {
     return true;
 }
 
-// Closes a descriptor in every case.
-class TDescriptor {
-public:
-    explicit TDescriptor(int fd = -1) : Fd(fd) {}
-    ~TDescriptor() { Reset(); }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    int Get() const { return Fd; }
-    int Release() { return std::exchange(Fd, -1); }
-    void Reset() {
-        if (Fd >= 0) {
-            ::close(Fd);
-        }
-        Fd = -1;
-    }
-
-private:
-    int Fd;
-};
-
 // A connected socket to the name, or -1 with the reason in error (ECONNREFUSED for a socket that
 // nobody listens on any more), taken as the failing call left it.
 int Connect(const QString& name, int& error) {
@@ -110,7 +90,7 @@ int Connect(const QString& name, int& error) {
         error = ENAMETOOLONG;
         return -1;
     }
-    TDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    TFileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (fd.Get() < 0) {
         error = errno;
         return -1;
@@ -214,11 +194,11 @@ private:
     }
     void Finish() {
         Notifier->setEnabled(false);
-        Fd.Reset();
+        Fd.Close();
         deleteLater();
     }
 
-    TDescriptor Fd;
+    TFileDescriptor Fd;
     uint16_t Message;
     QSocketNotifier* Notifier;
     TFrame Frame{};
@@ -243,7 +223,7 @@ TSingleInstance::TSingleInstance(uint16_t message) : Message(message) {
     }
     const QString name = SocketName(folder.Folder, message);
     int refusal = 0;
-    TDescriptor probe(Connect(name, refusal));
+    TFileDescriptor probe(Connect(name, refusal));
     if (probe.Get() >= 0) {
         Previous = true;
         return;
@@ -256,7 +236,7 @@ TSingleInstance::TSingleInstance(uint16_t message) : Message(message) {
     if (refusal == ECONNREFUSED) {
         ::unlink(address.sun_path);
     }
-    TDescriptor server(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    TFileDescriptor server(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     // Only this user may connect: the socket is made without rights for others (the system takes
     // the socket's own mode for the file that bind makes), inside a folder closed to others anyway.
     const bool bound =
@@ -264,7 +244,7 @@ TSingleInstance::TSingleInstance(uint16_t message) : Message(message) {
         ::bind(server.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (!bound || ::listen(server.Get(), 8) != 0) {
         // Another copy started listening at the same moment: it is the running one.
-        TDescriptor again(Connect(name));
+        TFileDescriptor again(Connect(name));
         Previous = again.Get() >= 0;
         return;
     }
@@ -291,7 +271,7 @@ TSingleInstance::~TSingleInstance() {
 }
 
 bool PostMessage(THwndBroadcast, uint16_t message, uintptr_t wParam, intptr_t lParam) {
-    TDescriptor fd(Connect(InstanceSocketName(message)));
+    TFileDescriptor fd(Connect(InstanceSocketName(message)));
     if (fd.Get() < 0) {
         return false;
     }
