@@ -5,6 +5,7 @@
 #include "platform/core/Random.h"
 #include "records/Json.h"
 #include "records/TraceWriter.h"
+#include "tests/records/Boards.h"
 #include "tools/AnalyseCommand.h"
 #include "tools/SelfPlay.h"
 
@@ -16,26 +17,6 @@
 using namespace platform;
 
 namespace {
-
-// Every square of colour 0 and every valve of colour 2: the valves that open are those of the
-// colour under the other piece plus one, 1 here, so no piece is ever diverted.
-TBoard BoardWithoutDiversions() {
-    TBoard board{};
-    for (int x = 1; x <= LaneCount; ++x) {
-        for (int y = 1; y <= RowCount; ++y) {
-            board[x][y].Colour = 0;
-            if (x < LaneCount && HasValve(x, y)) {
-                board[x][y].RightValve = 2;
-                board[x + 1][y].LeftValve = 2;
-            }
-        }
-    }
-    board[1][1].Colour = Home1Colour;
-    board[8][1].Colour = Home2Colour;
-    board[1][7].Colour = CornerColour;
-    board[8][7].Colour = CornerColour;
-    return board;
-}
 
 TMoveRecord Move(uint8_t player, TPoint p1, TPoint p2, uint8_t chosen) {
     TMoveRecord move;

@@ -1,0 +1,188 @@
+#include "records/Analysis.h"
+
+#include <cmath>
+#include <cstdio>
+
+using platform::TPoint;
+
+namespace {
+
+// The chances of an end that is certain.
+TOutcomeChances Certain(const TGameRecord& game, TPoint p1, TPoint p2) {
+    TOutcomeChances c;
+    if (p1 == GoalSquare(1)) {
+        c.Win1 = 1;
+    } else if (p2 == GoalSquare(2)) {
+        c.Win2 = 1;
+    } else if (game.Endless) {
+        c.Endless = 1;
+    } else {
+        c.Draw = 1;
+    }
+    return c;
+}
+
+// Figures are shown to one decimal: a figure that rounds to 0.0 is shown as nothing gained or
+// lost, never as "+0.0" or "−0.0".
+double Tenths(double points) {
+    return std::round(std::fabs(points) * 10) / 10;
+}
+
+} // namespace
+
+TPositionAnalysis AnalysePosition(const TExactSolution& solution,
+                                  const TAnalysisPosition& position) {
+    const TPoint p1 = position.P1;
+    const TPoint p2 = position.P2;
+    const uint8_t turn = position.Turn;
+    TPositionAnalysis a;
+    a.Turn = turn;
+    a.Chances = solution.Chances(p1, p2, turn);
+    a.Margin = solution.Value(p1, p2, turn);
+    const uint8_t offered = position.Offered & MoveOptions(p1, p2, turn);
+    if (offered == OptionsNone) {
+        return a;
+    }
+    const uint8_t best = solution.BestStep(p1, p2, turn, offered);
+    const double side = turn == 1 ? 1.0 : -1.0;
+    for (uint8_t n = 1; n <= 3; ++n) {
+        if ((offered & (1 << n)) != 0) {
+            a.Steps.push_back({n, side * solution.StepValue(p1, p2, turn, n), n == best});
+        }
+    }
+    return a;
+}
+
+std::vector<TOutcomeChances> GameChances(const TExactSolution& solution, const TGameRecord& game) {
+    std::vector<TOutcomeChances> series;
+    series.reserve(game.Moves.size() + 1);
+    TPoint p1 = HomeSquare(1);
+    TPoint p2 = HomeSquare(2);
+    uint8_t turn = game.Starter == 2 ? 2 : 1;
+    if (!game.Moves.empty()) {
+        p1 = game.Moves.front().From[0];
+        p2 = game.Moves.front().From[1];
+        turn = game.Moves.front().Player;
+    }
+    series.push_back(solution.Chances(p1, p2, turn));
+    for (const TMoveRecord& move : game.Moves) {
+        (move.Player == 1 ? p1 : p2) = move.Rest;
+        turn = static_cast<uint8_t>(3 - move.Player);
+        const bool lastMove = &move == &game.Moves.back();
+        const bool ended = lastMove && !game.InProgress && !game.Unfinished;
+        if (ended || !TExactSolution::IsPosition(p1, p2, turn)) {
+            series.push_back(Certain(game, p1, p2));
+        } else {
+            series.push_back(solution.Chances(p1, p2, turn));
+        }
+    }
+    return series;
+}
+
+std::vector<TPoint> OfferedSquares(const TMoveRecord& move) {
+    std::vector<TPoint> squares;
+    TPoint p = move.From[move.Player == 1 ? 0 : 1];
+    uint8_t steps = 0;
+    for (uint8_t n : move.Offered) {
+        for (; steps < n; ++steps) {
+            p = NextSquare(p, move.Player);
+        }
+        squares.push_back(p);
+    }
+    return squares;
+}
+
+TAnalysis Analyse(const TAnalysisSource& source) {
+    TAnalysis a;
+    a.Names = source.Names;
+    a.AgainstTutor = source.AgainstTutor;
+    const TExactSolution& solution = *source.Solution;
+    const TGameRecord& game = *source.Game;
+    if (source.Now &&
+        TExactSolution::IsPosition(source.Now->P1, source.Now->P2, source.Now->Turn)) {
+        a.Now = AnalysePosition(solution, *source.Now);
+    }
+    a.Chart = GameChances(solution, game);
+    a.Review = ReviewGame(game, solution);
+    a.End = EndText(game, source.Names);
+    return a;
+}
+
+std::string PointsText(double points, bool sign) {
+    const double tenths = Tenths(points);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", tenths);
+    if (!sign || tenths == 0) {
+        return text;
+    }
+    // A real minus sign, U+2212, as print sets it, not the hyphen.
+    return (points > 0 ? "+" : "\u2212") + std::string(text);
+}
+
+std::string PercentText(double chance) {
+    // Within rounding of the solver's sums, a chance is none or certain.
+    constexpr double sure = 1e-9;
+    if (chance <= sure) {
+        return "0%";
+    }
+    if (chance >= 1 - sure) {
+        return "100%";
+    }
+    // Only the ends of the scale claim nothing or certainty.
+    if (chance < 0.005) {
+        return "<1%";
+    }
+    if (chance >= 0.995) {
+        return ">99%";
+    }
+    return std::to_string(static_cast<int>(std::lround(chance * 100))) + "%";
+}
+
+std::string MarginText(double margin, const std::array<std::string, 2>& names) {
+    // A margin that rounds to 0.0 points, however small its sign, favours no one in words either.
+    if (Tenths(margin) == 0) {
+        return "Neither player is expected to gain any points";
+    }
+    return names[margin > 0 ? 0 : 1] + " is expected to gain " + PointsText(margin, false) +
+           " points";
+}
+
+std::string OfferedText(const std::vector<TStepRating>& steps) {
+    std::string text;
+    for (const TStepRating& s : steps) {
+        if (!text.empty()) {
+            text += "; ";
+        }
+        text += std::to_string(s.Steps) + (s.Steps == 1 ? " step: " : " steps: ") +
+                PointsText(s.Value, true);
+        // A single count offered is no choice, and no best is named.
+        if (s.Best && steps.size() > 1) {
+            text += " \u2014 best";
+        }
+    }
+    return text;
+}
+
+std::string SummaryText(const TGameReview& review, int player, const std::string& name) {
+    const int k = player - 1;
+    const int choices = review.Choices[k];
+    return name + ": " + std::to_string(choices) + (choices == 1 ? " choice, " : " choices, ") +
+           std::to_string(review.BestChoices[k]) + " best, " + PointsText(review.Lost[k], false) +
+           " points lost";
+}
+
+std::string EndText(const TGameRecord& game, const std::array<std::string, 2>& names) {
+    if (game.InProgress) {
+        return {};
+    }
+    if (game.Won && (game.Winner == 1 || game.Winner == 2)) {
+        return names[game.Winner - 1] + " won the game.";
+    }
+    if (game.Unfinished) {
+        return "The game was given up unfinished.";
+    }
+    if (game.Endless) {
+        return "The game was drawn: it could never have ended.";
+    }
+    return "The game was drawn.";
+}

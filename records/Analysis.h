@@ -1,0 +1,82 @@
+// The figures of the Analysis window, Qt-free: the chances and the expected margin of a position
+// under perfect play, the rating of each offered step count, the chances after every move of a
+// game, and the words the window shows them in.
+#pragma once
+
+#include "game/ExactSolution.h"
+#include "records/GameRecord.h"
+#include "records/Review.h"
+
+#include <array>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// A position of the game: both pieces' squares, the player to move and the step counts on offer
+// (a bit set as MoveOptions gives it; 0 while nothing is offered yet).
+struct TAnalysisPosition {
+    platform::TPoint P1;
+    platform::TPoint P2;
+    uint8_t Turn = 1;
+    uint8_t Offered = 0;
+};
+
+// One offered step count, rated as perfect play would: its value for the player to move (that
+// player's expected points minus the other's) and whether it is the one BestStep takes.
+struct TStepRating {
+    uint8_t Steps = 0;
+    double Value = 0;
+    bool Best = false;
+};
+
+struct TPositionAnalysis {
+    uint8_t Turn = 1;
+    TOutcomeChances Chances;
+    double Margin = 0;              // player 1's expected points minus player 2's
+    std::vector<TStepRating> Steps; // the offered counts, smallest first
+};
+
+// The position's figures; position must be one the solution holds (TExactSolution::IsPosition).
+TPositionAnalysis AnalysePosition(const TExactSolution& solution,
+                                  const TAnalysisPosition& position);
+
+// The chances before the first move of game and after each of its moves, one more than there
+// are moves. A move that ends the game ends its series with that end for certain: a win, a draw,
+// or the endless draw; a game given up keeps the chances of where it was given up.
+std::vector<TOutcomeChances> GameChances(const TExactSolution& solution, const TGameRecord& game);
+
+// The squares that move's offered counts lead to before any diversion, smallest count first:
+// the squares the board marks for the offer.
+std::vector<platform::TPoint> OfferedSquares(const TMoveRecord& move);
+
+// All that the Analysis window draws.
+struct TAnalysis {
+    std::array<std::string, 2> Names;
+    std::optional<TPositionAnalysis> Now; // none once the game is over
+    std::vector<TOutcomeChances> Chart;   // GameChances of the game
+    TGameReview Review;
+    std::set<int> AgainstTutor; // indices of the moves played against the tutor's advice
+    std::string End;            // how the game ended, empty while it goes on
+};
+
+// What the window gives the Analysis window after each move: the board's own solution (solved
+// already, never solved here), the game so far, and the position on the board unless the game is
+// over.
+struct TAnalysisSource {
+    const TExactSolution* Solution = nullptr;
+    const TGameRecord* Game = nullptr;
+    std::optional<TAnalysisPosition> Now;
+    std::array<std::string, 2> Names;
+    std::set<int> AgainstTutor;
+};
+
+TAnalysis Analyse(const TAnalysisSource& source);
+
+// The words. Figures are shown to one decimal; a chance as a whole percentage.
+std::string PointsText(double points, bool sign); // "12.4", "+12.4", "−3.1", "0.0"
+std::string PercentText(double chance);           // "56%", "<1%", ">99%"
+std::string MarginText(double margin, const std::array<std::string, 2>& names);
+std::string OfferedText(const std::vector<TStepRating>& steps);
+std::string SummaryText(const TGameReview& review, int player, const std::string& name);
+std::string EndText(const TGameRecord& game, const std::array<std::string, 2>& names);
