@@ -1,0 +1,551 @@
+#include "dialogs/Analysis.h"
+
+#include "dialogs/FormStyle.h"
+#include "dialogs/Placement.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The players' colours, a draw's and an endless game's; every figure is written in words as well.
+const QColor Player1Colour(36, 84, 186);
+const QColor Player2Colour(190, 48, 38);
+const QColor DrawColour(160, 160, 160);
+
+QString Text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QString Percent(double chance) {
+    return Text(PercentText(chance));
+}
+
+// The chances in words, as the bar and the chart give them to a screen reader.
+QString ChancesText(const TOutcomeChances& c, const std::array<QString, 2>& names) {
+    QString text = names[0] + QStringLiteral(" ") + Percent(c.Win1) + QStringLiteral(", draw ") +
+                   Percent(c.Draw) + QStringLiteral(", ") + names[1] + QStringLiteral(" ") +
+                   Percent(c.Win2);
+    if (c.Endless > 0) {
+        text += QStringLiteral(", endless ") + Percent(c.Endless);
+    }
+    return text;
+}
+
+std::array<QString, 2> QNames(const std::array<std::string, 2>& names) {
+    return {Text(names[0]), Text(names[1])};
+}
+
+} // namespace
+
+TChancesBar::TChancesBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Bar"));
+    setAccessibleName(QStringLiteral("Chances under perfect play"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void TChancesBar::SetChances(const TOutcomeChances& chances,
+                             const std::array<std::string, 2>& names) {
+    Chances = chances;
+    Names = QNames(names);
+    setAccessibleDescription(ChancesText(Chances, Names));
+    update();
+}
+
+QSize TChancesBar::sizeHint() const {
+    const QFontMetrics fm = fontMetrics();
+    // The names' line, then the bar, a line and a half high.
+    return {fm.averageCharWidth() * 46, fm.lineSpacing() * 5 / 2 + fm.height() * 3 / 2};
+}
+
+void TChancesBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFontMetrics fm = fontMetrics();
+    const int line = fm.lineSpacing();
+    const QRect names(0, 0, width(), line);
+    p.setPen(palette().color(QPalette::WindowText));
+    // The names with their chances, whole however narrow their part of the bar.
+    p.drawText(names, Qt::AlignLeft | Qt::AlignVCenter,
+               Names[0] + QLatin1Char(' ') + Percent(Chances.Win1));
+    p.drawText(names, Qt::AlignRight | Qt::AlignVCenter,
+               Names[1] + QLatin1Char(' ') + Percent(Chances.Win2));
+    const QRectF bar(0.5, line + 2.5, width() - 1.0, height() - line - 4.0);
+    struct TSegment {
+        double Chance;
+        QColor Colour;
+        Qt::BrushStyle Style;
+        QColor TextColour;
+    } const segments[] = {
+        {Chances.Win1, Player1Colour, Qt::SolidPattern, Qt::white},
+        {Chances.Draw, DrawColour, Qt::SolidPattern, Qt::black},
+        {Chances.Endless, DrawColour, Qt::BDiagPattern, Qt::black},
+        {Chances.Win2, Player2Colour, Qt::SolidPattern, Qt::white},
+    };
+    double x = bar.left();
+    for (const TSegment& s : segments) {
+        const QRectF r(x, bar.top(), bar.width() * s.Chance, bar.height());
+        x = r.right();
+        if (r.width() <= 0) {
+            continue;
+        }
+        p.fillRect(r, QBrush(s.Colour, s.Style));
+        // A percentage is written where it fits whole; the accessible text holds them all.
+        const QString text = Percent(s.Chance);
+        if (fm.horizontalAdvance(text) + 4 <= r.width()) {
+            p.setPen(s.TextColour);
+            p.drawText(r, Qt::AlignCenter, text);
+        }
+    }
+    p.setPen(palette().color(QPalette::Mid));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(bar);
+}
+
+TChancesChart::TChancesChart(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Chart"));
+    setAccessibleName(QStringLiteral("Chances after every move"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void TChancesChart::SetSeries(std::vector<TOutcomeChances> series,
+                              const std::array<std::string, 2>& names) {
+    Points = std::move(series);
+    Names = QNames(names);
+    MarkedIndex = Points.empty() ? 0 : static_cast<int>(Points.size()) - 1;
+    Describe();
+    update();
+}
+
+void TChancesChart::SetMarked(int index) {
+    if (index >= 0 && index < static_cast<int>(Points.size()) && index != MarkedIndex) {
+        MarkedIndex = index;
+        Describe();
+        update();
+    }
+}
+
+void TChancesChart::Describe() {
+    if (Points.empty()) {
+        setAccessibleDescription(QString());
+        return;
+    }
+    setAccessibleDescription(
+        QStringLiteral("After %1 of %2 moves: ").arg(MarkedIndex).arg(Points.size() - 1) +
+        ChancesText(Points[MarkedIndex], Names));
+}
+
+QSize TChancesChart::sizeHint() const {
+    const QFontMetrics fm = fontMetrics();
+    return {fm.averageCharWidth() * 36, fm.lineSpacing() * 11};
+}
+
+void TChancesChart::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFontMetrics fm = fontMetrics();
+    const int line = fm.lineSpacing();
+    const QColor textColour = palette().color(QPalette::WindowText);
+
+    // Above the draw band player 2 wins, below player 1's line player 1 wins: both lightly tinted.
+    const auto tint = [](QColor colour) {
+        colour.setAlpha(40);
+        return colour;
+    };
+    // The legend on top, the percentages on the left, the move numbers below.
+    p.setPen(textColour);
+    const int swatch = fm.height();
+    int x = 0;
+    const auto legend = [&](const QColor& colour, bool band, const QString& text) {
+        const QRect box(x, (line - swatch / 2) / 2, swatch, swatch / 2);
+        if (band) {
+            p.fillRect(box, colour);
+        } else {
+            p.fillRect(box.adjusted(0, box.height() / 2 - 1, 0, -(box.height() / 2 - 1)), colour);
+        }
+        x += swatch + fm.averageCharWidth();
+        p.setPen(textColour);
+        p.drawText(QRect(x, 0, fm.horizontalAdvance(text) + 1, line), Qt::AlignVCenter, text);
+        x += fm.horizontalAdvance(text) + 2 * fm.averageCharWidth();
+    };
+    legend(Player1Colour, false, Names[0] + QStringLiteral(" wins"));
+    legend(DrawColour, true, QStringLiteral("draw"));
+    legend(tint(Player2Colour), true, Names[1] + QStringLiteral(" wins"));
+
+    const int left = fm.horizontalAdvance(QStringLiteral("100%")) + fm.averageCharWidth();
+    // Below the plot a quarter line of tick, a line of move numbers and a line for "moves".
+    const double top = line + fm.height() / 2 + 0.5;
+    const QRectF plot(left + 0.5, top,
+                      width() - left - fm.horizontalAdvance(QStringLiteral("00")) / 2 - 1.0,
+                      height() - top - 2 * line - fm.height() / 4.0 - 1.0);
+    if (plot.width() <= 0 || plot.height() <= 0) {
+        return;
+    }
+    const int moves = std::max<int>(1, static_cast<int>(Points.size()) - 1);
+    const auto at = [&](int i, double chance) {
+        return QPointF(plot.left() + plot.width() * i / moves,
+                       plot.bottom() - plot.height() * chance);
+    };
+
+    p.fillRect(plot, palette().color(QPalette::Base));
+    p.fillRect(plot, tint(Player2Colour));
+    p.setPen(QPen(palette().color(QPalette::Midlight), 1, Qt::DotLine));
+    for (double chance : {0.25, 0.5, 0.75}) {
+        p.drawLine(at(0, chance), QPointF(plot.right(), at(0, chance).y()));
+    }
+    p.setPen(textColour);
+    for (int percent : {0, 50, 100}) {
+        const QPointF y = at(0, percent / 100.0);
+        p.drawText(QRectF(0, y.y() - line / 2.0, left - fm.averageCharWidth() / 2.0, line),
+                   Qt::AlignRight | Qt::AlignVCenter, QString::number(percent) + QLatin1Char('%'));
+    }
+    // Move numbers every 1, 2, 5, 10, 20, ... moves, as many as fit side by side.
+    const int labelWidth = fm.horizontalAdvance(QString::number(moves)) + 2 * fm.averageCharWidth();
+    int step = 1;
+    for (int k = 0; plot.width() * step / moves < labelWidth; ++k) {
+        step = (k % 3 == 0 ? 2 : k % 3 == 1 ? 5 : 10) * static_cast<int>(std::pow(10, k / 3));
+    }
+    for (int i = 0; i <= moves; i += step) {
+        const QPointF base = at(i, 0);
+        p.drawLine(base, base + QPointF(0, fm.height() / 4.0));
+        p.drawText(QRectF(base.x() - labelWidth / 2.0, plot.bottom() + fm.height() / 4.0,
+                          labelWidth, line),
+                   Qt::AlignHCenter | Qt::AlignTop, QString::number(i));
+    }
+    p.drawText(QRectF(plot.left(), height() - line, plot.width(), line),
+               Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("moves"));
+
+    if (!Points.empty()) {
+        // The draw band lies on player 1's line: below it player 1 wins, above it player 2.
+        QPainterPath band;
+        QPolygonF win;
+        for (std::size_t i = 0; i < Points.size(); ++i) {
+            win << at(static_cast<int>(i), Points[i].Win1);
+        }
+        QPolygonF upper;
+        for (std::size_t i = Points.size(); i-- > 0;) {
+            upper << at(static_cast<int>(i), Points[i].Win1 + Points[i].Draw);
+        }
+        if (Points.size() == 1) {
+            win << at(1, Points[0].Win1);
+            upper.prepend(at(1, Points[0].Win1 + Points[0].Draw));
+        }
+        band.addPolygon(win + upper);
+        band.closeSubpath();
+        p.fillPath(band, DrawColour);
+        QPainterPath below;
+        below.addPolygon(win + QPolygonF{QPointF(win.back().x(), plot.bottom()),
+                                         QPointF(win.front().x(), plot.bottom())});
+        below.closeSubpath();
+        p.fillPath(below, palette().color(QPalette::Base));
+        p.fillPath(below, tint(Player1Colour));
+        p.setPen(QPen(Player1Colour, 2));
+        p.drawPolyline(win);
+
+        const QPointF marked = at(MarkedIndex, Points[MarkedIndex].Win1);
+        p.setPen(QPen(textColour, 1, Qt::DashLine));
+        p.drawLine(QPointF(marked.x(), plot.top()), QPointF(marked.x(), plot.bottom()));
+        p.setPen(QPen(textColour, 1.5));
+        p.setBrush(Player1Colour);
+        const double r = fm.height() / 4.0;
+        p.drawEllipse(marked, r, r);
+    }
+    p.setPen(palette().color(QPalette::Mid));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(plot);
+}
+
+TBoardPictureView::TBoardPictureView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Picture"));
+    setAccessibleName(QStringLiteral("The board before the move"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void TBoardPictureView::SetPicture(TBoardPicture picture) {
+    Shown = std::move(picture);
+    update();
+}
+
+QSize TBoardPictureView::sizeHint() const {
+    const QFontMetrics fm = fontMetrics();
+    return {fm.averageCharWidth() * 24, fm.lineSpacing() * 9};
+}
+
+void TBoardPictureView::paintEvent(QPaintEvent*) {
+    if (Shown.Image.isNull()) {
+        return;
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QSizeF size =
+        QSizeF(Shown.Image.size()).scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
+    const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2),
+                        size);
+    p.drawImage(target, Shown.Image);
+    const double scale = size.width() / Shown.Image.width();
+    // A ring of white inside black, seen on every colour of square.
+    for (const QRectF& square : Shown.Offered) {
+        const QRectF r(target.topLeft() + square.topLeft() * scale, square.size() * scale);
+        p.setPen(QPen(Qt::black, 3));
+        p.drawEllipse(r.adjusted(1, 1, -1, -1));
+        p.setPen(QPen(Qt::white, 1.5));
+        p.drawEllipse(r.adjusted(1, 1, -1, -1));
+    }
+}
+
+TDlgAnalysis::TDlgAnalysis(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("DlgAnalysis"));
+    setWindowTitle(QStringLiteral("Pelta Analysis"));
+    setFont(SansFont(12));
+    setModal(false);
+
+    auto* now = new QGroupBox(QStringLiteral("Now"), this);
+    Bar = new TChancesBar(now);
+    lblMargin = new QLabel(now);
+    lblMargin->setObjectName(QStringLiteral("lblMargin"));
+    lblOffered = new QLabel(now);
+    lblOffered->setObjectName(QStringLiteral("lblOffered"));
+    for (QLabel* label : {lblMargin, lblOffered}) {
+        label->setWordWrap(true);
+        label->setMinimumHeight(label->fontMetrics().lineSpacing());
+    }
+    auto* nowLayout = new QVBoxLayout(now);
+    nowLayout->addWidget(Bar);
+    nowLayout->addWidget(lblMargin);
+    nowLayout->addWidget(lblOffered);
+
+    auto* game = new QGroupBox(QStringLiteral("This game"), this);
+    Chart = new TChancesChart(game);
+    (new QVBoxLayout(game))->addWidget(Chart);
+
+    auto* review = new QGroupBox(QStringLiteral("Review"), this);
+    tblReview = new QTableWidget(0, static_cast<int>(ColumnTitles().size()), review);
+    tblReview->setObjectName(QStringLiteral("tblReview"));
+    tblReview->setHorizontalHeaderLabels(ColumnTitles());
+    tblReview->verticalHeader()->hide();
+    tblReview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblReview->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblReview->setSelectionMode(QAbstractItemView::SingleSelection);
+    tblReview->setWordWrap(false);
+    QHeaderView* header = tblReview->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setStretchLastSection(true);
+    tblReview->verticalHeader()->setDefaultSectionSize(tblReview->fontMetrics().lineSpacing() + 4);
+    // Wide enough for every column and the longest note, so that no row scrolls sideways.
+    const QFontMetrics fm = tblReview->fontMetrics();
+    int columns = fm.horizontalAdvance(QStringLiteral("! costly, against the tutor"));
+    for (int column = 0; column + 1 < tblReview->columnCount(); ++column) {
+        columns += header->sectionSizeHint(column);
+    }
+    tblReview->setMinimumSize(columns + 2 * tblReview->frameWidth() + fm.averageCharWidth() * 2,
+                              fm.lineSpacing() * 8);
+    connect(tblReview, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) { ChooseMove(row); });
+    auto* reviewLayout = new QVBoxLayout(review);
+    reviewLayout->addWidget(tblReview, 1);
+    for (QLabel*& label : lblSummary) {
+        label = new QLabel(review);
+        reviewLayout->addWidget(label);
+    }
+    lblSummary[0]->setObjectName(QStringLiteral("lblSummary1"));
+    lblSummary[1]->setObjectName(QStringLiteral("lblSummary2"));
+    lblPicture = new QLabel(QStringLiteral("Choose a move to see its board."), review);
+    lblPicture->setObjectName(QStringLiteral("lblPicture"));
+    reviewLayout->addWidget(lblPicture);
+    Picture = new TBoardPictureView(review);
+    reviewLayout->addWidget(Picture);
+
+    cmdSave = new QPushButton(QStringLiteral("Save game record\u2026"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdOpen = new QPushButton(QStringLiteral("Open game record\u2026"), this);
+    cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
+    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    for (QPushButton* button : {cmdSave, cmdOpen, cmdClose}) {
+        button->setAutoDefault(false);
+    }
+    connect(cmdSave, &QPushButton::clicked, this, [this] {
+        if (SaveRecord) {
+            SaveRecord();
+        }
+    });
+    connect(cmdOpen, &QPushButton::clicked, this, [this] {
+        if (OpenRecord) {
+            OpenRecord();
+        }
+    });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdCloseClick(); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdOpen);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdClose);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(now, 0, 0);
+    layout->addWidget(game, 1, 0);
+    layout->addWidget(review, 0, 1, 2, 1);
+    layout->addLayout(buttons, 2, 0, 1, 2);
+    layout->setRowStretch(1, 1);
+    layout->setColumnStretch(0, 4);
+    layout->setColumnStretch(1, 5);
+    resize(sizeHint());
+}
+
+const QStringList& TDlgAnalysis::ColumnTitles() {
+    static const QStringList titles{
+        QStringLiteral("Move"),   QStringLiteral("Player"), QStringLiteral("Offered"),
+        QStringLiteral("Chosen"), QStringLiteral("Best"),   QStringLiteral("Cost"),
+        QStringLiteral("Note"),
+    };
+    return titles;
+}
+
+void TDlgAnalysis::SetPictureSource(TPictureSource source) {
+    PictureSource = std::move(source);
+}
+
+void TDlgAnalysis::SetRecordCommands(std::function<void()> save, std::function<void()> open) {
+    SaveRecord = std::move(save);
+    OpenRecord = std::move(open);
+}
+
+void TDlgAnalysis::ShowAnalysis(const TAnalysisSource& source) {
+    if (isVisible()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+    } else {
+        PlaceBesideGame();
+        show();
+    }
+    Follow(source);
+}
+
+void TDlgAnalysis::Follow(const TAnalysisSource& source) {
+    if (!isVisible() || source.Solution == nullptr || source.Game == nullptr) {
+        return;
+    }
+    Draw(Analyse(source));
+}
+
+void TDlgAnalysis::Draw(const TAnalysis& analysis) {
+    Names = analysis.Names;
+    Chart->SetSeries(analysis.Chart, Names);
+    if (analysis.Now) {
+        Bar->SetChances(analysis.Now->Chances, Names);
+        lblMargin->setText(Text(MarginText(analysis.Now->Margin, Names)));
+        lblOffered->setText(Text(OfferedText(analysis.Now->Steps)));
+    } else {
+        // Once the game is over the bar holds its end, and the words say how it ended.
+        Bar->SetChances(analysis.Chart.empty() ? TOutcomeChances{} : analysis.Chart.back(), Names);
+        lblMargin->setText(Text(analysis.End));
+        lblOffered->clear();
+    }
+    for (int k = 0; k < 2; ++k) {
+        lblSummary[k]->setText(Text(SummaryText(analysis.Review, k + 1, Names[k])));
+    }
+    FillReview(analysis);
+}
+
+void TDlgAnalysis::FillReview(const TAnalysis& analysis) {
+    Moves = analysis.Review.Moves;
+    // The rows are made anew after every move; the choice of a row and its picture go with them.
+    const QSignalBlocker blocker(tblReview);
+    tblReview->clearContents();
+    tblReview->setRowCount(static_cast<int>(Moves.size()));
+    const auto counts = [](const std::vector<uint8_t>& offered) {
+        QStringList list;
+        for (uint8_t n : offered) {
+            list << QString::number(n);
+        }
+        return list.join(QStringLiteral(" or "));
+    };
+    for (int row = 0; row < static_cast<int>(Moves.size()); ++row) {
+        const TMoveReview& m = Moves[row];
+        QStringList notes;
+        if (m.Costly()) {
+            notes << QStringLiteral("! costly");
+        }
+        if (analysis.AgainstTutor.count(row) != 0) {
+            notes << QStringLiteral("against the tutor");
+        }
+        const QString dash = QStringLiteral("\u2014");
+        const QString cells[] = {
+            QString::number(row + 1),
+            m.Player == 1 || m.Player == 2 ? Text(Names[m.Player - 1]) : QString(),
+            counts(m.Offered),
+            QString::number(m.Chosen),
+            m.Choice ? QString::number(m.Best) : dash,
+            m.Choice ? Text(PointsText(m.Cost, false)) : dash,
+            notes.join(QStringLiteral(", ")),
+        };
+        for (int column = 0; column < static_cast<int>(std::size(cells)); ++column) {
+            auto* cell = new QTableWidgetItem(cells[column]);
+            cell->setTextAlignment(column == 1 || column == 6 ? Qt::AlignLeft | Qt::AlignVCenter
+                                                              : Qt::AlignCenter);
+            if (m.Costly()) {
+                QFont bold = tblReview->font();
+                bold.setBold(true);
+                cell->setFont(bold);
+                cell->setBackground(QColor(250, 222, 214));
+                cell->setForeground(Qt::black);
+            }
+            tblReview->setItem(row, column, cell);
+        }
+    }
+    tblReview->setCurrentCell(-1, -1);
+    lblPicture->setText(Moves.empty() ? QString()
+                                      : QStringLiteral("Choose a move to see its board."));
+    Picture->SetPicture({});
+}
+
+void TDlgAnalysis::ChooseMove(int row) {
+    if (row < 0 || row >= static_cast<int>(Moves.size())) {
+        return;
+    }
+    const TMoveReview& m = Moves[row];
+    Chart->SetMarked(row);
+    QStringList offered;
+    for (uint8_t n : m.Offered) {
+        offered << QString::number(n);
+    }
+    lblPicture->setText(
+        QStringLiteral("Before move %1: %2 offered %3")
+            .arg(row + 1)
+            .arg(m.Player == 1 || m.Player == 2 ? Text(Names[m.Player - 1]) : QString())
+            .arg(offered.join(QStringLiteral(" and "))));
+    Picture->SetPicture(PictureSource ? PictureSource(row) : TBoardPicture{});
+}
+
+void TDlgAnalysis::PlaceBesideGame() {
+    const QWidget* game = parentWidget();
+    if (game == nullptr || !game->isVisible() || game->screen() == nullptr) {
+        CentreForm(*this);
+        return;
+    }
+    // As the rules window: by the frames, the game's standing in for this one's before it is shown.
+    const QMargins margins = FrameMargins(*this);
+    const QPoint frame = FrameBeside(game->screen()->availableGeometry(), game->frameGeometry(),
+                                     size().grownBy(margins));
+    setGeometry(QRect(frame + QPoint(margins.left(), margins.top()), size()));
+}
+
+void TDlgAnalysis::cmdCloseClick() {
+    hide();
+}

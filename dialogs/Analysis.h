@@ -1,0 +1,130 @@
+// The Analysis window: the chances of the position under perfect play, the chances after every
+// move of the game as a chart, and the review of every move with a small picture of the board
+// where it was made. Modeless, beside the game; it only draws the figures of records/Analysis,
+// and does nothing while it is hidden.
+#pragma once
+
+#include "records/Analysis.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QRectF>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// A stacked bar of the chances of a win for each player, a draw and a game without end, the
+// players' names above it and the percentages written on it.
+class TChancesBar : public QWidget {
+public:
+    explicit TChancesBar(QWidget* parent);
+    void SetChances(const TOutcomeChances& chances, const std::array<std::string, 2>& names);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TOutcomeChances Chances;
+    std::array<QString, 2> Names;
+};
+
+// Player 1's chance of a win after every move as a line over the draw band, the moves on the x
+// axis and one move marked.
+class TChancesChart : public QWidget {
+public:
+    explicit TChancesChart(QWidget* parent);
+    void SetSeries(std::vector<TOutcomeChances> series, const std::array<std::string, 2>& names);
+    // The point of series marked: after that many moves.
+    void SetMarked(int index);
+    const std::vector<TOutcomeChances>& Series() const { return Points; }
+    int Marked() const { return MarkedIndex; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Describe();
+    std::vector<TOutcomeChances> Points;
+    std::array<QString, 2> Names;
+    int MarkedIndex = 0;
+};
+
+// The picture of the board before a move, and where on it the offered squares are.
+struct TBoardPicture {
+    QImage Image;
+    std::vector<QRectF> Offered; // in the image's pixels
+};
+
+// The board picture scaled into its box, keeping its shape, with a ring drawn round each offered
+// square: the form draws the marks so that they keep its own look at every scale.
+class TBoardPictureView : public QWidget {
+public:
+    explicit TBoardPictureView(QWidget* parent);
+    void SetPicture(TBoardPicture picture);
+    const TBoardPicture& Picture() const { return Shown; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TBoardPicture Shown;
+};
+
+class TDlgAnalysis : public QDialog {
+public:
+    // The picture of the board before the move of that index (from 0), for a row of the review.
+    using TPictureSource = std::function<TBoardPicture(int move)>;
+
+    explicit TDlgAnalysis(QWidget* parent = nullptr);
+
+    // Where the pictures of the review come from; none until set.
+    void SetPictureSource(TPictureSource source);
+    // What the "Save game record…" and "Open game record…" buttons do.
+    void SetRecordCommands(std::function<void()> save, std::function<void()> open);
+
+    // The Analysis command: draws source and shows the window beside the game, or brings it to
+    // the front when it is already open.
+    void ShowAnalysis(const TAnalysisSource& source);
+    // After each move, and when a record is opened: draws source while the window is shown, and
+    // returns at once, computing nothing, while it is hidden.
+    void Follow(const TAnalysisSource& source);
+    // Draws analysis: the figures as they are, nothing worked out here.
+    void Draw(const TAnalysis& analysis);
+
+    // Event handler of the Close button: hides the window.
+    void cmdCloseClick();
+
+    // The columns of the review, left to right.
+    static const QStringList& ColumnTitles();
+
+    TChancesBar* Bar;
+    QLabel* lblMargin;
+    QLabel* lblOffered;
+    TChancesChart* Chart;
+    QTableWidget* tblReview;
+    QLabel* lblSummary[2];
+    QLabel* lblPicture; // which move the picture shows
+    TBoardPictureView* Picture;
+    QPushButton* cmdSave;
+    QPushButton* cmdOpen;
+    QPushButton* cmdClose;
+
+private:
+    void PlaceBesideGame();
+    void FillReview(const TAnalysis& analysis);
+    // A row of the review chosen by click or keyboard: its board and its place on the chart.
+    void ChooseMove(int row);
+
+    TPictureSource PictureSource;
+    std::function<void()> SaveRecord;
+    std::function<void()> OpenRecord;
+    std::array<std::string, 2> Names;
+    std::vector<TMoveReview> Moves; // the review's rows
+};
