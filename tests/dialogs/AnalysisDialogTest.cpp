@@ -1,0 +1,355 @@
+// Widget tests of the Analysis window under the offscreen platform: it shows the figures it is
+// given, marks the costly moves and those played against the tutor, shows a move's board when its
+// row is chosen, does nothing while hidden, and opens beside the game.
+#include "dialogs/Analysis.h"
+#include "dialogs/Placement.h"
+#include "platform/core/Random.h"
+#include "tests/records/Boards.h"
+#include "tools/SelfPlay.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace platform;
+
+namespace {
+
+const std::array<std::string, 2> Names{"Alice", "Bob"};
+
+TMoveReview Reviewed(uint8_t player, std::vector<uint8_t> offered, uint8_t chosen, uint8_t best,
+                     double cost) {
+    TMoveReview m;
+    m.Player = player;
+    m.Choice = offered.size() == 2;
+    m.Offered = std::move(offered);
+    m.Chosen = chosen;
+    m.Best = best;
+    m.Cost = cost;
+    return m;
+}
+
+// Three moves: a costly one of player 1, one of player 2 against the tutor, a forced one.
+TAnalysis GivenAnalysis() {
+    TAnalysis a;
+    a.Names = Names;
+    a.Now = TPositionAnalysis{1, {0.75, 0, 0.25, 0}, 51.5, {{1, -0.5, false}, {2, 0, true}}};
+    a.Chart = {{0.5, 0.1, 0.4, 0}, {0.6, 0.1, 0.3, 0}, {0.7, 0, 0.3, 0}, {0.75, 0, 0.25, 0}};
+    a.Review.Moves = {Reviewed(1, {1, 2}, 1, 2, 73), Reviewed(2, {2, 3}, 2, 3, 1.25),
+                      Reviewed(1, {1}, 1, 1, 0)};
+    a.Review.Choices = {1, 1};
+    a.Review.BestChoices = {0, 0};
+    a.Review.Lost = {73, 1.25};
+    a.AgainstTutor = {1};
+    return a;
+}
+
+// A stand-in for the game's picture of a board: its squares in their colours, row 1 on top,
+// each square of the picture 12 pixels.
+constexpr int SquarePixels = 12;
+
+QRectF SquareRect(TPoint p) {
+    return QRectF((p.X - 1) * SquarePixels, (p.Y - 1) * SquarePixels, SquarePixels, SquarePixels);
+}
+
+QImage BoardImage(const TBoard& board) {
+    static const QColor colours[] = {Qt::red,      Qt::blue,  Qt::yellow, Qt::magenta,
+                                     Qt::darkGray, Qt::white, Qt::black};
+    QImage image(LaneCount * SquarePixels, RowCount * SquarePixels, QImage::Format_RGB32);
+    QPainter p(&image);
+    for (int x = 1; x <= LaneCount; ++x) {
+        for (int y = 1; y <= RowCount; ++y) {
+            p.fillRect(SquareRect({int16_t(x), int16_t(y)}), colours[board[x][y].Colour % 7]);
+        }
+    }
+    return image;
+}
+
+TBoardPicture MovePicture(const TGameRecord& game, int move) {
+    TBoardPicture picture{BoardImage(game.Board), {}};
+    for (TPoint square : OfferedSquares(game.Moves[move])) {
+        picture.Offered.push_back(SquareRect(square));
+    }
+    return picture;
+}
+
+QString Cell(const QTableWidget& table, int row, int column) {
+    return table.item(row, column)->text();
+}
+
+} // namespace
+
+class TAnalysisDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void ShowsTheGivenFigures();
+    void MarksCostlyMovesAndTheTutorsAdvice();
+    void FollowsFromTheSolution();
+    void HiddenUpdatesDoNothing();
+    void ChosenRowShowsItsBoard();
+    void ButtonsCallTheWindow();
+    void OpensBesideTheGame();
+    void AMidGameOfASeededBoard();
+
+private:
+    TExactSolution Solution;
+};
+
+void TAnalysisDialogTest::initTestCase() {
+    Solution.Solve(BoardWithoutDiversions());
+}
+
+void TAnalysisDialogTest::ShowsTheGivenFigures() {
+    TDlgAnalysis form;
+    form.show();
+    form.Draw(GivenAnalysis());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Pelta Analysis"));
+    QCOMPARE(form.Bar->accessibleDescription(), QStringLiteral("Alice 75%, draw 0%, Bob 25%"));
+    QCOMPARE(form.lblMargin->text(), QStringLiteral("Alice is expected to gain 51.5 points"));
+    QCOMPARE(form.lblOffered->text(),
+             QStringLiteral("1 step: \u22120.5; 2 steps: 0.0 \u2014 best"));
+    QCOMPARE(form.Chart->Series().size(), std::size_t(4));
+    QCOMPARE(form.Chart->Marked(), 3);
+    QCOMPARE(form.Chart->accessibleDescription(),
+             QStringLiteral("After 3 of 3 moves: Alice 75%, draw 0%, Bob 25%"));
+    QCOMPARE(form.lblSummary[0]->text(),
+             QStringLiteral("Alice: 1 choice, 0 best, 73.0 points lost"));
+    QCOMPARE(form.lblSummary[1]->text(), QStringLiteral("Bob: 1 choice, 0 best, 1.3 points lost"));
+
+    // Once the game is over the bar holds its end and the words say how it ended.
+    TAnalysis over = GivenAnalysis();
+    over.Now.reset();
+    over.Chart.back() = {0, 0, 1, 0};
+    over.End = "Bob won the game.";
+    form.Draw(over);
+    QCOMPARE(form.Bar->accessibleDescription(), QStringLiteral("Alice 0%, draw 0%, Bob 100%"));
+    QCOMPARE(form.lblMargin->text(), QStringLiteral("Bob won the game."));
+    QCOMPARE(form.lblOffered->text(), QString());
+}
+
+void TAnalysisDialogTest::MarksCostlyMovesAndTheTutorsAdvice() {
+    TDlgAnalysis form;
+    form.show();
+    form.Draw(GivenAnalysis());
+    const QTableWidget& table = *form.tblReview;
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(table.columnCount(), 7);
+    struct TRow {
+        QStringList Cells;
+        bool Bold;
+    } const rows[] = {
+        {{"1", "Alice", "1 or 2", "1", "2", "73.0", "! costly"}, true},
+        {{"2", "Bob", "2 or 3", "2", "3", "1.3", "against the tutor"}, false},
+        {{"3", "Alice", "1", "1", "\u2014", "\u2014", ""}, false},
+    };
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 7; ++column) {
+            QCOMPARE(Cell(table, row, column), rows[row].Cells[column]);
+            QCOMPARE(table.item(row, column)->font().bold(), rows[row].Bold);
+        }
+    }
+}
+
+// Through the window's own entry point: the figures worked out from the solution. The position
+// is the one of the records tests, (8,4) against (1,4), whose value is 51.5 for player 1.
+void TAnalysisDialogTest::FollowsFromTheSolution() {
+    TGameRecord game;
+    game.Board = BoardWithoutDiversions();
+    game.InProgress = true;
+    TMoveRecord move;
+    move.Player = 2;
+    move.From[0] = {8, 4};
+    move.From[1] = {1, 5};
+    move.Offered = {1, 2};
+    move.Chosen = 1;
+    move.Landed = move.Rest = {1, 4};
+    game.Moves = {move};
+    TDlgAnalysis form;
+    const TAnalysisSource source{
+        &Solution, &game, TAnalysisPosition{{8, 4}, {1, 4}, 1, Options23}, Names, {}};
+    form.ShowAnalysis(source);
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.lblMargin->text(), QStringLiteral("Alice is expected to gain 51.5 points"));
+    QCOMPARE(form.lblOffered->text(), QStringLiteral("2 steps: 0.0; 3 steps: +103.0 \u2014 best"));
+    QCOMPARE(form.Bar->accessibleDescription(), QStringLiteral("Alice 75%, draw 0%, Bob 25%"));
+    QCOMPARE(form.Chart->Series().size(), std::size_t(2));
+    QCOMPARE(form.tblReview->rowCount(), 1);
+}
+
+void TAnalysisDialogTest::HiddenUpdatesDoNothing() {
+    TGameRecord game;
+    game.Board = BoardWithoutDiversions();
+    game.InProgress = true;
+    const TAnalysisSource source{
+        &Solution, &game, TAnalysisPosition{{8, 4}, {1, 4}, 1, Options12}, Names, {}};
+    int pictures = 0;
+    TDlgAnalysis form;
+    form.SetPictureSource([&](int) {
+        ++pictures;
+        return TBoardPicture{};
+    });
+    form.Follow(source);
+    QCOMPARE(form.lblMargin->text(), QString());
+    QVERIFY(form.Chart->Series().empty());
+
+    // Shown, then closed: what it showed stays, and nothing is drawn until it is shown again.
+    form.ShowAnalysis(source);
+    QCOMPARE(form.Chart->Series().size(), std::size_t(1));
+    form.cmdClose->click();
+    QVERIFY(!form.isVisible());
+    TMoveRecord move;
+    move.Player = 1;
+    move.From[0] = {8, 4};
+    move.From[1] = {1, 4};
+    move.Offered = {1, 2};
+    move.Chosen = 2;
+    move.Landed = move.Rest = {8, 2};
+    game.Moves = {move};
+    form.Follow(source);
+    QCOMPARE(form.Chart->Series().size(), std::size_t(1));
+    QCOMPARE(form.tblReview->rowCount(), 0);
+    QCOMPARE(pictures, 0);
+    form.ShowAnalysis(source);
+    QCOMPARE(form.Chart->Series().size(), std::size_t(2));
+}
+
+void TAnalysisDialogTest::ChosenRowShowsItsBoard() {
+    TGameRecord game;
+    game.Board = BoardWithoutDiversions();
+    for (uint8_t player : {1, 2, 1}) {
+        TMoveRecord move;
+        move.Player = player;
+        move.From[0] = {5, 3};
+        move.From[1] = {3, 3};
+        move.Offered = {2, 3};
+        game.Moves.push_back(move);
+    }
+    std::vector<int> asked;
+    TDlgAnalysis form;
+    form.SetPictureSource([&](int move) {
+        asked.push_back(move);
+        return MovePicture(game, move);
+    });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Draw(GivenAnalysis());
+    QVERIFY(asked.empty());
+    QVERIFY(form.Picture->Picture().Image.isNull());
+
+    form.tblReview->setFocus();
+    QTest::keyClick(form.tblReview, Qt::Key_Down);
+    QCOMPARE(asked, std::vector<int>{0});
+    QCOMPARE(form.Chart->Marked(), 0);
+    QCOMPARE(form.lblPicture->text(), QStringLiteral("Before move 1: Alice offered 1 and 2"));
+    QCOMPARE(form.Picture->Picture().Offered.size(), std::size_t(2));
+    QCOMPARE(form.Picture->Picture().Offered[0], SquareRect({5, 5}));
+    QTest::keyClick(form.tblReview, Qt::Key_Down);
+    QCOMPARE(asked, (std::vector<int>{0, 1}));
+    QCOMPARE(form.Chart->Marked(), 1);
+    QCOMPARE(form.Picture->Picture().Offered[0], SquareRect({3, 1}));
+
+    const QRect third = form.tblReview->visualItemRect(form.tblReview->item(2, 2));
+    QTest::mouseClick(form.tblReview->viewport(), Qt::LeftButton, {}, third.center());
+    QCOMPARE(asked, (std::vector<int>{0, 1, 2}));
+
+    // The next move makes the rows anew; the choice and its picture go.
+    form.Draw(GivenAnalysis());
+    QVERIFY(form.Picture->Picture().Image.isNull());
+    QCOMPARE(form.Chart->Marked(), 3);
+    QCOMPARE(asked.size(), std::size_t(3));
+}
+
+void TAnalysisDialogTest::ButtonsCallTheWindow() {
+    TDlgAnalysis form;
+    int saved = 0;
+    int opened = 0;
+    form.SetRecordCommands([&] { ++saved; }, [&] { ++opened; });
+    form.show();
+    QCOMPARE(form.cmdSave->text(), QStringLiteral("Save game record\u2026"));
+    QCOMPARE(form.cmdOpen->text(), QStringLiteral("Open game record\u2026"));
+    form.cmdSave->click();
+    QCOMPARE(saved, 1);
+    QCOMPARE(opened, 0);
+    form.cmdOpen->click();
+    QCOMPARE(opened, 1);
+    form.cmdClose->click();
+    QVERIFY(!form.isVisible());
+}
+
+void TAnalysisDialogTest::OpensBesideTheGame() {
+    QWidget game;
+    game.setFixedSize(492, 433);
+    const QRect area = game.screen()->availableGeometry();
+    game.move(area.topLeft());
+    game.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game));
+    TGameRecord record;
+    record.InProgress = true;
+    TDlgAnalysis form(&game);
+    form.ShowAnalysis({&Solution, &record, std::nullopt, Names, {}});
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect expected(FrameBeside(area, game.frameGeometry(), form.frameGeometry().size()),
+                         form.frameGeometry().size());
+    QCOMPARE(form.frameGeometry(), expected);
+    QCOMPARE(form.frameGeometry().top(), game.frameGeometry().top());
+    if (area.width() >= game.frameGeometry().width() + form.frameGeometry().width()) {
+        QVERIFY(!form.frameGeometry().intersects(game.frameGeometry()));
+    }
+}
+
+// A game of level 1 against level 4 on a seeded board, shown after half its moves as the window
+// would show it: the chart holds the chances after each move so far, the bar those of the
+// position, and the review marks the costly moves that level 1 made.
+void TAnalysisDialogTest::AMidGameOfASeededBoard() {
+    SetRandSeed(6);
+    THeadlessGame headless(1, 4, "Alice", "Bob");
+    TGameRecord game = headless.PlayGame(1);
+    QVERIFY(game.Moves.size() >= 4);
+    TExactSolution solution;
+    solution.Solve(game.Board);
+    const std::size_t half = game.Moves.size() / 2;
+    const TMoveRecord next = game.Moves[half];
+    game.Moves.resize(half);
+    game.InProgress = true;
+    uint8_t offered = 0;
+    for (uint8_t n : next.Offered) {
+        offered = static_cast<uint8_t>(offered | (1 << n));
+    }
+    TDlgAnalysis form;
+    form.SetPictureSource([&](int move) { return MovePicture(game, move); });
+    const std::set<int> againstTutor{0};
+    form.ShowAnalysis({&solution, &game,
+                       TAnalysisPosition{next.From[0], next.From[1], next.Player, offered}, Names,
+                       againstTutor});
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.Chart->Series().size(), half + 1);
+    const TOutcomeChances now = solution.Chances(next.From[0], next.From[1], next.Player);
+    QCOMPARE(form.Chart->Series().back().Win1, now.Win1);
+    QVERIFY(form.Bar->accessibleDescription().startsWith(
+        QStringLiteral("Alice ") + QString::fromStdString(PercentText(now.Win1))));
+    QCOMPARE(form.tblReview->rowCount(), int(half));
+    QVERIFY(form.lblOffered->text().contains(QStringLiteral("\u2014 best")));
+    const TGameReview review = ReviewGame(game, solution);
+    QVERIFY(std::any_of(review.Moves.begin(), review.Moves.end(),
+                        [](const TMoveReview& m) { return m.Costly(); }));
+    for (int row = 0; row < int(half); ++row) {
+        const bool costly = review.Moves[row].Costly();
+        QCOMPARE(form.tblReview->item(row, 0)->font().bold(), costly);
+        QCOMPARE(Cell(*form.tblReview, row, 6).startsWith(QStringLiteral("! costly")), costly);
+        QCOMPARE(Cell(*form.tblReview, row, 6).endsWith(QStringLiteral("against the tutor")),
+                 row == 0);
+    }
+    form.tblReview->selectRow(int(half) - 1);
+    QVERIFY(!form.Picture->Picture().Image.isNull());
+}
+
+QTEST_MAIN(TAnalysisDialogTest)
+#include "AnalysisDialogTest.moc"
