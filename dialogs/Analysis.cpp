@@ -343,7 +343,7 @@ TDlgAnalysis::TDlgAnalysis(QWidget* parent)
     tblReview->setSelectionMode(QAbstractItemView::SingleSelection);
     tblReview->setWordWrap(false);
     QHeaderView* header = tblReview->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(QHeaderView::Fixed);
     header->setStretchLastSection(true);
     tblReview->verticalHeader()->setDefaultSectionSize(tblReview->fontMetrics().lineSpacing() + 4);
     // Wide enough for every column and the longest note, so that no row scrolls sideways.
@@ -510,6 +510,7 @@ void TDlgAnalysis::FillReview(const TAnalysis& analysis) {
         }
     }
     tblReview->setCurrentCell(-1, -1);
+    tblReview->resizeColumnsToContents();
     lblPicture->setText(Moves.empty() ? QString()
                                       : QStringLiteral("Choose a move to see its board."));
     Picture->SetPicture({});
