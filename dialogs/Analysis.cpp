@@ -343,8 +343,10 @@ TDlgAnalysis::TDlgAnalysis(QWidget* parent)
     tblReview->setSelectionMode(QAbstractItemView::SingleSelection);
     tblReview->setWordWrap(false);
     QHeaderView* header = tblReview->horizontalHeader();
+    // Fitted to their contents once per refill (FillReview): fitted on every change of a cell,
+    // the columns would cost many times the rest of an update. The notes take what is left.
     header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setStretchLastSection(true);
+    header->setSectionResizeMode(tblReview->columnCount() - 1, QHeaderView::Stretch);
     tblReview->verticalHeader()->setDefaultSectionSize(tblReview->fontMetrics().lineSpacing() + 4);
     // Wide enough for every column and the longest note, so that no row scrolls sideways.
     const QFontMetrics fm = tblReview->fontMetrics();
@@ -510,7 +512,11 @@ void TDlgAnalysis::FillReview(const TAnalysis& analysis) {
         }
     }
     tblReview->setCurrentCell(-1, -1);
-    tblReview->resizeColumnsToContents();
+    for (int column = 0; column + 1 < tblReview->columnCount(); ++column) {
+        tblReview->resizeColumnToContents(column);
+    }
+    // The latest move in sight, as the game goes on.
+    tblReview->scrollToBottom();
     lblPicture->setText(Moves.empty() ? QString()
                                       : QStringLiteral("Choose a move to see its board."));
     Picture->SetPicture({});
