@@ -3,6 +3,7 @@
 #include "window/Main2.h"
 
 #include "display/BX4Btn.h"
+#include "game/BoardGeometry.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -123,12 +124,37 @@ void TFormPelta2::QuitClick(QObject*) {
 }
 
 void TFormPelta2::contextMenuEvent(QContextMenuEvent* event) {
-    UpdateCommands();
-    mnuCommands->popup(event->globalPos());
+    // The window system's own event for the Menu key is left to the key press that follows it:
+    // once a menu item has run, the toolkit sends that event to the closed menu, which still
+    // holds the application's focus, so it would open the menu only once.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        OpenCommandsMenu(event->globalPos());
+    }
     event->accept();
 }
 
+void TFormPelta2::OpenCommandsMenu(QPoint at) {
+    UpdateCommands();
+    mnuCommands->popup(at);
+}
+
+QPoint TFormPelta2::KeyboardMenuPoint() const {
+    // The square the keyboard has chosen, while one is on offer to a person; else the middle.
+    QPoint at(PaintBoxWidth / 2, PaintBoxHeight / 2);
+    if (SetUpDone && PersonToMove()) {
+        const platform::TPoint box =
+            PiecePoint(GameState().Caret[ChosenOption == 2 && GameState().Caret[2].X != 0 ? 2 : 1]);
+        at = QPoint(box.X + PieceBoxSize / 2, box.Y + PieceBoxSize / 2);
+    }
+    return pbxPelta->mapToGlobal(at);
+}
+
 void TFormPelta2::keyPressEvent(QKeyEvent* event) {
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (event->key() == Qt::Key_Menu || shiftF10) {
+        OpenCommandsMenu(KeyboardMenuPoint());
+        return;
+    }
     // With Ctrl, Alt or Meta a key belongs to a shortcut, not to the board.
     const bool plain =
         (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;

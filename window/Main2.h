@@ -163,8 +163,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // Keyboard play: the arrow keys and 1 and 2 choose an option, Enter and Space play it.
+    // Keyboard play: the arrow keys and 1 and 2 choose an option, Enter and Space play it; the
+    // Menu key and Shift+F10 open the commands menu.
     void keyPressEvent(QKeyEvent* event) override;
+    // The right button opens the commands menu where it was pressed; the Menu key and Shift+F10
+    // (in keyPressEvent) at KeyboardMenuPoint.
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -176,6 +179,11 @@ private:
     // Greys the buttons that a set-up which stopped part-way left and clears the board.
     void DisableCommands();
     void CreateCommands();
+    // Opens the commands menu at a global point, its items enabled as things stand now.
+    void OpenCommandsMenu(QPoint at);
+    // Where the Menu key and Shift+F10 open it: the keyboard's chosen square, or the board's
+    // middle while no square is on offer to a person.
+    QPoint KeyboardMenuPoint() const;
     // Greys the menu items (and so their shortcuts) that cannot run now and shows the sound state.
     void UpdateCommands();
     // Over an offered square, at client point at of the paint box, the pointer is a pointing

@@ -28,6 +28,8 @@ inline constexpr const char* SettingsSection = "Options";
 // The paint box fills the client area; the drawing area mirrors it pixel for pixel.
 inline constexpr uint16_t PaintBoxWidth = 492;
 inline constexpr uint16_t PaintBoxHeight = 433;
+// The side of the piece box on a square (PiecePoint gives its top-left), where a click plays.
+inline constexpr int16_t PieceBoxSize = 35;
 
 // Palette indices of the screen.
 inline constexpr uint8_t BackgroundIndex = 127;

@@ -259,6 +259,72 @@ private slots:
         QVERIFY(Moved(form, p, home));
     }
 
+    void theMenuKeyAndShiftF10OpenTheMenuEveryTime() {
+        TTestGame game;
+        TFormPelta2& form = game.Form;
+        QVERIFY(WaitingForClick(form));
+        QMenu& menu = *form.mnuCommands;
+        QWindow* window = form.windowHandle();
+        // The keys as the window system gives them: the Menu key comes with a context menu event
+        // of the keyboard for the window, sent first; Shift+F10 is a key alone.
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            if (key == Qt::Key_Menu) {
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+                QApplication::sendEvent(window, &event);
+            }
+            QTest::keyClick(window, key, modifiers);
+        };
+        const auto menuAt = [&](uint8_t option) {
+            return form.pbxPelta->mapToGlobal(SquareCentre(form.GameState().Caret[option]));
+        };
+        // Each way of closing the menu, Escape and an item run from it, then each key again.
+        const struct {
+            Qt::Key Key;
+            Qt::KeyboardModifiers Modifiers;
+            bool ByItem;
+        } rounds[] = {{Qt::Key_Menu, Qt::NoModifier, false},
+                      {Qt::Key_Menu, Qt::NoModifier, true},
+                      {Qt::Key_Menu, Qt::NoModifier, false},
+                      {Qt::Key_F10, Qt::ShiftModifier, true},
+                      {Qt::Key_F10, Qt::ShiftModifier, false}};
+        for (const auto& round : rounds) {
+            press(round.Key, round.Modifiers);
+            const QString key = QKeySequence(round.Key | round.Modifiers).toString();
+            QTRY_VERIFY2(menu.isVisible(), qPrintable(key + QStringLiteral(" opened no menu")));
+            QCOMPARE(menu.pos(), menuAt(1));
+            if (round.ByItem) {
+                menu.setActiveAction(form.mnuSound);
+                QTest::keyClick(&menu, Qt::Key_Return);
+            } else {
+                QTest::keyClick(&menu, Qt::Key_Escape);
+            }
+            QTRY_VERIFY(!menu.isVisible());
+        }
+        QVERIFY(form.SoundOn); // turned off and on again by the items
+
+        // At the square the keyboard has chosen, and F10 alone opens nothing.
+        QTest::keyClick(window, Qt::Key_Right);
+        press(Qt::Key_Menu, Qt::NoModifier);
+        QTRY_VERIFY(menu.isVisible());
+        QCOMPARE(menu.pos(), menuAt(2));
+        QTest::keyClick(&menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu.isVisible());
+        QTest::keyClick(window, Qt::Key_F10);
+        QCoreApplication::processEvents();
+        QVERIFY(!menu.isVisible());
+    }
+
+    void theMenuKeyOpensTheMenuInTheMiddleWithoutAnOffer() {
+        TTestGame game("[Options]\nAutolevel 1=1\nAutolevel 2=1\n");
+        TFormPelta2& form = game.Form;
+        QVERIFY(!form.PersonToMove());
+        QTest::keyClick(form.windowHandle(), Qt::Key_Menu);
+        QTRY_VERIFY(form.mnuCommands->isVisible());
+        QCOMPARE(form.mnuCommands->pos(),
+                 form.pbxPelta->mapToGlobal(QPoint(PaintBoxWidth / 2, PaintBoxHeight / 2)));
+        form.mnuCommands->hide();
+    }
+
     void keyboardPlay() {
         TTestGame<TStepsForm> game;
         TStepsForm& form = game.Form;
