@@ -10,7 +10,7 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     TCommandLine line;
     for (int k = 1; k < argc; ++k) {
         const std::string_view arg = argv[k] != nullptr ? argv[k] : "";
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             line.Action = TCommandLine::TAction::Help;
             return line;
         }
@@ -40,7 +40,7 @@ std::string HelpText() {
            "\n"
            "  --debug-moves  add the hidden debug panel: Tab reaches its buttons, which move a\n"
            "                 piece 1 to 10 steps\n"
-           "  --help         show this help and exit\n"
+           "  -h, --help     show this help and exit\n"
            "  --version      show the version and exit\n";
 }
 

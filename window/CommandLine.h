@@ -12,8 +12,8 @@ struct TCommandLine {
     std::string Unknown;     // TAction::Usage: the first argument not understood
 };
 
-// Reads the arguments after the program name, in order: --help and --version answer at once, the
-// first argument not understood stops the reading with TAction::Usage.
+// Reads the arguments after the program name, in order: --help (or -h) and --version answer at
+// once, the first argument not understood stops the reading with TAction::Usage.
 TCommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // "Usage: pelta [--debug-moves] [--help] [--version]".

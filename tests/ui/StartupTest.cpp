@@ -241,6 +241,8 @@ private slots:
                                    << "";
         QTest::newRow("--help") << QStringList{"--help"} << 0 << usage + "\n"
                                 << "";
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << usage + "\n"
+                            << "";
         QTest::newRow("--debug-moves --help")
             << QStringList{"--debug-moves", "--help"} << 0 << usage + "\n"
             << "";
@@ -275,7 +277,8 @@ private slots:
         QCOMPARE(program.exitCode(), exitCode);
         const QString shown = QString::fromUtf8(program.readAllStandardOutput());
         // Help goes on after its usage line; the rest is whole.
-        QCOMPARE(args.contains("--help") ? shown.left(out.size()) : shown, out);
+        const bool help = args.contains("--help") || args.contains("-h");
+        QCOMPARE(help ? shown.left(out.size()) : shown, out);
         QCOMPARE(QString::fromUtf8(program.readAllStandardError()), err);
         // A message of the program, had it sent one, was in the socket before this one: once this
         // one has come, that one has been read too.

@@ -29,6 +29,8 @@ TEST(CommandLine, ArgumentsInOrder) {
         {{"--debug-moves"}, TAction::Run, true, ""},
         {{"--debug-moves", "--debug-moves"}, TAction::Run, true, ""},
         {{"--help"}, TAction::Help, false, ""},
+        {{"-h"}, TAction::Help, false, ""},
+        {{"--debug-moves", "-h", "--bogus"}, TAction::Help, true, ""},
         {{"--version"}, TAction::Version, false, ""},
         {{"--debug-moves", "--version"}, TAction::Version, true, ""},
         // The first of help and version answers; what follows it is not read.
@@ -37,7 +39,8 @@ TEST(CommandLine, ArgumentsInOrder) {
         // Anything else, Qt's own options and near misses included, is not understood.
         {{"--bogus", "--help"}, TAction::Usage, false, "--bogus"},
         {{"-platform", "offscreen"}, TAction::Usage, false, "-platform"},
-        {{"--debug-moves", "-h"}, TAction::Usage, true, "-h"},
+        {{"--debug-moves", "-v"}, TAction::Usage, true, "-v"},
+        {{"-H"}, TAction::Usage, false, "-H"},
         {{"--Help"}, TAction::Usage, false, "--Help"},
         {{"--debug-moves=1"}, TAction::Usage, false, "--debug-moves=1"},
         {{""}, TAction::Usage, false, ""},
@@ -55,8 +58,8 @@ TEST(CommandLine, ArgumentsInOrder) {
 TEST(CommandLine, TextsAndTheOneLineUsage) {
     EXPECT_EQ(UsageText(), "Usage: pelta [--debug-moves] [--help] [--version]");
     EXPECT_EQ(HelpText().rfind(UsageText() + "\n", 0), 0u);
-    for (const char* option : {"--debug-moves", "--help", "--version"}) {
-        EXPECT_NE(HelpText().find(std::string("  ") + option), std::string::npos) << option;
+    for (const char* option : {"  --debug-moves", "  -h, --help", "  --version"}) {
+        EXPECT_NE(HelpText().find(option), std::string::npos) << option;
     }
     EXPECT_EQ(VersionText(), "pelta 1.0.1");
     EXPECT_EQ(UsageError("-x"),
