@@ -38,6 +38,8 @@ TDlgStatistics::TDlgStatistics(QWidget* parent, TStatistics& statistics)
     tblStatistics->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblStatistics->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblStatistics->setWordWrap(false);
+    // Tab leaves the table for the buttons; the arrow keys move between its rows.
+    tblStatistics->setTabKeyNavigation(false);
     // The name takes what the numbers leave.
     QHeaderView* header = tblStatistics->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -51,7 +53,8 @@ TDlgStatistics::TDlgStatistics(QWidget* parent, TStatistics& statistics)
     cmdClear = new QPushButton(QStringLiteral("Clear statistics\u2026"), this);
     cmdClear->setObjectName(QStringLiteral("cmdClear"));
     cmdClear->setGeometry(8, ClientHeight - 37, 140, 29);
-    cmdClear->setAutoDefault(false);
+    // Enter presses it while it has the focus, as Space does; elsewhere Enter closes.
+    cmdClear->setAutoDefault(true);
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClearClick(); });
 
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
@@ -72,7 +75,6 @@ const QStringList& TDlgStatistics::ColumnTitles() {
 }
 
 int TDlgStatistics::Execute() {
-    FillTable();
     return platform::ShowModal(*this);
 }
 
@@ -98,9 +100,10 @@ void TDlgStatistics::FillTable() {
 }
 
 void TDlgStatistics::cmdClearClick() {
-    const int answer =
-        platform::MessageBox("Clear the statistics of every player? This cannot be undone.",
-                             "Pelta", platform::MB_YESNO | platform::MB_ICONQUESTION);
+    // No is the default: Enter pressed out of habit keeps what cannot be brought back.
+    const int answer = platform::MessageBox(
+        "Clear the statistics of every player? This cannot be undone.", "Pelta",
+        platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
     if (answer != platform::IDYES) {
         return;
     }

@@ -11,10 +11,11 @@ class TStatistics;
 
 class TDlgStatistics : public QDialog {
 public:
-    // The statistics are the window's; the dialog shows them and may clear them.
+    // The statistics are the window's; the dialog shows them as they are when it is made (it is
+    // made for each showing) and may clear them.
     TDlgStatistics(QWidget* parent, TStatistics& statistics);
 
-    // Shows the dialog modally (through the platform's modal seam), filled from the statistics.
+    // Shows the dialog modally (through the platform's modal seam).
     int Execute();
 
     // Event handler of the clear button: asks first, then clears the statistics and the table.

@@ -31,6 +31,10 @@ constexpr uint32_t MB_ICONQUESTION = 0x0020;
 constexpr uint32_t MB_ICONWARNING = 0x0030;
 constexpr uint32_t MB_ICONINFORMATION = 0x0040;
 constexpr uint32_t MB_ICONMASK = 0x00F0;
+// The button that Enter presses: the first unless the second is asked for.
+constexpr uint32_t MB_DEFBUTTON1 = 0x0000;
+constexpr uint32_t MB_DEFBUTTON2 = 0x0100;
+constexpr uint32_t MB_DEFMASK = 0x0F00;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;

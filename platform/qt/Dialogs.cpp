@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <algorithm>
+#include <vector>
+
 namespace platform {
 
 namespace {
@@ -30,20 +33,29 @@ public:
         default:
             break;
         }
+        // The buttons in their order, the first the default unless the flags ask for the second.
+        std::vector<QMessageBox::StandardButton> buttons;
         switch (flags & MB_TYPEMASK) {
         case MB_OKCANCEL:
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            buttons = {QMessageBox::Ok, QMessageBox::Cancel};
             break;
         case MB_YESNO:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            buttons = {QMessageBox::Yes, QMessageBox::No};
             break;
         case MB_YESNOCANCEL:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            buttons = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
             break;
         default:
-            box.setStandardButtons(QMessageBox::Ok);
+            buttons = {QMessageBox::Ok};
             break;
         }
+        QMessageBox::StandardButtons shown;
+        for (const QMessageBox::StandardButton button : buttons) {
+            shown |= button;
+        }
+        box.setStandardButtons(shown);
+        const size_t defaultButton = (flags & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : 0;
+        box.setDefaultButton(buttons[std::min(defaultButton, buttons.size() - 1)]);
         switch (box.exec()) {
         case QMessageBox::Yes:
             return IDYES;

@@ -4,6 +4,7 @@
 #include "statistics/Statistics.h"
 #include "tests/platform/QtTestSupport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -46,6 +47,7 @@ class TStatisticsDialogTest : public QObject {
 private slots:
     void theTableShowsEveryRowInOrder() {
         TStatistics statistics = TwoGames();
+        statistics.Record(Result("bob", "Computer", 3, 2, 0, 112));
         TScriptedSeam seam;
         TDlgStatistics dialog(nullptr, statistics);
         QStringList titles;
@@ -54,8 +56,7 @@ private slots:
         }
         QCOMPARE(titles, (QStringList{"Name", "Against", "Games", "Wins", "Draws", "Losses",
                                       "Points for", "Points against"}));
-        // Shown through the modal seam, filled afresh from the statistics as they are then.
-        statistics.Record(Result("bob", "Computer", 3, 2, 0, 112));
+        // Shown through the modal seam, filled from the statistics.
         std::vector<QStringList> shown;
         bool tableShown = false;
         seam.Script->OnShowModal = [&](QDialog&) {
@@ -87,7 +88,9 @@ private slots:
 
         QTest::mouseClick(dialog.cmdClear, Qt::LeftButton);
         QCOMPARE(seam.Script->Boxes.size(), size_t(1));
-        QCOMPARE(seam.Script->Boxes[0].Flags, platform::MB_YESNO | platform::MB_ICONQUESTION);
+        // It cannot be undone: No is the default.
+        QCOMPARE(seam.Script->Boxes[0].Flags,
+                 platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
         QCOMPARE(seam.Script->Boxes[0].Caption, std::string("Pelta"));
         QVERIFY(!statistics.Rows().empty());
         QCOMPARE(dialog.tblStatistics->rowCount(), 3);
@@ -98,6 +101,45 @@ private slots:
         QVERIFY(dialog.tblStatistics->isHidden());
         QVERIFY(!dialog.lblEmpty->isHidden());
         QVERIFY(!dialog.cmdClear->isEnabled());
+    }
+
+    void tabReachesTheButtons() {
+        // With rows, the table and both buttons in turn; without, the closing button alone.
+        for (const bool rows : {true, false}) {
+            TStatistics statistics = rows ? TwoGames() : TStatistics();
+            TDlgStatistics dialog(nullptr, statistics);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            std::vector<QWidget*> expected{dialog.tblStatistics, dialog.cmdClear, dialog.cmdClose};
+            if (!rows) {
+                expected = {dialog.cmdClose};
+            }
+            expected.front()->setFocus();
+            std::vector<QWidget*> reached;
+            for (size_t k = 0; k < expected.size(); ++k) {
+                reached.push_back(QApplication::focusWidget());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QCOMPARE(reached, expected);
+            QCOMPARE(QApplication::focusWidget(), expected.front()); // and round again
+            QVERIFY(dialog.cmdClose->isDefault());
+        }
+
+        // Enter presses the clear button that has the focus, and closes from the table.
+        TStatistics statistics = TwoGames();
+        TScriptedSeam seam;
+        seam.Script->Answers = {platform::IDNO};
+        TDlgStatistics dialog(nullptr, statistics);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.cmdClear->setFocus();
+        QTest::keyClick(dialog.cmdClear, Qt::Key_Return);
+        QCOMPARE(seam.Script->Boxes.size(), size_t(1));
+        QVERIFY(dialog.isVisible());
+        dialog.tblStatistics->setFocus();
+        QTest::keyClick(dialog.tblStatistics, Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
     void emptyStatisticsShowTheirNote() {

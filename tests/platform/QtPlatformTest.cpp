@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -332,6 +333,37 @@ private slots:
         QCOMPARE(dialog.objectName(), QString("filled"));
         QCOMPARE(seam.Script->Dialogs, (std::vector<std::string>{"Players", "Players"}));
         QVERIFY(!dialog.isVisible());
+    }
+
+    void theStandardBoxAnswersEnterWithItsDefaultButton() {
+        const struct {
+            uint32_t Flags;
+            int Answer;
+        } cases[] = {{MB_OK, IDOK},
+                     {MB_YESNO, IDYES},
+                     {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
+                     {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+                     {MB_YESNOCANCEL | MB_DEFBUTTON2, IDNO}};
+        for (const auto& c : cases) {
+            // Enter once the box is up; a box that never takes it is closed, so nothing blocks.
+            int tries = 0;
+            QTimer press;
+            press.setInterval(20);
+            connect(&press, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr) {
+                    return;
+                }
+                if (++tries > 100) {
+                    box->done(-1);
+                } else if (box->isActiveWindow()) {
+                    QTest::keyClick(box, Qt::Key_Return);
+                }
+            });
+            press.start();
+            QCOMPARE(MessageBox("Clear?", "Pelta", c.Flags), c.Answer);
+            QVERIFY(tries <= 100);
+        }
     }
 
     void exceptionsFromHandlersGiveTheErrorBoxAndTheProgramGoesOn() {
