@@ -1,11 +1,12 @@
 #include "dialogs/FormStyle.h"
 
+#include "platform/qt/WindowPlacement.h"
+
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWidget>
@@ -98,17 +99,5 @@ void FitText(QWidget& control) {
 
 void PlaceForm(QWidget& form, int clientWidth, int clientHeight) {
     form.setFixedSize(clientWidth, clientHeight);
-    CentreForm(form);
-}
-
-void CentreForm(QWidget& form) {
-    if (const QScreen* screen = form.screen()) {
-        // The client area's geometry, not move(): a position given with move() becomes the
-        // frame's corner, and the client area would sit a title bar's height low. Given for the
-        // client area, the window manager puts the frame around it.
-        const QRect area = screen->availableGeometry();
-        form.setGeometry(QRect(QPoint(area.x() + (area.width() - form.width()) / 2,
-                                      area.y() + (area.height() - form.height()) / 2),
-                               form.size()));
-    }
+    platform::CentreOnScreen(form);
 }

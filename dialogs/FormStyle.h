@@ -19,8 +19,6 @@ bool TextFits(const QWidget& control);
 // Keeps the control's geometry and narrows, then shrinks, its font until the caption fits.
 void FitText(QWidget& control);
 
-// Fixes the client size of a top-level form and centres it on its screen. The forms are placed
-// once, when they are made: a dialog the player has moved opens again where it was put.
+// Fixes the client size of a top-level form and centres its frame on its screen. The forms are
+// placed once, when they are made: a dialog the player has moved opens again where it was put.
 void PlaceForm(QWidget& form, int clientWidth, int clientHeight);
-// Centres the client area of a top-level form on its screen, its frame around it.
-void CentreForm(QWidget& form);

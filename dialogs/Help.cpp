@@ -1,7 +1,7 @@
 #include "dialogs/Help.h"
 
 #include "dialogs/FormStyle.h"
-#include "dialogs/Placement.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -61,17 +61,14 @@ void TDlgHelp::PlaceBesideGame() {
     const QWidget* game = parentWidget();
     const QScreen* screen = game != nullptr ? game->screen() : this->screen();
     if (game == nullptr || !game->isVisible() || screen == nullptr) {
-        CentreForm(*this);
+        platform::CentreOnScreen(*this);
         return;
     }
     // Before its first showing the window's own frame is not known; the game's stands in for it.
-    const QMargins margins = FrameMargins(*this);
-    const QPoint frame =
-        FrameBeside(screen->availableGeometry(), game->frameGeometry(), size().grownBy(margins));
-    // Placed by its client area, the frame around it: a position given with move() is taken as
-    // the frame's on the first showing but as the client area's when a hidden window is shown
-    // again.
-    setGeometry(QRect(frame + QPoint(margins.left(), margins.top()), size()));
+    const QSize frameSize = size().grownBy(platform::FrameMargins(*this));
+    platform::SetFrameGeometry(*this, QRect(platform::FrameBeside(screen->availableGeometry(),
+                                                                  game->frameGeometry(), frameSize),
+                                            frameSize));
 }
 
 void TDlgHelp::cmdCloseClick() {

@@ -13,7 +13,7 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/SurfaceWidget.h"
-#include "window/WindowPlacement.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -238,8 +238,13 @@ void TFormPelta2::CreateButtons() {
 }
 
 void TFormPelta2::PlaceFrame() {
-    if (const QScreen* screen = this->screen()) {
-        move(FramePosition(screen->availableGeometry(), frameGeometry().size()));
+    CentreOnScreen(*this);
+}
+
+void TFormPelta2::PlaceFrameOnceKnown() {
+    if (!FramePlaced && isVisible() && frameGeometry().size() != size()) {
+        FramePlaced = true;
+        PlaceFrame();
     }
 }
 
@@ -474,12 +479,7 @@ bool TFormPelta2::event(QEvent* event) {
         break;
     case QEvent::Move:
     case QEvent::Show:
-        // The window system tells the frame's size once the window is shown, at once or with a
-        // move soon after; the frame is placed again then, once.
-        if (!FramePlaced && isVisible() && frameGeometry().size() != size()) {
-            FramePlaced = true;
-            PlaceFrame();
-        }
+        PlaceFrameOnceKnown();
         break;
     default:
         break;
@@ -505,6 +505,7 @@ bool TFormPelta2::eventFilter(QObject* watched, QEvent* event) {
         // Once this paint has reached the screen: what the first frame did not need, then the
         // opening screen.
         Shown = true;
+        PlaceFrameOnceKnown();
         QTimer::singleShot(0, this, [this] {
             if (OnFirstFrame) {
                 Guarded([this] { OnFirstFrame(); });

@@ -173,8 +173,12 @@ protected:
 private:
     void CreateControls();
     void CreateDebugPanel();
-    // Moves the frame inside the screen's available area (see FramePosition).
+    // Centres the frame in the screen's available area (see platform::CentredFrame).
     void PlaceFrame();
+    // The window system tells the frame's size once the window is shown: at once, with a move
+    // soon after, or (when the window manager leaves the client area where it was asked for) by
+    // the first paint. The frame is placed again then, once.
+    void PlaceFrameOnceKnown();
     void CreateButtons();
     // Greys the buttons that a set-up which stopped part-way left and clears the board.
     void DisableCommands();

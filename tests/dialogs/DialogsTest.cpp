@@ -5,9 +5,9 @@
 #include "dialogs/FormStyle.h"
 #include "dialogs/Help.h"
 #include "dialogs/Names.h"
-#include "dialogs/Placement.h"
 #include "dialogs/Players.h"
 #include "platform/core/Exceptions.h"
+#include "platform/qt/WindowPlacement.h"
 #include "tests/platform/QtTestSupport.h"
 
 #include <QCheckBox>
@@ -550,7 +550,7 @@ void TDialogsTest::HelpFrameBeside() {
     QFETCH(QRect, area);
     QFETCH(QRect, game);
     QFETCH(QPoint, expected);
-    QCOMPARE(FrameBeside(area, game, QSize(517, 349)), expected);
+    QCOMPARE(platform::FrameBeside(area, game, QSize(517, 349)), expected);
 }
 
 void TDialogsTest::HelpOpensBesideTheGameEachTime() {
@@ -567,7 +567,7 @@ void TDialogsTest::HelpOpensBesideTheGameEachTime() {
         return QTest::qWaitForWindowExposed(&help);
     };
     QVERIFY(opened());
-    QRect expected(FrameBeside(area, game.frameGeometry(), help.frameGeometry().size()),
+    QRect expected(platform::FrameBeside(area, game.frameGeometry(), help.frameGeometry().size()),
                    help.frameGeometry().size());
     QCOMPARE(help.frameGeometry(), expected);
     QCOMPARE(help.frameGeometry().top(), game.frameGeometry().top());
@@ -579,7 +579,7 @@ void TDialogsTest::HelpOpensBesideTheGameEachTime() {
     game.move(area.right() - game.frameGeometry().width() + 1, area.top() + 40);
     QTRY_COMPARE(game.frameGeometry().right(), area.right());
     QVERIFY(opened());
-    expected = QRect(FrameBeside(area, game.frameGeometry(), help.frameGeometry().size()),
+    expected = QRect(platform::FrameBeside(area, game.frameGeometry(), help.frameGeometry().size()),
                      help.frameGeometry().size());
     QCOMPARE(help.frameGeometry(), expected);
     QCOMPARE(help.frameGeometry().top(), game.frameGeometry().top());

@@ -14,6 +14,7 @@
 #include "platform/qt/SoundPlayer.h"
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/TerminationSignals.h"
+#include "platform/qt/WindowPlacement.h"
 #include "tests/platform/QtTestSupport.h"
 
 #include <QDialog>
@@ -333,6 +334,24 @@ private slots:
         QCOMPARE(dialog.objectName(), QString("filled"));
         QCOMPARE(seam.Script->Dialogs, (std::vector<std::string>{"Players", "Players"}));
         QVERIFY(!dialog.isVisible());
+    }
+
+    void framesAreCentredWhereTheyFitAndKeepTheirTitleOnTheScreen() {
+        const struct {
+            QRect Area;
+            QSize Frame;
+            QPoint Expected;
+        } cases[] = {
+            {QRect(0, 0, 1280, 800), QSize(494, 458), QPoint(393, 171)},
+            {QRect(0, 27, 1280, 773), QSize(494, 458), QPoint(393, 184)},    // a panel above
+            {QRect(1280, 0, 1024, 768), QSize(494, 458), QPoint(1545, 155)}, // a second screen
+            {QRect(0, 0, 1280, 800), QSize(986, 897), QPoint(147, 0)},       // too tall
+            {QRect(0, 0, 800, 600), QSize(986, 897), QPoint(0, 0)},          // too large
+            {QRect(0, 0, 494, 458), QSize(494, 458), QPoint(0, 0)},          // just
+        };
+        for (const auto& c : cases) {
+            QCOMPARE(CentredFrame(c.Area, c.Frame), c.Expected);
+        }
     }
 
     void theStandardBoxAnswersEnterWithItsDefaultButton() {

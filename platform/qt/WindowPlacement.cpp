@@ -1,10 +1,13 @@
-#include "dialogs/Placement.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+
+namespace platform {
 
 namespace {
 
@@ -14,12 +17,21 @@ int Inside(int want, int size, int low, int high) {
     return std::max(low, std::min(want, high - size));
 }
 
+int Centred(int start, int room, int length) {
+    return length <= room ? start + (room - length) / 2 : start;
+}
+
 QMargins OwnFrameMargins(const QWidget& form) {
     const QWindow* window = form.windowHandle();
     return window != nullptr ? window->frameMargins() : QMargins();
 }
 
 } // namespace
+
+QPoint CentredFrame(const QRect& area, QSize frameSize) {
+    return {Centred(area.x(), area.width(), frameSize.width()),
+            Centred(area.y(), area.height(), frameSize.height())};
+}
 
 QPoint FrameBeside(const QRect& area, const QRect& other, QSize frameSize) {
     const int areaRight = area.x() + area.width();
@@ -52,3 +64,19 @@ QMargins FrameMargins(const QWidget& form) {
     }
     return own;
 }
+
+void SetFrameGeometry(QWidget& form, const QRect& frame) {
+    // Not move(): a position given with move() is taken as the frame's on the first showing but
+    // as the client area's when a hidden window is shown again.
+    form.setGeometry(frame.marginsRemoved(FrameMargins(form)));
+}
+
+void CentreOnScreen(QWidget& form) {
+    if (const QScreen* screen = form.screen()) {
+        const QSize frameSize = form.size().grownBy(FrameMargins(form));
+        SetFrameGeometry(form,
+                         QRect(CentredFrame(screen->availableGeometry(), frameSize), frameSize));
+    }
+}
+
+} // namespace platform
