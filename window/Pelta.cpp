@@ -2,11 +2,14 @@
 // without starting the toolkit); then the platform sets itself up, the game runs and the program
 // ends.
 #include "platform/qt/Application.h"
+#include "platform/qt/ScaleFit.h"
 #include "platform/qt/TerminationSignals.h"
 #include "window/CommandLine.h"
+#include "window/PeltaScreen.h"
 #include "window/Startup.h"
 
 #include <iostream>
+#include <memory>
 
 int main(int argc, char** argv) {
     const TCommandLine line = ParseCommandLine(argc, argv);
@@ -25,7 +28,8 @@ int main(int argc, char** argv) {
     }
     // The toolkit sees the program name only: every argument has been read above.
     int toolkitArgc = 1;
-    platform::TApplication app(toolkitArgc, argv);
-    platform::EndOnTerminationSignals(app);
-    return EndPelta(RunPelta(app, line.DebugMoves));
+    const std::unique_ptr<platform::TApplication> app =
+        platform::MakeFittingApplication(toolkitArgc, argv, QSize(PaintBoxWidth, PaintBoxHeight));
+    platform::EndOnTerminationSignals(*app);
+    return EndPelta(RunPelta(*app, line.DebugMoves));
 }

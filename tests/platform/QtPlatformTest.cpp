@@ -10,6 +10,7 @@
 #include "platform/core/Sound.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/Dialogs.h"
+#include "platform/qt/ScaleFit.h"
 #include "platform/qt/SingleInstance.h"
 #include "platform/qt/SoundPlayer.h"
 #include "platform/qt/SurfaceWidget.h"
@@ -352,6 +353,33 @@ private slots:
         for (const auto& c : cases) {
             QCOMPARE(CentredFrame(c.Area, c.Frame), c.Expected);
         }
+    }
+
+    void theFittingScaleFactor() {
+        // The game's client area with a frame of 16 by 48 device pixels.
+        const QSize client(492, 433);
+        const struct {
+            double Requested;
+            QSize Available;
+            double Expected;
+        } cases[] = {
+            {2, QSize(1280, 800), 1.7},     // room for 1.7367
+            {2, QSize(1920, 1080), 2},      // fits
+            {1.33, QSize(1280, 800), 1.33}, // fits, kept as asked
+            {2, QSize(1280, 806), 1.75},    // exactly 1.75
+            {2, QSize(1280, 805), 1.7},     // a pixel short of 1.75
+            {2, QSize(877, 1200), 1.75},    // the width decides
+            {1.5, QSize(1024, 600), 1.25},  // a small laptop
+            {2, QSize(800, 480), 1},        // never below the game's own size
+            {1, QSize(640, 400), 1},        // nothing to shrink
+            {0.5, QSize(640, 400), 0.5},    // asked for below 1: as asked
+        };
+        for (const auto& c : cases) {
+            QCOMPARE(FittingScaleFactor(c.Requested, client, c.Available), c.Expected);
+        }
+        QCOMPARE(ScaleFitMessage(2, 1.7, QSize(1280, 800)),
+                 std::string("pelta: at scale factor 2 the window does not fit the screen's "
+                             "1280x800 pixels; scale factor 1.7 is used"));
     }
 
     void theStandardBoxAnswersEnterWithItsDefaultButton() {
