@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -16,12 +17,15 @@ TDlgHelp::TDlgHelp(QWidget* parent)
     setWindowTitle(QStringLiteral("Rules of Pelta"));
     setFont(SansFont(12));
     setModal(false);
-    PlaceForm(*this, 515, 328);
+    // Resizable, the text reflowing to the width; it opens at the size of the original form.
+    setMinimumSize(MinimumClientSize);
+    resize(ClientSize);
+    platform::CentreOnScreen(*this);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(4, 6, 505, 279);
     Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Keyboard selection gives the read-only text a caret, so the arrow and page keys scroll it.
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -30,9 +34,21 @@ TDlgHelp::TDlgHelp(QWidget* parent)
 
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setGeometry(428, 292, 82, 29);
     cmdClose->setAutoDefault(false);
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdCloseClick(); });
+    LayOut();
+}
+
+void TDlgHelp::resizeEvent(QResizeEvent* event) {
+    LayOut();
+    QDialog::resizeEvent(event);
+}
+
+void TDlgHelp::LayOut() {
+    // At 515 by 328 the text at (4,6), 505 by 279, and the button at (428,292), 82 by 29: the
+    // text takes what the window gains, the button keeps to the bottom right corner.
+    Memo1->setGeometry(4, 6, width() - 4 - TextRightMargin, height() - 6 - TextBottomMargin);
+    cmdClose->setGeometry(width() - 87, height() - 36, 82, 29);
 }
 
 void TDlgHelp::ShowRules() {
@@ -54,7 +70,19 @@ void TDlgHelp::SetMaxLevel(uint8_t maxLevel) {
 }
 
 QString TDlgHelp::ShownText() const {
-    return (RulesText(MaxLevel) + QStringList{QString()} + CommandsText()).join(QLatin1Char('\n'));
+    // One block a paragraph, so that the text edit breaks the lines at the window's width.
+    QStringList blocks;
+    QStringList paragraph;
+    for (const QString& line : RulesText(MaxLevel) + QStringList{QString()} + CommandsText()) {
+        if (line.isEmpty()) {
+            blocks << paragraph.join(QLatin1Char(' ')) << QString();
+            paragraph.clear();
+        } else {
+            paragraph << line;
+        }
+    }
+    blocks << paragraph.join(QLatin1Char(' '));
+    return blocks.join(QLatin1Char('\n'));
 }
 
 void TDlgHelp::PlaceBesideGame() {
@@ -65,10 +93,29 @@ void TDlgHelp::PlaceBesideGame() {
         return;
     }
     // Before its first showing the window's own frame is not known; the game's stands in for it.
-    const QSize frameSize = size().grownBy(platform::FrameMargins(*this));
-    platform::SetFrameGeometry(*this, QRect(platform::FrameBeside(screen->availableGeometry(),
-                                                                  game->frameGeometry(), frameSize),
-                                            frameSize));
+    platform::SetFrameGeometry(*this,
+                               FrameBesideGame(screen->availableGeometry(), game->frameGeometry(),
+                                               size(), platform::FrameMargins(*this)));
+}
+
+QRect TDlgHelp::FrameBesideGame(const QRect& area, const QRect& game, QSize clientSize,
+                                const QMargins& margins) {
+    QSize frame = clientSize.grownBy(margins);
+    const int roomRight = area.x() + area.width() - (game.x() + game.width());
+    const int roomLeft = game.x() - area.x();
+    const int room = std::max(roomRight, roomLeft);
+    if (frame.width() > room && room >= NarrowestBeside) {
+        // Narrowed to the room on that side, and taller by as much as the text needs to show as
+        // much of the rules as before, within the screen.
+        const int width = room - margins.left() - margins.right();
+        const int textWidth = clientSize.width() - 4 - TextRightMargin;
+        const int textHeight = clientSize.height() - 6 - TextBottomMargin;
+        const int narrowText = width - 4 - TextRightMargin;
+        const int tallText = (textHeight * textWidth + narrowText - 1) / narrowText;
+        const int highest = area.height() - margins.top() - margins.bottom();
+        frame = QSize(width, std::min(tallText + 6 + TextBottomMargin, highest)).grownBy(margins);
+    }
+    return {platform::FrameBeside(area, game, frame), frame};
 }
 
 void TDlgHelp::cmdCloseClick() {

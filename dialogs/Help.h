@@ -1,8 +1,12 @@
-// The rules window: the rules of the game in a read-only scrolling text. It is modeless, stays open
-// beside the game, and keeps its scroll position while it is hidden.
+// The rules window: the rules of the game in a read-only scrolling text, its lines broken at the
+// window's width. It is modeless, opens beside the game, can be resized, and keeps its scroll
+// position while it is hidden.
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 
 #include <cstdint>
@@ -28,10 +32,32 @@ public:
     // The paragraph after the rules on the commands menu, its keys and keyboard play.
     static const QStringList& CommandsText();
 
+    // Where the window goes and how large it is, as a frame: beside the game's frame when it fits
+    // on a side (see platform::FrameBeside); when it does not but a side has NarrowestBeside
+    // pixels of room, as wide as that room and taller as the narrower text needs; else as
+    // FrameBeside puts it, covering as little of the game as it can.
+    static QRect FrameBesideGame(const QRect& area, const QRect& game, QSize clientSize,
+                                 const QMargins& margins);
+
+    // The size the window opens at, the least it can be made, and the least room beside the
+    // game it is narrowed to.
+    static constexpr QSize ClientSize{515, 328};
+    static constexpr QSize MinimumClientSize{300, 200};
+    static constexpr int NarrowestBeside = 320;
+
     QPlainTextEdit* Memo1;
     QPushButton* cmdClose;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The text's margins on the right and at the bottom, where the button is.
+    static constexpr int TextRightMargin = 6;
+    static constexpr int TextBottomMargin = 43;
+
+    // The text fills the window but for the row of the button, at the bottom right.
+    void LayOut();
     // Each opening puts the window beside the game's (frames counted), where it covers as little
     // of the board as the screen allows.
     void PlaceBesideGame();

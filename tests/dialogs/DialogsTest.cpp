@@ -120,10 +120,13 @@ private slots:
 
     void HelpRulesText_data();
     void HelpRulesText();
+    void HelpResizedReflowsItsText();
     void HelpModelessAndBroughtForward();
     void HelpKeepsScrollPosition();
     void HelpFrameBeside_data();
     void HelpFrameBeside();
+    void HelpNarrowedBesideTheGame_data();
+    void HelpNarrowedBesideTheGame();
     void HelpOpensBesideTheGameEachTime();
 
     void AboutAddressSelectedOnClick();
@@ -474,25 +477,61 @@ void TDialogsTest::HelpRulesText() {
     QVERIFY(text.contains(QStringLiteral("the \"Players\" button")));
     QVERIFY(!text.contains(QStringLiteral("set-name")));
 
-    // Shown as those 32 lines, an empty one and the paragraph on the commands: none wraps in the
-    // window's width.
+    // Shown as its paragraphs and the one on the commands, each a block of its lines joined,
+    // empty blocks between them, broken into lines at the window's width.
     TDlgHelp help;
     help.SetMaxLevel(static_cast<uint8_t>(maxLevel));
     help.ShowRules();
     QVERIFY(QTest::qWaitForWindowExposed(&help));
-    QCOMPARE(help.Memo1->toPlainText(),
-             (lines + QStringList{QString()} + TDlgHelp::CommandsText()).join(QLatin1Char('\n')));
-    QTextDocument* document = help.Memo1->document();
-    QCOMPARE(document->blockCount(), 32 + 1 + int(TDlgHelp::CommandsText().size()));
-    // The text edit lays out only the blocks it has shown; the rest are laid out here.
-    const auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
-    QVERIFY(layout != nullptr);
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        layout->ensureBlockLayout(block);
-        QVERIFY2(block.layout()->lineCount() == 1, qPrintable(block.text()));
+    QStringList blocks;
+    for (const QString& paragraph : (lines + QStringList{QString()} + TDlgHelp::CommandsText())
+                                        .join(QLatin1Char('\n'))
+                                        .split(QStringLiteral("\n\n"))) {
+        blocks << QString(paragraph).replace(QLatin1Char('\n'), QLatin1Char(' '));
     }
+    QCOMPARE(help.Memo1->toPlainText(), blocks.join(QStringLiteral("\n\n")));
+    QCOMPARE(help.Memo1->document()->blockCount(), 2 * 8 - 1);
+    QCOMPARE(help.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QVERIFY(help.Memo1->isReadOnly());
     QVERIFY(help.Memo1->verticalScrollBar()->maximum() > 0); // the rules scroll
+}
+
+void TDialogsTest::HelpResizedReflowsItsText() {
+    TDlgHelp help;
+    help.ShowRules();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QCOMPARE(help.Memo1->geometry(), QRect(4, 6, 505, 279));
+    QCOMPARE(help.cmdClose->geometry(), QRect(428, 292, 82, 29));
+    // The lines of every block of the text at the window's present width.
+    auto lineCount = [&] {
+        QTextDocument* document = help.Memo1->document();
+        const auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
+        int count = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            layout->ensureBlockLayout(block);
+            const QTextLayout* lines = block.layout();
+            for (int k = 0; k < lines->lineCount(); ++k) {
+                // No line reaches past the text's width: no word is cut off at the edge.
+                const qreal width = help.Memo1->viewport()->width();
+                if (lines->lineAt(k).naturalTextWidth() > width) {
+                    return -1;
+                }
+            }
+            count += lines->lineCount();
+        }
+        return count;
+    };
+    const int wide = lineCount();
+    QVERIFY(wide >= 32);
+    help.resize(320, 500);
+    QCOMPARE(help.size(), QSize(320, 500));
+    QTRY_COMPARE(help.Memo1->geometry(), QRect(4, 6, 310, 451));
+    QCOMPARE(help.cmdClose->geometry(), QRect(233, 464, 82, 29));
+    const int narrow = lineCount();
+    QVERIFY2(narrow > wide * 3 / 2, qPrintable(QStringLiteral("%1 %2").arg(wide).arg(narrow)));
+    QVERIFY(!help.Memo1->horizontalScrollBar()->isVisible());
+    help.resize(100, 100);
+    QCOMPARE(help.size(), TDlgHelp::MinimumClientSize);
 }
 
 void TDialogsTest::HelpModelessAndBroughtForward() {
@@ -551,6 +590,31 @@ void TDialogsTest::HelpFrameBeside() {
     QFETCH(QRect, game);
     QFETCH(QPoint, expected);
     QCOMPARE(platform::FrameBeside(area, game, QSize(517, 349)), expected);
+}
+
+void TDialogsTest::HelpNarrowedBesideTheGame_data() {
+    QTest::addColumn<QRect>("game");
+    QTest::addColumn<QRect>("expected");
+    // A 1280 by 800 screen, the game's frame 494 by 454 and the rules window's margins 1, 20, 1,
+    // 1: its frame is 517 by 349 at its own size, and its text 505 by 279.
+    QTest::newRow("right, at its size") << QRect(0, 0, 494, 454) << QRect(494, 0, 517, 349);
+    QTest::newRow("centred game: narrowed to the right's 393, taller")
+        << QRect(393, 173, 494, 454) << QRect(887, 173, 393, 440);
+    QTest::newRow("more room on the left") << QRect(500, 173, 494, 454) << QRect(0, 173, 500, 359);
+    QTest::newRow("just 320 on the right")
+        << QRect(300, 100, 660, 454) << QRect(960, 100, 320, 528);
+    QTest::newRow("taller kept on the screen")
+        << QRect(300, 500, 660, 300) << QRect(960, 272, 320, 528);
+    QTest::newRow("319 on either side: as before, against the right edge")
+        << QRect(319, 173, 642, 454) << QRect(763, 173, 517, 349);
+}
+
+void TDialogsTest::HelpNarrowedBesideTheGame() {
+    QFETCH(QRect, game);
+    QFETCH(QRect, expected);
+    QCOMPARE(TDlgHelp::FrameBesideGame(QRect(0, 0, 1280, 800), game, TDlgHelp::ClientSize,
+                                       QMargins(1, 20, 1, 1)),
+             expected);
 }
 
 void TDialogsTest::HelpOpensBesideTheGameEachTime() {
@@ -745,12 +809,18 @@ void TDialogsTest::FormsCaptionsSizesAndTexts() {
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QCOMPARE(form->size(), size);
-    QCOMPARE(form->minimumSize(), size); // not resizable
-    QCOMPARE(form->maximumSize(), size);
-    // The client area in the middle of the screen, the frame around it.
+    // Not resizable, but for the rules window, which reflows its text.
+    if (dynamic_cast<TDlgHelp*>(form.get()) != nullptr) {
+        QCOMPARE(form->minimumSize(), TDlgHelp::MinimumClientSize);
+        QVERIFY(form->maximumWidth() > 2000 && form->maximumHeight() > 2000);
+    } else {
+        QCOMPARE(form->minimumSize(), size);
+        QCOMPARE(form->maximumSize(), size);
+    }
+    // The frame in the middle of the screen, the client area inside it.
     const QPoint centre = form->screen()->availableGeometry().center();
-    QVERIFY(std::abs(form->geometry().center().x() - centre.x()) <= 1);
-    QVERIFY(std::abs(form->geometry().center().y() - centre.y()) <= 1);
+    QVERIFY(std::abs(form->frameGeometry().center().x() - centre.x()) <= 1);
+    QVERIFY(std::abs(form->frameGeometry().center().y() - centre.y()) <= 1);
     QVERIFY(form->frameGeometry().contains(form->geometry()));
     // Every caption is drawn whole inside its control, and every control lies inside the form.
     for (const QWidget* control : form->findChildren<QWidget*>()) {
