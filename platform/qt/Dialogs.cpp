@@ -1,5 +1,6 @@
 #include "platform/qt/Dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QString>
@@ -71,7 +72,18 @@ public:
         }
     }
 
-    int ShowModal(QDialog& dialog) override { return dialog.exec(); }
+    int ShowModal(QDialog& dialog) override {
+        const int result = dialog.exec();
+        // The window below a modal form has the focus again once the form has closed, also where
+        // no window manager hands it back (the form may still count as active at this moment).
+        QWidget* owner =
+            dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : nullptr;
+        const QWidget* active = QApplication::activeWindow();
+        if (owner != nullptr && owner->isVisible() && (active == nullptr || active == &dialog)) {
+            owner->activateWindow();
+        }
+        return result;
+    }
 };
 
 std::unique_ptr<TModalHandler>& Handler() {
