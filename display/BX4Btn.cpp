@@ -219,6 +219,19 @@ void TBX4Button::PaintSurface(const TRect& clip) {
     }
 }
 
+void TBX4Button::Press() {
+    if (!isEnabled()) {
+        return;
+    }
+    MouseDown(Qt::LeftButton);
+    try {
+        Click();
+    } catch (...) {
+        ReportClickError();
+    }
+    MouseUp(Qt::LeftButton);
+}
+
 void TBX4Button::Click() {
     if (OnClick) {
         OnClick(this);

@@ -53,6 +53,10 @@ public:
     int16_t Width() const { return static_cast<int16_t>(BoundsRect.Width()); }
     int16_t Height() const { return static_cast<int16_t>(BoundsRect.Height()); }
 
+    // A press of the left button released inside, as an assistive tool's press action gives it:
+    // the faces change as for a click and the click handler runs. Nothing while disabled.
+    void Press();
+
     // The hint shown as a tooltip while ShowHint is on.
     void SetHint(const std::string& hint);
     void SetShowHint(bool show);

@@ -14,6 +14,7 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/WindowPlacement.h"
+#include "window/Accessibility.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -71,6 +72,7 @@ TFormPelta2::TFormPelta2(QWidget* parent, bool debugMoves)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FormPelta2"));
+    InstallAccessibility();
     setWindowTitle(QStringLiteral("Pelta 1.0"));
     setFont(SansFont(12));
     CreateControls();
@@ -125,6 +127,7 @@ void TFormPelta2::CreateControls() {
         // trip to the window system, so only when the offer has changed under it.
         if (State.Caret != CursorCaret) {
             CursorCaret = State.Caret;
+            OffersChanged(*this);
             if (pbxPelta->underMouse()) {
                 UpdateBoardCursor(pbxPelta->mapFromGlobal(QCursor::pos()));
             }
@@ -234,6 +237,14 @@ void TFormPelta2::CreateButtons() {
     for (const auto& [button, hint] : hints) {
         button->SetHint(hint);
         button->SetShowHint(true);
+    }
+    // The captions of their faces, for a screen reader; the hints are their descriptions.
+    const std::pair<TBX4Button*, const char*> captions[] = {
+        {NamesButton.get(), "Players"}, {NewGameButton.get(), "New game"},
+        {RulesButton.get(), "Rules"},   {AboutButton.get(), "About"},
+        {ResetButton.get(), "Reset"},   {SoundButton.get(), "Sound"}};
+    for (const auto& [button, caption] : captions) {
+        button->setAccessibleName(QString::fromLatin1(caption));
     }
 }
 
@@ -494,10 +505,8 @@ bool TFormPelta2::eventFilter(QObject* watched, QEvent* event) {
     if (watched == pbxPelta && (event->type() == QEvent::MouseButtonPress ||
                                 event->type() == QEvent::MouseButtonDblClick)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (SetUpDone && mouse->button() != Qt::RightButton) {
-            const TPoint p = TSurfaceWidget::SurfacePoint(mouse->position());
-            Guarded([this, p] { pbxPeltaMouseDown(p.X, p.Y); });
-            UpdateCommands();
+        if (mouse->button() != Qt::RightButton) {
+            ClickBoard(TSurfaceWidget::SurfacePoint(mouse->position()));
         }
         return true;
     }
@@ -517,6 +526,26 @@ bool TFormPelta2::eventFilter(QObject* watched, QEvent* event) {
         UpdateBoardCursor(static_cast<QMouseEvent*>(event)->position());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TFormPelta2::ClickBoard(TPoint at) {
+    if (SetUpDone) {
+        Guarded([this, at] { pbxPeltaMouseDown(at.X, at.Y); });
+        UpdateCommands();
+    }
+}
+
+void TFormPelta2::DrawStatusLine(const std::string& text) {
+    TPeltaScreen::DrawStatusLine(text);
+    if (text != StatusText) {
+        StatusText = text;
+        StatusChanged(*this);
+    }
+}
+
+void TFormPelta2::DrawScorePanel() {
+    TPeltaScreen::DrawScorePanel();
+    ScoresChanged(*this);
 }
 
 void TFormPelta2::UpdateBoardCursor(QPointF at) {

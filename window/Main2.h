@@ -96,6 +96,13 @@ public:
     // The move driver; a command deferred during the computer's search runs once its move has
     // been scripted.
     void MovePiece(uint8_t steps) override;
+    // A press on the board at a point of the paint box, from the mouse or an assistive tool.
+    void ClickBoard(platform::TPoint at);
+    // The status line and the score panel, drawn and told to a screen reader.
+    void DrawStatusLine(const std::string& text) override;
+    void DrawScorePanel() override;
+    // What the status line shows now: the board's name for a screen reader.
+    std::string StatusText;
 
     // The controls. Qt frees the widgets with the form; the image buttons are the form's own. The
     // debug panel and its controls are null without --debug-moves.

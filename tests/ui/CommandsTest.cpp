@@ -7,6 +7,7 @@
 #include "imagelib/BX4Lib.h"
 #include "platform/core/Graphics.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -274,8 +275,12 @@ private slots:
             }
             QTest::keyClick(window, key, modifiers);
         };
+        // At the middle of the option's square, or as far left of it as the screen's edge needs.
         const auto menuAt = [&](uint8_t option) {
-            return form.pbxPelta->mapToGlobal(SquareCentre(form.GameState().Caret[option]));
+            const QPoint at =
+                form.pbxPelta->mapToGlobal(SquareCentre(form.GameState().Caret[option]));
+            const QRect screen = menu.screen()->availableGeometry();
+            return QPoint(std::min(at.x(), screen.x() + screen.width() - menu.width()), at.y());
         };
         // Each way of closing the menu, Escape and an item run from it, then each key again.
         const struct {
@@ -323,6 +328,57 @@ private slots:
         QCOMPARE(form.mnuCommands->pos(),
                  form.pbxPelta->mapToGlobal(QPoint(PaintBoxWidth / 2, PaintBoxHeight / 2)));
         form.mnuCommands->hide();
+    }
+
+    void theBoardAsAScreenReaderSeesIt() {
+        TTestGame<TStepsForm> game("[Options]\nPlayerName 1=Ann\nAutolevel 2=3\n");
+        TStepsForm& form = game.Form;
+        TFakeClock clock;
+        QVERIFY(TickUntil(form, clock,
+                          [&] { return WaitingForClick(form) && form.GameState().Turn == 1; }));
+        QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form.pbxPelta);
+        QVERIFY(board != nullptr);
+        QCOMPARE(board->role(), QAccessible::Canvas);
+        QCOMPARE(board->text(QAccessible::Name), QStringLiteral("Ann to move"));
+        // The score panel, then the offered squares, each named with its count and square.
+        QCOMPARE(board->childCount(), 3);
+        QAccessibleInterface* score = board->child(0);
+        QCOMPARE(score->role(), QAccessible::StaticText);
+        QCOMPARE(score->text(QAccessible::Name),
+                 QStringLiteral("Ann 0, Player 2 (computer, level 3) 0"));
+        for (int k = 1; k <= 2; ++k) {
+            QAccessibleInterface* offer = board->child(k);
+            QCOMPARE(offer->role(), QAccessible::Button);
+            QCOMPARE(board->indexOfChild(offer), k);
+            const int steps = form.GameState().FirstOption + k - 1;
+            QCOMPARE(offer->text(QAccessible::Name), QStringLiteral("%1 %2, to lane %3 row %4")
+                                                         .arg(steps)
+                                                         .arg(steps == 1 ? "step" : "steps")
+                                                         .arg(form.GameState().Caret[k].X)
+                                                         .arg(form.GameState().Caret[k].Y));
+            const QPoint centre = offer->rect().center();
+            QCOMPARE(board->childAt(centre.x(), centre.y()), offer);
+        }
+        // Pressed, the second plays as a click on it does.
+        const TPoint from = form.GameState().PiecePos[1];
+        board->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(Moved(form, 1, from));
+        QCOMPARE(int(form.Played.back()), form.GameState().FirstOption + 1);
+
+        // The image buttons: their captions as names, their hints as descriptions; a press clicks.
+        QAccessibleInterface* reset = QAccessible::queryAccessibleInterface(form.ResetButton.get());
+        QCOMPARE(reset->role(), QAccessible::Button);
+        QCOMPARE(reset->text(QAccessible::Name), QStringLiteral("Reset"));
+        QCOMPARE(reset->text(QAccessible::Description), QStringLiteral("Reset scores to 0"));
+        form.State.Score = {0, 5, 5};
+        reset->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(form.GameState().Score[1], uint16_t(0));
+        QAccessibleInterface* sound = QAccessible::queryAccessibleInterface(form.SoundButton.get());
+        QCOMPARE(sound->text(QAccessible::Name), QStringLiteral("Sound"));
+        QVERIFY(sound->state().checkable && sound->state().checked);
+        sound->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(!form.SoundOn);
+        QVERIFY(!sound->state().checked);
     }
 
     void keyboardPlay() {

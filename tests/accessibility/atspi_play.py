@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""The game as a screen reader sees it, through AT-SPI: the opening About box is closed with its
+OK button's action, the board is found by its role and named with the status line, the score
+panel and the six image buttons carry their names and descriptions, and pressing an offered
+square through its action plays it: the board's name turns to the other player and the
+accessible-name event for it arrives.
+
+Run inside a private D-Bus session on an X server (see run_atspi_test.sh):
+    atspi_play.py PROGRAM_DIR
+Exits 0 when every check passes, 1 with a message on the first that fails, 77 when AT-SPI's
+Python bindings are missing."""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+try:
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import GLib
+    import pyatspi
+except (ImportError, ValueError) as error:
+    print(f"skipped: AT-SPI's Python bindings are missing ({error})")
+    sys.exit(77)
+
+TIMEOUT = 20.0  # seconds for each thing awaited
+OFFER = re.compile(r"^(\d+) steps?, to lane (\d) row (\d)$")
+BUTTONS = {
+    "Players": "Set player names and auto-play mode",
+    "New game": "Abandon this game, start a new one",
+    "Rules": "Explain the rules",
+    "About": "Display the About dialog",
+    "Reset": "Reset scores to 0",
+    "Sound": "Toggle sound effects",
+}
+
+
+class Failure(Exception):
+    pass
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def wait_for(what, probe, timeout=TIMEOUT):
+    """Calls probe until it returns something true, and returns that; fails naming what."""
+    end = time.monotonic() + timeout
+    last_error = None
+    while time.monotonic() < end:
+        pump()
+        try:
+            found = probe()
+            if found:
+                return found
+        except Exception as error:  # the tree changes under us while it is read
+            last_error = error
+        time.sleep(0.05)
+    detail = f" (last error: {last_error})" if last_error else ""
+    raise Failure(f"timed out after {timeout:.0f} s waiting for {what}{detail}")
+
+
+def descendants(node, depth=0):
+    if node is None or depth > 12:
+        return
+    yield node
+    for k in range(node.childCount):
+        yield from descendants(node.getChildAtIndex(k), depth + 1)
+
+
+def find(root, role, name=None):
+    for node in descendants(root):
+        if node.getRole() == role and (name is None or name(node.name)):
+            return node
+    return None
+
+
+def press(node):
+    action = node.queryAction()
+    names = [action.getName(k) for k in range(action.nActions)]
+    if "Press" not in names and "press" not in names:
+        raise Failure(f"'{node.name}' has no press action, only {names}")
+    index = names.index("Press") if "Press" in names else names.index("press")
+    if not action.doAction(index):
+        raise Failure(f"the press action of '{node.name}' failed")
+
+
+def game_application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for k in range(desktop.childCount):
+        app = desktop.getChildAtIndex(k)
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def check(game_pid):
+    app = wait_for("the game on the accessibility bus", lambda: game_application(game_pid))
+
+    about = wait_for("the About box", lambda: find(app, pyatspi.ROLE_DIALOG,
+                                                   lambda n: n == "About Pelta"))
+    ok = wait_for("the About box's OK button",
+                  lambda: find(about, pyatspi.ROLE_PUSH_BUTTON, lambda n: n == "OK"))
+    press(ok)
+
+    board = wait_for("the board, named with a turn",
+                     lambda: find(app, pyatspi.ROLE_CANVAS, lambda n: n.endswith(" to move")))
+    status = board.name
+    if status not in ("Player 1 to move", "Player 2 to move"):
+        raise Failure(f"the board is named '{status}', not a player to move")
+    other = "Player 2 to move" if status == "Player 1 to move" else "Player 1 to move"
+
+    score = find(board, pyatspi.ROLE_LABEL)
+    if score is None or score.name != "Player 1 0, Player 2 0":
+        raise Failure(f"the score panel reads '{score.name if score else None}'")
+
+    for caption, hint in BUTTONS.items():
+        roles = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
+        button = next((node for node in descendants(app)
+                       if node.getRole() in roles and node.name == caption), None)
+        if button is None:
+            raise Failure(f"no button named '{caption}'")
+        if button.description != hint:
+            raise Failure(f"the '{caption}' button is described as '{button.description}'")
+
+    offers = [node for node in descendants(board) if node.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+    names = [node.name for node in offers]
+    if not 1 <= len(offers) <= 2 or not all(OFFER.match(name) for name in names):
+        raise Failure(f"the offered squares read {names}")
+
+    names_told = []
+
+    def on_name(event):
+        if event.source == board:
+            names_told.append(event.source.name)
+
+    pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+    press(offers[0])
+    wait_for(f"the board to be named '{other}' after '{names[0]}' was pressed",
+             lambda: board.name == other)
+    wait_for("the accessible-name event of the board", lambda: other in names_told, 5.0)
+    pyatspi.Registry.deregisterEventListener(on_name, "object:property-change:accessible-name")
+    print(f"read '{status}', pressed '{names[0]}', read '{other}'")
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    program_dir = sys.argv[1]
+    with tempfile.TemporaryDirectory() as scratch:
+        # A copy of the program directory, so that the settings written at the end are the
+        # copy's, with instant animation so that a move is over at once.
+        game_dir = os.path.join(scratch, "bin")
+        os.makedirs(game_dir)
+        for name in ("pelta", "pelta.bx4", "chord.wav", "ouch.wav", "bugle.wav", "gong.wav"):
+            shutil.copy2(os.path.join(program_dir, name), game_dir)
+        with open(os.path.join(game_dir, "pelta.ini"), "w") as ini:
+            ini.write("[Options]\nAnimation=instant\nSound On=0\n")
+        runtime = os.path.join(scratch, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
+                   ASAN_OPTIONS="detect_leaks=0")
+        env.pop("QT_SCALE_FACTOR", None)
+        game = subprocess.Popen([os.path.join(game_dir, "pelta")], env=env)
+        try:
+            check(game.pid)
+        except Failure as failure:
+            print(f"FAIL: {failure}")
+            return 1
+        finally:
+            game.send_signal(signal.SIGTERM)
+            try:
+                game.wait(10)
+            except subprocess.TimeoutExpired:
+                game.kill()
+                game.wait()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,15 @@
+// What a screen reader sees of the main window, through the toolkit's accessibility interfaces:
+// the board's paint box, named with the status line and told when it changes, holding the score
+// panel as a label and the offered squares as buttons that play as a click; the image buttons as
+// buttons named with their captions, their hints as descriptions.
+#pragma once
+
+class TFormPelta2;
+
+// Installs the interfaces for the board and the image buttons (once; later calls do nothing).
+void InstallAccessibility();
+
+// Tell a screen reader that the status line, the score panel or the offered squares changed.
+void StatusChanged(TFormPelta2& form);
+void ScoresChanged(TFormPelta2& form);
+void OffersChanged(TFormPelta2& form);
