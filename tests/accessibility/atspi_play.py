@@ -167,8 +167,7 @@ def main():
         runtime = os.path.join(scratch, "runtime")
         os.makedirs(runtime, mode=0o700)
         env = dict(os.environ, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
-                   ASAN_OPTIONS="detect_leaks=0")
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         env.pop("QT_SCALE_FACTOR", None)
         game = subprocess.Popen([os.path.join(game_dir, "pelta")], env=env)
         try:
@@ -177,12 +176,17 @@ def main():
             print(f"FAIL: {failure}")
             return 1
         finally:
+            # Ended as the end of a session ends it: the settings saved, status 0.
             game.send_signal(signal.SIGTERM)
             try:
-                game.wait(10)
+                status = game.wait(20)
             except subprocess.TimeoutExpired:
                 game.kill()
                 game.wait()
+                status = "none: it did not end within 20 s of SIGTERM"
+        if status != 0:
+            print(f"FAIL: the game ended with status {status}")
+            return 1
     return 0
 
 
