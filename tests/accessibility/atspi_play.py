@@ -5,13 +5,15 @@ panel and the six image buttons carry their names and descriptions, and pressing
 square through its action plays it: the board's name turns to the other player and the
 accessible-name event for it arrives.
 
-Run inside a private D-Bus session on an X server (see run_atspi_test.sh):
+Run inside a private D-Bus session (see run_atspi_test.sh); it starts a virtual X server of its
+own, 1280x800:
     atspi_play.py PROGRAM_DIR
 Exits 0 when every check passes, 1 with a message on the first that fails, 77 when AT-SPI's
 Python bindings are missing."""
 
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -101,8 +103,34 @@ def game_application(pid):
     return None
 
 
-def check(game_pid):
-    app = wait_for("the game on the accessibility bus", lambda: game_application(game_pid))
+def start_x_server():
+    """A virtual X server on a free display, which it names once it takes connections."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    end = time.monotonic() + TIMEOUT
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], max(0.0, end - time.monotonic()))
+        chunk = os.read(read_end, 16) if ready else b""
+        if not chunk:
+            server.kill()
+            server.wait()
+            raise Failure("the virtual X server did not start")
+        number += chunk
+    os.close(read_end)
+    return server, ":" + number.decode().strip()
+
+
+def check(game):
+    def running_game():
+        if game.poll() is not None:
+            raise Failure(f"the game ended with status {game.returncode} before it was found")
+        return game_application(game.pid)
+
+    app = wait_for("the game on the accessibility bus", running_game)
 
     about = wait_for("the About box", lambda: find(app, pyatspi.ROLE_DIALOG,
                                                    lambda n: n == "About Pelta"))
@@ -169,9 +197,14 @@ def main():
         env = dict(os.environ, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         env.pop("QT_SCALE_FACTOR", None)
+        try:
+            server, env["DISPLAY"] = start_x_server()
+        except Failure as failure:
+            print(f"FAIL: {failure}")
+            return 1
         game = subprocess.Popen([os.path.join(game_dir, "pelta")], env=env)
         try:
-            check(game.pid)
+            check(game)
         except Failure as failure:
             print(f"FAIL: {failure}")
             return 1
@@ -184,6 +217,8 @@ def main():
                 game.kill()
                 game.wait()
                 status = "none: it did not end within 20 s of SIGTERM"
+            server.terminate()
+            server.wait()
         if status != 0:
             print(f"FAIL: the game ended with status {status}")
             return 1
