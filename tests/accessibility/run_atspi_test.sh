@@ -12,4 +12,8 @@ done
 # The system's Python, which the Debian package of the AT-SPI bindings is for.
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
-exec dbus-run-session -- "$python" "$(dirname "$0")/atspi_play.py" "$1"
+# A runtime folder of its own: the accessibility bus puts its socket there, so that two runs at
+# once do not meet on one bus.
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$python" "$(dirname "$0")/atspi_play.py" "$1"
