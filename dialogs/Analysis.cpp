@@ -1,7 +1,7 @@
 #include "dialogs/Analysis.h"
 
 #include "dialogs/FormStyle.h"
-#include "dialogs/Placement.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -543,14 +543,15 @@ void TDlgAnalysis::ChooseMove(int row) {
 void TDlgAnalysis::PlaceBesideGame() {
     const QWidget* game = parentWidget();
     if (game == nullptr || !game->isVisible() || game->screen() == nullptr) {
-        CentreForm(*this);
+        platform::CentreOnScreen(*this);
         return;
     }
     // As the rules window: by the frames, the game's standing in for this one's before it is shown.
-    const QMargins margins = FrameMargins(*this);
-    const QPoint frame = FrameBeside(game->screen()->availableGeometry(), game->frameGeometry(),
-                                     size().grownBy(margins));
-    setGeometry(QRect(frame + QPoint(margins.left(), margins.top()), size()));
+    const QSize frame = size().grownBy(platform::FrameMargins(*this));
+    platform::SetFrameGeometry(*this,
+                               QRect(platform::FrameBeside(game->screen()->availableGeometry(),
+                                                           game->frameGeometry(), frame),
+                                     frame));
 }
 
 void TDlgAnalysis::cmdCloseClick() {

@@ -2,8 +2,8 @@
 // given, marks the costly moves and those played against the tutor, shows a move's board when its
 // row is chosen, does nothing while hidden, and opens beside the game.
 #include "dialogs/Analysis.h"
-#include "dialogs/Placement.h"
 #include "platform/core/Random.h"
+#include "platform/qt/WindowPlacement.h"
 #include "tests/records/Boards.h"
 #include "tools/SelfPlay.h"
 
@@ -296,8 +296,9 @@ void TAnalysisDialogTest::OpensBesideTheGame() {
     TDlgAnalysis form(&game);
     form.ShowAnalysis({&Solution, &record, std::nullopt, Names, {}});
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QRect expected(FrameBeside(area, game.frameGeometry(), form.frameGeometry().size()),
-                         form.frameGeometry().size());
+    const QRect expected(
+        platform::FrameBeside(area, game.frameGeometry(), form.frameGeometry().size()),
+        form.frameGeometry().size());
     QCOMPARE(form.frameGeometry(), expected);
     QCOMPARE(form.frameGeometry().top(), game.frameGeometry().top());
     if (area.width() >= game.frameGeometry().width() + form.frameGeometry().width()) {
