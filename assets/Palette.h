@@ -30,8 +30,8 @@ namespace ArtColours {
 inline const QColor Background{206, 213, 190};
 inline const QColor FrameWood{116, 78, 46};
 inline const QColor FrameGold{214, 176, 96};
-inline const QColor Red{234, 124, 86};
-inline const QColor Blue{62, 108, 190};
+inline const QColor Red{216, 44, 50};
+inline const QColor Blue{72, 164, 244};
 inline const QColor Yellow{242, 208, 92};
 inline const QColor Purple{88, 46, 114};
 inline const QColor Corner{178, 172, 158};

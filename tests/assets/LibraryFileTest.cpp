@@ -16,6 +16,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -445,6 +446,32 @@ TEST_F(Valves, OpenColoursStayApartForEveryKindOfColourVision) {
             }
         }
     }
+}
+
+TEST_F(LibraryFile, SquareColoursReadApartInGreyAndForEveryKindOfColourVision) {
+    // Red, blue, yellow and purple as the table holds them at the board's fixed indices.
+    const std::array<const char*, 4> names = {"red", "blue", "yellow", "purple"};
+    const std::array<TBX4Colour, 4> squares = {Colours[186], Colours[188], Colours[216],
+                                               Colours[100]};
+    const std::pair<const char*, const TMatrix*> visions[] = {
+        {"normal", &NormalVision}, {"protanopia", &Protanopia}, {"deuteranopia", &Deuteranopia}};
+    for (size_t a = 0; a < 4; ++a) {
+        for (size_t b = a + 1; b < 4; ++b) {
+            const std::string pair = std::string(names[a]) + " and " + names[b];
+            EXPECT_GE(std::abs(LabOf(squares[a]).L - LabOf(squares[b]).L), 15.0) << pair;
+            for (const auto& [vision, matrix] : visions) {
+                EXPECT_GE(LabOf(squares[a], *matrix).DeltaE(LabOf(squares[b], *matrix)), 15.0)
+                    << vision << ": " << pair;
+            }
+        }
+    }
+    // Red reads as red, not as coral or orange: a strong colour whose hue lies at most 35 degrees
+    // from the magenta side of the CIELAB red axis.
+    const TLab red = LabOf(squares[0]);
+    const double hue = std::atan2(red.B, red.A) * 180.0 / std::numbers::pi;
+    EXPECT_LE(hue, 35.0);
+    EXPECT_GE(hue, -10.0);
+    EXPECT_GE(std::hypot(red.A, red.B), 50.0);
 }
 
 TEST_F(LibraryFile, ValveColoursDifferInBrightnessToo) {
