@@ -18,8 +18,8 @@ constexpr int16_t FrameLines = 3;
 // The hint's ring around the caret, inside the frame: its radii in pixels from the caret's centre,
 // a dark band with the yellow one in its middle.
 constexpr double HintOuter = 14.0;
-constexpr double HintInner = 10.5;
-constexpr double HintBand = 1.0; // dark on each side
+constexpr double HintInner = 10.0;
+constexpr double HintBand = 1.3; // dark on each side
 
 // The pixels of a row of a disc of radius r on each side of its centre, counted from the centre
 // out: those whose centres lie inside the circle.

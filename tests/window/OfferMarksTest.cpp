@@ -5,6 +5,12 @@
 
 #include "platform/core/Random.h"
 
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -182,3 +188,113 @@ TEST_F(OfferMarksTest, TheHintGoesWithTheOfferUndoAndANewGame) {
 }
 
 } // namespace
+
+// The marks as the game's own library draws them, read back as colours from the drawing area.
+class OfferMarksContrastTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MaxPly = 6;
+        std::filesystem::copy_file(ProgramDataDir() / "pelta.bx4", LibraryFileName);
+        Screen.CreateDisplay();
+        IniFileName = (Dir.Path / "pelta.ini").string();
+        Screen.PlayerName = {"", "Player 1", "Player 2"};
+        Screen.DrawScreen();
+        SetRandSeed(5);
+        SetFakeTickCount(0);
+        Screen.State.NextStarter = 1;
+        Screen.NewGame();
+        ASSERT_NE(Screen.State.Caret[2].X, 0);
+    }
+    void TearDown() override { SetFakeTickCount(std::nullopt); }
+
+    static double Luminance(TPixel p) {
+        const auto linear = [](uint32_t v) {
+            const double c = v / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear((p >> 16) & 0xFF) + 0.7152 * linear((p >> 8) & 0xFF) +
+               0.0722 * linear(p & 0xFF);
+    }
+    // Whether the pixel at (x, y) stands out from colour at 3:1 or more.
+    bool Strong(int x, int y, TPixel colour) {
+        const double a = Luminance(Screen.ColourOf(Screen.IndexAt(x, y)));
+        const double b = Luminance(colour);
+        return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 3.0;
+    }
+    // Whether the strong pixels of the 35-pixel box at box close a ring around the pixels inside
+    // says true of: stepping from the box's border to any of the eight neighbours across other
+    // pixels only, none of those is reached.
+    template <class TInside> bool Rings(TPoint box, TPixel colour, TInside inside) {
+        constexpr int n = 35;
+        std::array<std::array<bool, n>, n> strong{};
+        std::array<std::array<bool, n>, n> reached{};
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                strong[y][x] = Strong(box.X + x, box.Y + y, colour);
+            }
+        }
+        std::vector<std::pair<int, int>> open;
+        for (int k = 0; k < n; ++k) {
+            for (const auto& [x, y] : {std::pair{k, 0}, {k, n - 1}, {0, k}, {n - 1, k}}) {
+                if (!strong[y][x] && !reached[y][x]) {
+                    reached[y][x] = true;
+                    open.emplace_back(x, y);
+                }
+            }
+        }
+        while (!open.empty()) {
+            const auto [x, y] = open.back();
+            open.pop_back();
+            if (inside(x, y)) {
+                return false;
+            }
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < n && ny < n && !strong[ny][nx] &&
+                        !reached[ny][nx]) {
+                        reached[ny][nx] = true;
+                        open.emplace_back(nx, ny);
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
+    TScratchDir Dir;
+    TTestScreen Screen;
+};
+
+TEST_F(OfferMarksContrastTest, TheHintRingAndTheChoiceFrameStandOutOnEverySquareInEveryFrame) {
+    // Option 1 chosen, option 2 hinted: each mark alone on its square.
+    Screen.HintOption = 2;
+    const TPoint chosen = Screen.State.Caret[1];
+    const TPoint hinted = Screen.State.Caret[2];
+    const TPoint chosenBox = PiecePoint(chosen);
+    const TPoint hintedBox = PiecePoint(hinted);
+    const TPoint caret = CaretPoint(hinted);
+    // Inside the hint ring: the pixels less than 9 from the caret's centre, a point between four.
+    const auto insideRing = [&](int x, int y) {
+        const double dx = hintedBox.X + x + 0.5 - (caret.X + 10);
+        const double dy = hintedBox.Y + y + 0.5 - (caret.Y + 10);
+        return dx * dx + dy * dy < 81.0;
+    };
+    // Inside the frame: everything within its three lines.
+    const auto insideFrame = [](int x, int y) { return x >= 3 && y >= 3 && x <= 30 && y <= 30; };
+    for (uint8_t code = 0; code < SquareIndex.size(); ++code) {
+        const TPixel colour = Screen.ColourOf(SquareIndex[code]);
+        Screen.State.Board[chosen.X][chosen.Y].Colour = code;
+        Screen.State.Board[hinted.X][hinted.Y].Colour = code;
+        for (int frame = 0; frame < 8; ++frame) {
+            SCOPED_TRACE("square " + std::to_string(code) + " frame " + std::to_string(frame));
+            Screen.CaretFrame = static_cast<uint8_t>(frame);
+            Screen.State.Board[chosen.X][chosen.Y].Dirty = true;
+            Screen.State.Board[hinted.X][hinted.Y].Dirty = true;
+            Screen.UpdateScreen();
+            EXPECT_TRUE(Rings(hintedBox, colour, insideRing)) << "the hint ring";
+            EXPECT_TRUE(Rings(chosenBox, colour, insideFrame)) << "the choice frame";
+        }
+    }
+}
