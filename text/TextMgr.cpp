@@ -6,6 +6,7 @@
 #include "imagelib/BX4Lib.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
+#include "text/GlyphMarks.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -59,6 +60,14 @@ TBX4Font::TBX4Font(TCheckedName checked, std::string_view name) : TComponent(che
     std::unique_ptr<TImageNode, TImageReleaser> image(checked.Library->GetImage(std::string(name)),
                                                       TImageReleaser{checked.Library});
     FontData = checked.Library->GetImageData(image.get());
+    // A library written before fonts had marks draws the base letters alone.
+    const std::string marksName = MarkImageName(name);
+    if (checked.Library->ImageExists(marksName)) {
+        std::unique_ptr<TImageNode, TImageReleaser> marks(checked.Library->GetImage(marksName),
+                                                          TImageReleaser{checked.Library});
+        MarksData = checked.Library->GetImageData(marks.get());
+        MarksImage = marks.release();
+    }
     FontImage = image.release();
     Glyphs = &GlyphTables[checked.Size];
     GlyphHeight = FontMetrics[checked.Size].GlyphHeight;
@@ -69,21 +78,37 @@ TBX4Font::~TBX4Font() {
     // A library that frees its fonts has unlinked them first and frees their images itself.
     if (auto* library = dynamic_cast<TBX4Library*>(Owner())) {
         library->ReleaseImage(FontImage);
+        if (MarksImage != nullptr) {
+            library->ReleaseImage(MarksImage);
+        }
     }
     FontImage = nullptr;
     FontData = nullptr;
+    MarksImage = nullptr;
+    MarksData = nullptr;
 }
 
 void TBX4Font::DrawGlyphs(TPoint& pen, TBX4ImageData& target, std::string_view s) {
-    for (const char ch : s) {
-        const int index = GlyphIndex(ch);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const int index = GlyphIndex(s[i]);
         if (index < 0) {
             continue;
         }
         const TGlyphEntry& glyph = (*Glyphs)[index];
         const int cellWidth = glyph.Width + 2;
-        target.Blit(pen, *FontData,
-                    platform::Bounds(glyph.X, GlyphRow(index) * RowPitch, cellWidth, GlyphHeight));
+        const bool marked = i + 1 < s.size() && IsMarkChar(s[i + 1]);
+        const uint8_t mark =
+            marked ? static_cast<uint8_t>(static_cast<unsigned char>(s[i + 1]) - FirstMarkChar) : 0;
+        const int cell = marked && MarksData != nullptr ? MarkedLetterCell(s[i], mark) : -1;
+        if (cell < 0 || !MarkReplacesBase(s[i], mark)) {
+            target.Blit(
+                pen, *FontData,
+                platform::Bounds(glyph.X, GlyphRow(index) * RowPitch, cellWidth, GlyphHeight));
+        }
+        if (cell >= 0) {
+            target.Blit(platform::Point(pen.X, pen.Y - MarkCellTop), *MarksData,
+                        platform::Bounds(cell * MarkCellWidth, 0, cellWidth, MarkCellHeight));
+        }
         Advance(pen.X, cellWidth);
     }
 }
@@ -94,6 +119,9 @@ TRect TBX4Font::MeasureGlyphs(TPoint p, std::string_view s) const {
     }
     int width = 0;
     for (const char ch : s) {
+        if (IsMarkChar(ch)) {
+            continue;
+        }
         const int index = GlyphIndex(ch);
         width += 2 + (index < 0 ? 0 : (*Glyphs)[index].Width);
     }
@@ -159,12 +187,21 @@ struct TToken {
     TTokenKind Kind = TTokenKind::End;
     size_t End = 0; // index just past the token
     char Ch = 0;
+    size_t MarksBegin = 0; // a character's marks: the characters from here to End
     int16_t Gap = 0;
     TBX4Font* Font = nullptr;
 };
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// A character token takes the mark characters that follow it.
+void TakeMarks(const char* p, TToken& token) {
+    token.MarksBegin = token.End;
+    while (IsMarkChar(p[token.End])) {
+        ++token.End;
+    }
 }
 
 // The token at p[i]. Reads only up to the first code 0, which no token includes.
@@ -195,6 +232,7 @@ TToken ReadToken(const char* p, size_t i, const TFontList& fonts) {
     default:
         token.Kind = TTokenKind::Char;
         token.Ch = p[i];
+        TakeMarks(p, token);
         return token;
     }
     const char x = p[i + 1];
@@ -238,6 +276,7 @@ TToken ReadToken(const char* p, size_t i, const TFontList& fonts) {
         } else {
             token.Kind = TTokenKind::Char;
             token.Ch = x;
+            TakeMarks(p, token);
         }
         break;
     }
@@ -374,7 +413,8 @@ TLineEnd ScanLine(const char* p, const TRect& inner, int16_t& penX, TBX4Font*& f
     return line;
 }
 
-// How far drawing s moves the pen: glyphs advance by their cells, other characters not at all.
+// How far drawing s moves the pen: glyphs advance by their cells (their marks with them), other
+// characters not at all.
 int DrawnWidth(const TBX4Font& font, std::string_view s) {
     int width = 0;
     for (const char ch : s) {
@@ -408,6 +448,7 @@ void DrawLine(const char* p, const TLineEnd& line, TBX4ImageData* target, TPoint
         switch (token.Kind) {
         case TTokenKind::Char:
             run += token.Ch;
+            run.append(p + token.MarksBegin, token.End - token.MarksBegin);
             break;
         case TTokenKind::Space:
             run += ' ';

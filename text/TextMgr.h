@@ -18,8 +18,8 @@ class TBX4ImageData;
 class TImageNode;
 
 // A bitmap font: the glyphs of one library image, in the cell layout of the size its name starts
-// with ("0116brn" is size 1). The owning library frees a font that is still alive when the library
-// itself is freed.
+// with ("0116brn" is size 1), and the accents of its mark image when the library holds one. The
+// owning library frees a font that is still alive when the library itself is freed.
 class TBX4Font : public platform::TComponent {
 public:
     // Owner must be a TBX4Library ("Invalid font owner"); the first two characters of name are the
@@ -29,15 +29,20 @@ public:
     // Releases the image when the owner is still the library that gave it.
     ~TBX4Font() override;
 
-    // Draws s at pen, moving pen.X past each glyph; characters without a glyph draw nothing.
+    // Draws s at pen, moving pen.X past each glyph; characters without a glyph draw nothing. A
+    // mark character after a letter draws its accent within the letter's advance (reaching up to
+    // MarkCellTop rows above pen.Y); without a mark image the letter alone is drawn.
     void DrawGlyphs(platform::TPoint& pen, TBX4ImageData& target, std::string_view s);
     // The rectangle s would cover with its top-left at p; (0, 0, 0, 0) for an empty s. A character
-    // without a glyph measures 2 pixels although drawing skips it.
+    // without a glyph measures 2 pixels although drawing skips it; a mark character measures
+    // nothing.
     platform::TRect MeasureGlyphs(platform::TPoint p, std::string_view s) const;
     int16_t TextWidth(std::string_view s) const;
 
     TImageNode* FontImage = nullptr;
     TBX4ImageData* FontData = nullptr;
+    TImageNode* MarksImage = nullptr; // nullptr: the library holds no mark image for the font
+    TBX4ImageData* MarksData = nullptr;
     const TGlyphTable* Glyphs = nullptr;
     int16_t GlyphHeight = 0;
     int16_t RowPitch = 0;
@@ -109,6 +114,7 @@ struct TMargins {
 // code 10) and "\n" break the line, "\p" is one pixel of space, "\t" and two digits that many
 // pixels, "\\" a literal backslash, "\X" a switch to the font registered under X (otherwise X
 // itself), a backquote a soft hyphen, code 1 a space as wide as "0", a space a break opportunity.
+// Mark characters stay with the character before them.
 class TTextBlock {
 public:
     // The block's base font, registered under fontID; the block uses the font but does not own it.

@@ -6,13 +6,15 @@
 // Input: 12 bytes of settings (left, top, width, height of the rectangle; the four margins;
 // alignment; leading; line height; flags: 1 fill the whole rectangle, 2 solid background,
 // 4 register the size-2 font under "b", 8 fold the text first as names are), then the text up to
-// the first zero byte. A folded text must hold only glyphs and the glyphless stand-in, and lay
-// out on one line wide enough for it, whole: nothing in a name breaks a line or is an escape.
+// the first zero byte. A folded text must hold only glyphs, marks just after letters and the
+// glyphless stand-in, and lay out on one line wide enough for it, whole: nothing in a name breaks
+// a line or is an escape. The size-1 font has its mark image, so marks are drawn.
 #include "tests/text/FontFixture.h"
 
 #include "display/BX4ImageData.h"
 #include "text/FontTables.h"
 #include "text/GlyphFold.h"
+#include "text/GlyphMarks.h"
 #include "text/TextMgr.h"
 
 #include <cstdint>
@@ -23,7 +25,8 @@
 namespace {
 
 struct TSetup {
-    TFontFixture Fixture{{GlyphSheet("0116brn", 1, 1), GlyphSheet("02small", 2, 130)}};
+    TFontFixture Fixture{
+        {GlyphSheet("0116brn", 1, 1), MarkSheet("0116mrk"), GlyphSheet("02small", 2, 130)}};
     TBX4Font Font{Fixture.Library.get(), "0116brn"};
     TBX4Font Small{Fixture.Library.get(), "02small"};
     TBX4ImageData* Canvas = Fixture.Library->GetImageData(Fixture.Library->CreateImage("", 80, 60));
@@ -34,8 +37,10 @@ int8_t Signed(uint8_t b) {
 }
 
 void CheckFolded(TSetup& setup, const std::string& folded) {
-    for (const char ch : folded) {
-        if (GlyphIndex(ch) < 0 && ch != GlyphlessChar) {
+    for (size_t i = 0; i < folded.size(); ++i) {
+        const char ch = folded[i];
+        const bool markOnLetter = IsMarkChar(ch) && i > 0 && GlyphIndex(folded[i - 1]) >= 0;
+        if (GlyphIndex(ch) < 0 && ch != GlyphlessChar && !markOnLetter) {
             __builtin_trap();
         }
     }

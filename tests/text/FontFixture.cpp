@@ -3,6 +3,7 @@
 
 #include "display/BX4ImageData.h"
 #include "text/FontTables.h"
+#include "text/GlyphMarks.h"
 #include "text/TextMgr.h"
 
 #include <filesystem>
@@ -37,6 +38,26 @@ TBX4WriterImage GlyphSheet(const std::string& name, int size, uint8_t firstColou
                 image.Pixels[size_t(y) * image.Width + x] =
                     static_cast<uint8_t>(firstColour + index);
             }
+        }
+    }
+    return image;
+}
+
+TBX4WriterImage MarkSheet(const std::string& name) {
+    const int glyphBottom = MarkCellTop + FontMetrics[1].GlyphHeight;
+    TBX4WriterImage image;
+    image.Name = name;
+    image.Width = static_cast<uint16_t>(MarkedLetterCount * MarkCellWidth);
+    image.Height = MarkCellHeight;
+    image.Transparent = true;
+    image.TransColour = SheetTransparent;
+    image.Pixels.assign(size_t(image.Width) * image.Height, SheetTransparent);
+    for (int y = 0; y < MarkCellHeight; ++y) {
+        if (y >= MarkCellTop && y < glyphBottom) {
+            continue;
+        }
+        for (int x = 0; x < image.Width; ++x) {
+            image.Pixels[size_t(y) * image.Width + x] = MarkColour(x / MarkCellWidth);
         }
     }
     return image;

@@ -20,6 +20,13 @@ inline constexpr uint8_t TextBackground = 127;
 // firstColour + glyph index, everything else transparent.
 TBX4WriterImage GlyphSheet(const std::string& name, int size, uint8_t firstColour);
 
+// A mark image for the size-1 font: each cell solid in colour MarkColour(cell) over its whole
+// width in the rows above the glyph and the rows below it, transparent over the glyph itself.
+inline constexpr uint8_t MarkColour(int cell) {
+    return static_cast<uint8_t>(216 + cell % 36);
+}
+TBX4WriterImage MarkSheet(const std::string& name);
+
 // Writes the images to a fresh temporary library file and opens it; removes the file at the end.
 class TFontFixture {
 public:

@@ -5,6 +5,7 @@
 
 #include "text/FontTables.h"
 #include "text/GlyphFold.h"
+#include "text/GlyphMarks.h"
 #include "text/TextMgr.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 namespace {
 
 const std::string X(1, GlyphlessChar);
+const std::string Stroke(1, MarkChar(MarkStroke));
 
 TEST(GlyphFold, LettersTheFontsLackReadAsTheNearestOnes) {
     struct Case {
@@ -21,11 +23,11 @@ TEST(GlyphFold, LettersTheFontsLackReadAsTheNearestOnes) {
         std::string Shown;
     };
     const Case cases[] = {
-        {"Zoë Ünal", "Zoe Unal"},
         {"Zoe\xCC\x88", "Zoe"}, // e and a combining diaeresis
-        {"ß Æ æ Ø ø Œ œ Ł ł Đ đ Þ þ", "ss AE ae O o OE oe L l D d Th th"},
+        {"ß Æ æ Œ œ Þ þ", "ss AE ae OE oe Th th"},
+        {"Ø ø Ł ł Đ đ", "O" + Stroke + " o" + Stroke + " L" + Stroke + " l" + Stroke + " D" +
+                            Stroke + " d" + Stroke},
         {"Ǣ ǿ Ǿ", "AE o O"}, // decompose to a listed letter and a mark
-        {"Łódź Ærøskøbing Þór", "Lodz AEroskobing Thor"},
         {"ﬁ Ｚｏｅ ① … ℌ", "fi Zoe 1 ... H"},
         {"\xF0\x9D\x90\x80", "A"}, // a four-byte character: mathematical bold A
         {"Player 1 (3) wins!", "Player 1 (3) wins!"},
@@ -71,7 +73,13 @@ TEST(GlyphFold, TableHoldsOrderedRangesOfGlyphs) {
         ASSERT_GE(fold.First, next) << i;
         ASSERT_LE(fold.First, fold.Last) << i;
         for (const char* p = fold.Text; *p != 0; ++p) {
-            ASSERT_GE(GlyphIndex(*p), 0) << i;
+            // A mark only just after a letter.
+            if (IsMarkChar(*p)) {
+                ASSERT_GT(p, fold.Text) << i;
+                ASSERT_GE(GlyphIndex(p[-1]), 0) << i;
+            } else {
+                ASSERT_GE(GlyphIndex(*p), 0) << i;
+            }
         }
         next = fold.Last + 1;
     }
