@@ -13,6 +13,7 @@ std::vector<TBX4WriterImage> DrawAllArtwork(const TAssetPalette& palette, const 
         image.DecodeOnLoad = true;
     }
     images.push_back(DrawFontSheet(palette, fonts));
+    images.push_back(DrawFontMarks(palette, fonts));
     for (TBX4WriterImage& face : DrawButtonFaces(palette, fonts)) {
         images.push_back(std::move(face));
     }

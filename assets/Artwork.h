@@ -1,5 +1,6 @@
 // The pictures of the game's library file, each drawn in code: the board images (pieces, valves,
-// caret, title), the font sheet of the bitmap font and the faces of the six image buttons.
+// caret, title), the font sheet of the bitmap font with its mark image and the faces of the six
+// image buttons.
 #pragma once
 
 #include "assets/Palette.h"
@@ -35,6 +36,8 @@ TBX4WriterImage DrawValves(const TAssetPalette& palette);
 TBX4WriterImage DrawCaret(const TAssetPalette& palette);
 TBX4WriterImage DrawTitle(const TAssetPalette& palette, const TArtFonts& fonts);
 TBX4WriterImage DrawFontSheet(const TAssetPalette& palette, const TArtFonts& fonts);
+// The accents of the font's marked letters, one cell each, brown on transparent.
+TBX4WriterImage DrawFontMarks(const TAssetPalette& palette, const TArtFonts& fonts);
 std::vector<TBX4WriterImage> DrawButtonFaces(const TAssetPalette& palette, const TArtFonts& fonts);
 
 // Every picture the game asks for, in the order they are stored.

@@ -7,6 +7,7 @@
 #include "platform/core/Graphics.h"
 #include "tests/text/FontFixture.h"
 #include "text/FontTables.h"
+#include "text/GlyphMarks.h"
 #include "text/TextMgr.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -70,7 +72,8 @@ protected:
         Library = std::make_unique<TBX4Library>();
         Library->Open((CopyDir / "pelta.bx4").string());
         Colours = *Library->ColorTable;
-        std::vector<std::string> names = {"pieces", "caret", "valves", "title", "0116brn"};
+        std::vector<std::string> names = {"pieces", "caret",   "valves",
+                                          "title",  "0116brn", "0116mrk"};
         for (const std::string& button : ButtonNames) {
             for (const std::string& suffix : FaceSuffixes) {
                 names.push_back(button + suffix);
@@ -561,6 +564,51 @@ TEST_F(LibraryFile, EveryCaretFrameRingsItsSquareAtThreeToOne) {
             }
         }
     }
+}
+
+TEST_F(LibraryFile, MarkImageHoldsEachAccentAboveOrBelowItsLetter) {
+    const TPicture& p = Pictures.at("0116mrk");
+    ASSERT_EQ(p.Width, static_cast<int>(MarkedLetterCount) * MarkCellWidth);
+    ASSERT_EQ(p.Height, MarkCellHeight);
+    ASSERT_TRUE(p.Transparent);
+    // The rows of a cell: above the glyph (a capital's accent), the glyph above the x-height of
+    // DejaVu Sans at 20 pixels (a small letter's accent), and below the baseline at row 15.
+    constexpr int top = MarkCellTop;
+    const auto ink = [&](size_t cell, int y0, int y1) {
+        return p.InkCount(static_cast<int>(cell) * MarkCellWidth, y0, MarkCellWidth, y1 - y0);
+    };
+    for (size_t cell = 0; cell < MarkedLetterCount; ++cell) {
+        const TMarkedLetter& l = MarkedLetters[cell];
+        SCOPED_TRACE(std::string("cell ") + std::to_string(cell) + " " + l.Base + " mark " +
+                     std::to_string(l.Mark));
+        const int advance = GlyphTables[1][static_cast<size_t>(GlyphIndex(l.Base))].Width + 2;
+        EXPECT_GT(ink(cell, 0, MarkCellHeight), 0);
+        EXPECT_EQ(p.InkCount(static_cast<int>(cell) * MarkCellWidth + advance, 0,
+                             MarkCellWidth - advance, MarkCellHeight),
+                  0);
+        // Capitals and the small letters with ascenders take their accents above the glyph.
+        const bool tall = (l.Base >= 'A' && l.Base <= 'Z') || std::strchr("bdfhklt", l.Base);
+        const bool below = l.Mark == MarkCedilla || l.Mark == MarkOgonek;
+        if (l.Base == 'g' || l.Mark == MarkStroke) {
+            // The g's cedilla is a comma above it; a stroke crosses its letter.
+        } else if (below) {
+            EXPECT_GT(ink(cell, top + 16, MarkCellHeight), 0) << "under the baseline";
+        } else {
+            if (!MarkReplacesBase(l.Base, l.Mark)) {
+                EXPECT_EQ(ink(cell, top + 16, MarkCellHeight), 0);
+            }
+            if (tall) {
+                EXPECT_GT(ink(cell, 0, top), 0);
+            } else {
+                EXPECT_GT(ink(cell, top, top + 5), 0);
+            }
+        }
+    }
+    // Marks only: the e's cell leaves its bowl to the font, the i's holds the dotless stem.
+    const size_t eAcute = static_cast<size_t>(MarkedLetterCell('e', MarkAcute));
+    const size_t iAcute = static_cast<size_t>(MarkedLetterCell('i', MarkAcute));
+    EXPECT_EQ(ink(eAcute, top + 7, top + 15), 0);
+    EXPECT_GT(ink(iAcute, top + 7, top + 15), 0);
 }
 
 TEST_F(LibraryFile, TitleSitsOnTheScreenBackground) {
