@@ -1,11 +1,13 @@
 // The status line and the score panel: each redraw lays its text out in a temporary library image
-// in the game's bitmap font and copies that image into the drawing area.
+// in the game's bitmap font and copies that image into the drawing area. Both images reach
+// MarkCellTop rows above their text, into the free background there, for the accents of capitals.
 #include "window/PeltaScreen.h"
 
 #include "display/BX4ImageData.h"
 #include "imagelib/BX4Lib.h"
 #include "platform/core/SysUtils.h"
 #include "text/GlyphFold.h"
+#include "text/GlyphMarks.h"
 #include "text/TextMgr.h"
 
 using namespace platform;
@@ -48,20 +50,20 @@ void TPeltaScreen::DrawStatusLine(const std::string& text) {
     if (Library == nullptr || DrawingArea == nullptr) {
         return;
     }
-    TTemporaryImage image(*Library, StatusWidth, StatusHeight);
+    TTemporaryImage image(*Library, StatusWidth, StatusHeight + MarkCellTop);
     TBX4ImageData& data = image.BlankData();
     auto font = std::make_unique<TBX4Font>(Library.get(), TextFontName);
     TTextBlock block(*font, "r");
     block.Alignment = AlignCentre;
     block.Leading = 0;
     SetSolidBackground(block);
-    block.SetMargins(0, 0, 0, 0);
+    block.SetMargins(0, MarkCellTop, 0, 0);
     // A status text holds names, and none of the game's own uses the block's escapes: all of it
     // is drawn character for character.
     block.DrawText(data, data.GetBounds(), FoldToGlyphs(text).c_str());
 
     const int left = (DrawingArea->Width - StatusWidth) / 2;
-    DrawingArea->Blit(Point(left, StatusTop), data, data.GetBounds());
+    DrawingArea->Blit(Point(left, StatusTop - MarkCellTop), data, data.GetBounds());
     UpdateScreen();
 }
 
@@ -69,7 +71,7 @@ void TPeltaScreen::DrawScorePanel() {
     if (Library == nullptr || DrawingArea == nullptr) {
         return;
     }
-    TTemporaryImage image(*Library, ScorePanelWidth, ScorePanelHeight);
+    TTemporaryImage image(*Library, ScorePanelWidth, ScorePanelHeight + MarkCellTop);
     TBX4ImageData& data = image.BlankData();
     auto font = std::make_unique<TBX4Font>(Library.get(), TextFontName);
     TTextBlock block(*font, "r");
@@ -77,7 +79,7 @@ void TPeltaScreen::DrawScorePanel() {
     block.Alignment = AlignRight;
     block.Leading = 3;
     SetSolidBackground(block);
-    block.SetMargins(0, 0, 65, 0);
+    block.SetMargins(0, MarkCellTop, 65, 0);
 
     const TRect bounds = data.GetBounds();
     std::array<std::string, 3> names;
@@ -91,21 +93,28 @@ void TPeltaScreen::DrawScorePanel() {
         // One line of the name column: cut at the first space, else shorten from the end. An
         // empty name needs no line at all, so the cutting always ends.
         int16_t width = 0;
-        while (!name.empty() && block.MeasureText(bounds, name.c_str(), width) > OneLineHeight) {
+        while (!name.empty() &&
+               block.MeasureText(bounds, name.c_str(), width) > MarkCellTop + OneLineHeight) {
             const size_t space = name.find(' ');
             if (space != std::string::npos) {
                 name.resize(space);
             } else {
-                name.pop_back();
+                // A letter goes with its marks.
+                while (!name.empty() && IsMarkChar(name.back())) {
+                    name.pop_back();
+                }
+                if (!name.empty()) {
+                    name.pop_back();
+                }
             }
         }
         names[k] = name;
     }
     block.DrawText(data, bounds, (names[1] + "\\n" + names[2]).c_str());
 
-    block.SetMargins(165, 0, 0, 0);
+    block.SetMargins(165, MarkCellTop, 0, 0);
     block.DrawText(data, bounds, Format("%.4d\\n%.4d", State.Score[1], State.Score[2]).c_str());
 
-    DrawingArea->Blit(ScorePanelPoint, data, bounds);
+    DrawingArea->Blit(Point(ScorePanelPoint.X, ScorePanelPoint.Y - MarkCellTop), data, bounds);
     UpdateScreen();
 }
