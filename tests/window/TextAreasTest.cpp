@@ -6,6 +6,8 @@
 #include "imagelib/BX4Lib.h"
 #include "text/TextMgr.h"
 
+#include <filesystem>
+
 using namespace platform;
 
 namespace {
@@ -231,6 +233,51 @@ TEST_F(TextAreasTest, RedrawsKeepNoImageOrFontBehind) {
     EXPECT_EQ(nodes(), before);
     EXPECT_EQ(Screen.Library->ComponentCount(), 0u);
     EXPECT_EQ(before, (std::vector<std::string>{"", "pieces", "caret", "valves", "title"}));
+}
+
+// The game's own library, whose font has its mark image.
+class MarkedNamesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::copy_file(ProgramDataDir() / "pelta.bx4", LibraryFileName);
+        Screen.CreateDisplay();
+        IniFileName = (Dir.Path / "pelta.ini").string();
+        Screen.PlayerName = {"", "Player 1", "Player 2"};
+        Screen.DrawScreen();
+    }
+    // Pixels other than background in rows y0..y1-1 of columns x0..x1-1.
+    int Ink(int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                n += Screen.IndexAt(x, y) != BackgroundIndex ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
+    TScratchDir Dir;
+    TTestScreen Screen;
+};
+
+// A capital's accent on the first line reaches above the text into the free background, whole;
+// with a plain name nothing is drawn there.
+TEST_F(MarkedNamesTest, CapitalsKeepTheirAccentsAboveTheFirstLine) {
+    const struct {
+        const char* Name;
+        bool Accent;
+    } cases[] = {{"Asa Oberg", false}, {"Åsa Öberg", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Screen.PlayerName[1] = c.Name;
+        Screen.DrawScorePanel();
+        EXPECT_EQ(Ink(218, NameRight, Line1 - 5, Line1) > 10, c.Accent);
+        Screen.ShowStatus(0, 1, 0);
+        EXPECT_EQ(Ink(StatusLeft, StatusLeft + 387, StatusTop - 5, StatusTop) > 10, c.Accent);
+    }
+    // The rows above those stay as they were.
+    EXPECT_EQ(Ink(218, NameRight, Line1 - 8, Line1 - 5), 0);
+    EXPECT_EQ(Ink(StatusLeft, StatusLeft + 387, StatusTop - 7, StatusTop - 5), 0);
 }
 
 } // namespace
