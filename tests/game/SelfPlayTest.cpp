@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 
 #include "platform/core/Random.h"
+#include "tests/TextLines.h"
 #include "tools/SelfPlay.h"
 #include "tools/SelfPlayCommand.h"
 
@@ -34,15 +35,6 @@ TRun RunCommand(const std::vector<std::string>& args, bool trace) {
     std::ostringstream err;
     int code = RunSelfPlay(args, trace, out, err);
     return {code, out.str(), err.str()};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // form line by line, known positions print the figures of an independent solution, and its
 // usage errors.
 #include "tools/SolveCommand.h"
+#include "tests/TextLines.h"
 #include "tools/SelfPlayCommand.h"
 
 #include <gtest/gtest.h>
@@ -26,15 +27,6 @@ TRun Solve(const std::vector<std::string>& args, const std::string& input = "") 
     std::ostringstream err;
     int code = RunSolve(args, in, out, err);
     return {code, out.str(), err.str()};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // The text from the key's opening quote to the end of its value's brackets.

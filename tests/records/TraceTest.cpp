@@ -3,6 +3,7 @@
 #include "platform/core/Random.h"
 #include "records/TraceReader.h"
 #include "records/TraceWriter.h"
+#include "tests/TextLines.h"
 #include "tools/SelfPlay.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +37,6 @@ std::string Written(const std::vector<TGameRecord>& games) {
 std::vector<TGameRecord> Read(const std::string& text) {
     std::istringstream in(text);
     return ReadTrace(in);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
