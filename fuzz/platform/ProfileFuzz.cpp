@@ -4,50 +4,29 @@
 // sections, with a value taken from the input, must read back while every other value, the
 // byte-order mark and the file's other bytes stay as they were, and writing the same again must
 // change nothing.
+#include "fuzz/ScratchFolder.h"
 #include "platform/core/Profile.h"
 #include "platform/core/SysUtils.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// A folder of its own for the file, removed when the program ends. In memory where the system
-// has such a folder: every write flushes the file to its disk.
-class TScratchFolder {
-public:
-    TScratchFolder() : Dir(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") {
-        Dir += "/pelta-fuzz-profile-XXXXXX";
-        if (mkdtemp(Dir.data()) == nullptr) {
-            std::abort();
-        }
-    }
-    ~TScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(Dir, ec);
-    }
-    TScratchFolder(const TScratchFolder&) = delete;
-    TScratchFolder& operator=(const TScratchFolder&) = delete;
-    std::string Dir;
-};
-
 const std::string& FileName() {
-    static const TScratchFolder folder;
+    static const TScratchFolder folder("profile");
     static const std::string name = folder.Dir + "/pelta.ini";
     return name;
 }
 
 std::string Content() {
-    std::ifstream in(FileName(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return FileContent(FileName());
 }
 
 std::string Read(const std::string& section, const std::string& key, uint32_t size) {

@@ -1,48 +1,27 @@
 // Arbitrary bytes as the settings file with its statistics, read and saved as the window does at
 // the start and the end of a run: the save must write every key it is given that the file can
 // store, a second run must read the same values, and saving those again must change nothing.
+#include "fuzz/ScratchFolder.h"
 #include "platform/core/Profile.h"
 #include "statistics/Statistics.h"
 #include "window/PeltaScreen.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// A folder of its own for the file, removed when the program ends; in memory where the system
-// has such a folder, since every save flushes the file to its disk.
-class TScratchFolder {
-public:
-    TScratchFolder() : Dir(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") {
-        Dir += "/pelta-fuzz-settings-XXXXXX";
-        if (mkdtemp(Dir.data()) == nullptr) {
-            std::abort();
-        }
-    }
-    ~TScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(Dir, ec);
-    }
-    TScratchFolder(const TScratchFolder&) = delete;
-    TScratchFolder& operator=(const TScratchFolder&) = delete;
-    std::string Dir;
-};
-
 const std::string& FileName() {
-    static const TScratchFolder folder;
+    static const TScratchFolder folder("settings");
     static const std::string name = folder.Dir + "/pelta.ini";
     return name;
 }
 
 std::string Content() {
-    std::ifstream in(FileName(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return FileContent(FileName());
 }
 
 void Check(bool ok) {
