@@ -317,6 +317,26 @@ void TExactSolution::MarkExits(int begin, int end) {
     }
 }
 
+// Gauss-Seidel sweeps over the component's positions from which the play can leave it: update(s)
+// sets the figures of s from its policies' steps and returns how much they changed. The sweeps end
+// when no figure changes by more than the tolerance, after the one sweep a single position needs
+// (its steps all leave), or after MaxEvaluationSweeps.
+template <class TUpdate>
+void TExactSolution::SweepExits(int begin, int end, double tolerance, TUpdate update) {
+    for (uint32_t sweep = 0; sweep < MaxEvaluationSweeps; ++sweep) {
+        double change = 0;
+        for (int k = begin; k < end; ++k) {
+            int s = Order[k];
+            if (Exits[s] != 0) {
+                change = std::max(change, update(s));
+            }
+        }
+        if (end - begin == 1 || change <= tolerance) {
+            break;
+        }
+    }
+}
+
 // The exact values of the component's positions under both policies: 0 where the play can never
 // leave, elsewhere the solution of the linear equations, by Gauss-Seidel sweeps from the current
 // values (after value iteration already near the solution).
@@ -327,21 +347,12 @@ void TExactSolution::EvaluatePolicy(int begin, int end) {
             V[Order[k]] = 0;
         }
     }
-    for (uint32_t sweep = 0; sweep < MaxEvaluationSweeps; ++sweep) {
-        double change = 0;
-        for (int k = begin; k < end; ++k) {
-            int s = Order[k];
-            if (Exits[s] == 0) {
-                continue;
-            }
-            double v = 0.5 * (Q(s, Choice[2 * s]) + Q(s, Choice[2 * s + 1]));
-            change = std::max(change, std::abs(v - V[s]));
-            V[s] = v;
-        }
-        if (change <= EvaluationTolerance) {
-            break;
-        }
-    }
+    SweepExits(begin, end, EvaluationTolerance, [&](int s) {
+        double v = 0.5 * (Q(s, Choice[2 * s]) + Q(s, Choice[2 * s + 1]));
+        double change = std::abs(v - V[s]);
+        V[s] = v;
+        return change;
+    });
 }
 
 // How far the current values fall short of a proof: the largest one-move gain of either side's
@@ -420,22 +431,13 @@ void TExactSolution::ExpectedMoves(int begin, int end) {
         int s = Order[k];
         Moves[s] = Exits[s] != 0 ? 0.0 : std::numeric_limits<double>::infinity();
     }
-    for (uint32_t sweep = 0; sweep < MaxEvaluationSweeps; ++sweep) {
-        double change = 0;
-        for (int k = begin; k < end; ++k) {
-            int s = Order[k];
-            if (Exits[s] == 0) {
-                continue;
-            }
-            double m = 1 + 0.5 * (moves(Next[3 * s + Choice[2 * s] - 1]) +
-                                  moves(Next[3 * s + Choice[2 * s + 1] - 1]));
-            change = std::max(change, std::abs(m - Moves[s]));
-            Moves[s] = m;
-        }
-        if (change <= 1e-9) {
-            break;
-        }
-    }
+    SweepExits(begin, end, 1e-9, [&](int s) {
+        double m = 1 + 0.5 * (moves(Next[3 * s + Choice[2 * s] - 1]) +
+                              moves(Next[3 * s + Choice[2 * s + 1] - 1]));
+        double change = std::abs(m - Moves[s]);
+        Moves[s] = m;
+        return change;
+    });
 }
 
 // One round of strategy iteration. Where one side can keep a loop for ever against the other's
@@ -665,26 +667,18 @@ void TExactSolution::SolveChances(int begin, int end) {
     for (int k = begin; k < end; ++k) {
         std::fill_n(&Chance[3 * Order[k]], 3, 0.0);
     }
-    for (uint32_t sweep = 0; sweep < MaxEvaluationSweeps; ++sweep) {
+    SweepExits(begin, end, ChanceTolerance, [&](int s) {
+        const double* a = &Chance[3 * Next[3 * s + Choice[2 * s] - 1]];
+        const double* b = &Chance[3 * Next[3 * s + Choice[2 * s + 1] - 1]];
+        double* c = &Chance[3 * s];
         double change = 0;
-        for (int k = begin; k < end; ++k) {
-            int s = Order[k];
-            if (Exits[s] == 0) {
-                continue;
-            }
-            const double* a = &Chance[3 * Next[3 * s + Choice[2 * s] - 1]];
-            const double* b = &Chance[3 * Next[3 * s + Choice[2 * s + 1] - 1]];
-            double* c = &Chance[3 * s];
-            for (int i = 0; i < 3; ++i) {
-                double p = 0.5 * (a[i] + b[i]);
-                change = std::max(change, std::abs(p - c[i]));
-                c[i] = p;
-            }
+        for (int i = 0; i < 3; ++i) {
+            double p = 0.5 * (a[i] + b[i]);
+            change = std::max(change, std::abs(p - c[i]));
+            c[i] = p;
         }
-        if (end - begin == 1 || change <= ChanceTolerance) {
-            break;
-        }
-    }
+        return change;
+    });
 }
 
 // A position is tie-free unless it, or a position the play can reach from it, has two optimal

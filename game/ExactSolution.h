@@ -89,6 +89,7 @@ private:
     void ChooseGreedy(int begin, int end);
     void ChooseWayOut(int begin, int end);
     void MarkExits(int begin, int end);
+    template <class TUpdate> void SweepExits(int begin, int end, double tolerance, TUpdate update);
     void EvaluatePolicy(int begin, int end);
     double CheckPolicy(int begin, int end);
     double TrapViolation(int begin, int end, uint8_t keeper);
