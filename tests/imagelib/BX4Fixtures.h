@@ -3,6 +3,7 @@
 #pragma once
 
 #include "imagelib/BX4Format.h"
+#include "tests/TestDir.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -107,27 +108,16 @@ inline TBytes LibraryBytes(const std::vector<TRecord>& records) {
     return b;
 }
 
-// A fresh directory under the system's temporary directory, removed with everything in it.
-class TTempDir {
+// A test's own folder, and library files written into it.
+class TTempDir : public TTestDir {
 public:
-    TTempDir() {
-        static int counter = 0;
-        Path = std::filesystem::temp_directory_path() /
-               ("pelta-bx4-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::create_directories(Path);
-    }
-    ~TTempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(Path, ignored);
-    }
-    std::string File(const std::string& name) const { return (Path / name).string(); }
+    TTempDir() : TTestDir("bx4") {}
     std::string Write(const std::string& name, const TBytes& bytes) const {
         std::string path = File(name);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path;
     }
-    std::filesystem::path Path;
 };
 
 // Makes a file unwritable: mode bits for ordinary users, the immutable attribute for root (who

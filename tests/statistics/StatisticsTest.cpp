@@ -3,14 +3,13 @@
 #include "statistics/Statistics.h"
 
 #include "platform/core/Profile.h"
+#include "tests/TestDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 using namespace platform;
 
@@ -45,28 +44,9 @@ std::string Repeated(const std::string& part, int times) {
     return text;
 }
 
-// A folder of its own for each test's settings file.
-class TScratchDir {
-public:
-    TScratchDir() {
-        static int counter = 0;
-        Path = std::filesystem::temp_directory_path() /
-               ("pelta-statistics-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(Path);
-        std::filesystem::create_directories(Path);
-    }
-    ~TScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(Path, ignored);
-    }
-    TScratchDir(const TScratchDir&) = delete;
-    TScratchDir& operator=(const TScratchDir&) = delete;
-    std::filesystem::path Path;
-};
-
 class StatisticsFile : public ::testing::Test {
 protected:
-    std::string FileName() const { return (Dir.Path / "pelta.ini").string(); }
+    std::string FileName() const { return Dir.File("pelta.ini"); }
     void Write(const std::string& text) { std::ofstream(FileName()) << text; }
     std::string Read() const {
         std::ifstream in(FileName());
@@ -77,7 +57,7 @@ protected:
     void Save(const TStatistics& statistics) {
         WritePrivateProfileStrings(statistics.Entries(), FileName());
     }
-    TScratchDir Dir;
+    TTestDir Dir{"statistics"}; // a folder of its own for each test's settings file
 };
 
 } // namespace
