@@ -13,17 +13,23 @@
 #include <string_view>
 #include <vector>
 
-// A headless game that also plays on from a position set up by hand, from the turn of Turn.
-class TPlayOnGame : public THeadlessGame {
+// A game of the kind TGame with the game's fields open to the tests that set up positions and
+// seats by hand.
+template <class TGame> class TOpenGame : public TGame {
 public:
-    using THeadlessGame::THeadlessGame;
-    // The game's fields, open to the tests that set up positions and seats by hand.
-    using TPeltaGame::AutoLevel;
-    using TPeltaGame::CaretFrame;
-    using TPeltaGame::CaretTick;
-    using TPeltaGame::PlayerName;
-    using TPeltaGame::Searching;
-    using TPeltaGame::State;
+    using TGame::AutoLevel;
+    using TGame::CaretFrame;
+    using TGame::CaretTick;
+    using TGame::PlayerName;
+    using TGame::Searching;
+    using TGame::State;
+    using TGame::TGame;
+};
+
+// A headless game that also plays on from a position set up by hand, from the turn of Turn.
+class TPlayOnGame : public TOpenGame<THeadlessGame> {
+public:
+    using TOpenGame::TOpenGame;
     TGameRecord PlayOn(int number) { return Play(number, State.Turn, &TPeltaGame::StartTurn); }
 };
 
@@ -65,15 +71,8 @@ inline platform::TPoint PathSquare(int index) {
     return {};
 }
 
-class TRecordingGame : public TPeltaGame {
+class TRecordingGame : public TOpenGame<TPeltaGame> {
 public:
-    // The game's fields, open to the tests that set up positions and seats by hand.
-    using TPeltaGame::AutoLevel;
-    using TPeltaGame::CaretFrame;
-    using TPeltaGame::CaretTick;
-    using TPeltaGame::PlayerName;
-    using TPeltaGame::Searching;
-    using TPeltaGame::State;
     TRecordingGame() {
         PlayerName[1] = "Ann";
         PlayerName[2] = "Bob";
