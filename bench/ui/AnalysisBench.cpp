@@ -43,8 +43,18 @@ struct TMidGame {
                   {"Alice", "Bob"},
                   {}};
     }
+    // The game one move longer, or back to the cut when it is.
+    void Move() {
+        if (Longer) {
+            Game.Moves.pop_back();
+        } else {
+            Game.Moves.push_back(Next);
+        }
+        Longer = !Longer;
+    }
     TGameRecord Game;
     TMoveRecord Next; // the move after the cut
+    bool Longer = false;
     TExactSolution Solution;
     TAnalysisSource Source;
 };
@@ -76,14 +86,8 @@ void BM_AnalysisUpdateAfterAMove(benchmark::State& state) {
     TDlgAnalysis form;
     form.show();
     QCoreApplication::processEvents();
-    bool longer = false;
     for (auto _ : state) {
-        if (longer) {
-            mid.Game.Moves.pop_back();
-        } else {
-            mid.Game.Moves.push_back(mid.Next);
-        }
-        longer = !longer;
+        mid.Move();
         form.Follow(mid.Source);
         QCoreApplication::processEvents();
     }
@@ -99,14 +103,8 @@ void BM_AnalysisUpdateDrawnOffScreen(benchmark::State& state) {
     QCoreApplication::processEvents();
     QImage image(form.size() * form.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(form.devicePixelRatio());
-    bool longer = false;
     for (auto _ : state) {
-        if (longer) {
-            mid.Game.Moves.pop_back();
-        } else {
-            mid.Game.Moves.push_back(mid.Next);
-        }
-        longer = !longer;
+        mid.Move();
         form.Follow(mid.Source);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         form.render(&image);
