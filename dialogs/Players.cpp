@@ -3,6 +3,7 @@
 #include "dialogs/FormStyle.h"
 #include "dialogs/LevelBarStyle.h"
 #include "dialogs/NameText.h"
+#include "game/Levels.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
 #include "platform/qt/Dialogs.h"
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,7 +58,7 @@ TPlayerControls MakePlayerGroup(QWidget& dialog, int number, int top) {
     c.Level = new QScrollBar(Qt::Horizontal, c.Group);
     c.Level->setObjectName(QStringLiteral("scrLevel") + suffix);
     c.Level->setGeometry(343, 26, 57, 17);
-    c.Level->setRange(MinLevel, 6);
+    c.Level->setRange(MinLevel, 6 + 1); // the highest level of a new settings file, and Perfect
     c.Level->setSingleStep(1);
     c.Level->setPageStep(1);
     c.Level->setValue(MinLevel);
@@ -82,6 +85,11 @@ QPushButton* MakeButton(QWidget& dialog, const QString& name, const QString& cap
     return button;
 }
 
+// The bar's last step, past the highest level, is the Perfect player.
+bool AtPerfect(const QScrollBar& level) {
+    return level.value() == level.maximum();
+}
+
 // A person's scroll bar keeps its position for the next time the player is made a computer.
 void LoadPlayer(QCheckBox& autoBox, QScrollBar& level, uint8_t value) {
     if (value == 0) {
@@ -90,12 +98,30 @@ void LoadPlayer(QCheckBox& autoBox, QScrollBar& level, uint8_t value) {
     } else {
         autoBox.setChecked(true);
         level.setEnabled(true);
-        level.setValue(value); // kept within the scroll bar's range
+        // A level above the highest is offered at the highest, never at Perfect.
+        level.setValue(value == PerfectLevel ? level.maximum()
+                                             : std::min<int>(value, level.maximum() - 1));
     }
 }
 
 uint8_t StoredLevel(const QCheckBox& autoBox, const QScrollBar& level) {
-    return autoBox.isChecked() ? static_cast<uint8_t>(level.value()) : 0;
+    if (!autoBox.isChecked()) {
+        return 0;
+    }
+    return AtPerfect(level) ? PerfectLevel : static_cast<uint8_t>(level.value());
+}
+
+// The caption and the number beside a bar: "Perfect" and "P" at its last step, else "Level" and
+// the level, each caption in the face fitted to it.
+void ShowLevel(const QScrollBar& level, QLabel& caption, QLabel& number) {
+    const bool perfect = AtPerfect(level);
+    const QString text = perfect ? QStringLiteral("Perfect") : QStringLiteral("Level");
+    if (caption.text() != text) {
+        caption.setText(text);
+        caption.setFont(SansFont(FontSize));
+        FitText(caption);
+    }
+    number.setText(perfect ? QStringLiteral("P") : QString::number(level.value()));
 }
 
 // Names are short strings of at most 255 bytes elsewhere in the program; the cut never splits a
@@ -171,8 +197,14 @@ void TDlgPlayers::SetMaxLevel(uint8_t maxLevel) {
     if (maxLevel < MinLevel) {
         throw platform::EInvalidOperation("Scrollbar property out of range");
     }
-    scrLevel1->setMaximum(maxLevel);
-    scrLevel2->setMaximum(maxLevel);
+    // A position above the highest level moves down to it, not to Perfect.
+    for (QScrollBar* level : {scrLevel1, scrLevel2}) {
+        const bool perfect = AtPerfect(*level);
+        level->setMaximum(maxLevel + 1);
+        level->setValue(perfect ? level->maximum() : std::min<int>(level->value(), maxLevel));
+    }
+    scrLevel1Change();
+    scrLevel2Change();
 }
 
 bool TDlgPlayers::Execute(std::string& name1, std::string& name2, uint8_t& level1,
@@ -204,11 +236,11 @@ void TDlgPlayers::txtPlayerChange() {
 }
 
 void TDlgPlayers::scrLevel1Change() {
-    lblLevNum1->setText(QString::number(scrLevel1->value()));
+    ShowLevel(*scrLevel1, *lblLevel1, *lblLevNum1);
 }
 
 void TDlgPlayers::scrLevel2Change() {
-    lblLevNum2->setText(QString::number(scrLevel2->value()));
+    ShowLevel(*scrLevel2, *lblLevel2, *lblLevNum2);
 }
 
 void TDlgPlayers::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #include "dialogs/Statistics.h"
 
 #include "dialogs/FormStyle.h"
+#include "game/Levels.h"
 #include "platform/qt/Dialogs.h"
 #include "statistics/Statistics.h"
 
@@ -83,8 +84,10 @@ void TDlgStatistics::FillTable() {
     tblStatistics->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const TStatisticsRow& row = rows[static_cast<size_t>(r)];
-        const QString against =
-            row.Level == 0 ? QStringLiteral("person") : QStringLiteral("level %1").arg(row.Level);
+        const QString against = row.Level == 0 ? QStringLiteral("person")
+                                : row.Level == PerfectLevel
+                                    ? QStringLiteral("Perfect")
+                                    : QStringLiteral("level %1").arg(row.Level);
         tblStatistics->setItem(r, 0, Cell(QString::fromStdString(row.Name), Qt::AlignLeft));
         tblStatistics->setItem(r, 1, Cell(against, Qt::AlignLeft));
         const uint32_t numbers[] = {row.Games,  row.Wins,      row.Draws,

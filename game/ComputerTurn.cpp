@@ -1,11 +1,10 @@
-// The computer's turn and the engine's advice: the search over the offered step counts, at the
-// seat's level for a computer's move and at the highest level for the hint.
+// The computer's turn and the hint: the search over the offered step counts at the seat's level,
+// or the board's exact solution for a Perfect seat and for the hint.
 #include "game/FlagGuard.h"
 #include "game/PeltaGame.h"
+#include "game/PerfectPlay.h"
 
 #include "platform/core/SysUtils.h"
-
-#include <algorithm>
 
 using namespace platform;
 
@@ -22,12 +21,7 @@ void TPeltaGame::ComputerMove() {
     MovePiece(steps);
 }
 
-uint8_t TPeltaGame::ChooseComputerMove(uint8_t player) {
-    return BestOfferedCount(player, AutoLevel[player]);
-}
-
-uint8_t TPeltaGame::BestOfferedCount(uint8_t player, uint8_t depth) {
-    TFlagGuard searching(Searching);
+uint8_t TPeltaGame::OfferedCounts() const {
     uint8_t offered = 0;
     if (State.Caret[1].X != 0) {
         offered |= static_cast<uint8_t>(1 << State.FirstOption);
@@ -35,21 +29,28 @@ uint8_t TPeltaGame::BestOfferedCount(uint8_t player, uint8_t depth) {
             offered |= static_cast<uint8_t>(1 << (State.FirstOption + 1));
         }
     }
+    return offered;
+}
+
+uint8_t TPeltaGame::ChooseComputerMove(uint8_t player) {
+    const TSearchPos pos{State.PiecePos[1], State.PiecePos[2]};
+    if (AutoLevel[player] == PerfectLevel) {
+        return PerfectChoice(BoardSolution, State.Board, pos, player, OfferedCounts());
+    }
+    TFlagGuard searching(Searching);
     TPeltaSearch search(State.Board, *this);
-    uint8_t chosen = search.Choose({State.PiecePos[1], State.PiecePos[2]}, player, depth, offered);
+    uint8_t chosen = search.Choose(pos, player, AutoLevel[player], OfferedCounts());
     SearchNodes = search.Nodes;
     return chosen;
 }
 
-uint8_t TPeltaGame::AdvisedOption() {
+uint8_t TPeltaGame::AdvisedOption() const {
     if (!PersonToMove()) {
         return 0;
     }
-    // A settings file may set the highest level to 0; the advice still looks one move ahead.
-    uint8_t steps = BestOfferedCount(State.Turn, std::max<uint8_t>(MaxPly, 1));
-    if (IsTerminated() || State.Caret[1].X == 0) {
-        return 0;
-    }
+    const uint8_t steps =
+        PerfectChoice(BoardSolution, State.Board, {State.PiecePos[1], State.PiecePos[2]},
+                      State.Turn, OfferedCounts());
     return steps == State.FirstOption ? 1 : 2;
 }
 

@@ -6,7 +6,9 @@
 #pragma once
 
 #include "game/BoardGeometry.h"
+#include "game/ExactSolution.h"
 #include "game/GameState.h"
+#include "game/Levels.h"
 #include "game/Rules.h"
 #include "game/Search.h"
 #include "platform/core/Types.h"
@@ -69,8 +71,10 @@ public:
     const TGameState& GameState() const { return State; }
     const std::array<std::string, 3>& Names() const { return PlayerName; }
     const std::array<uint8_t, 3>& Levels() const { return AutoLevel; }
-    // Whether the computer searches (for its move or for the hint); the window defers its
-    // new-game, player-setup and reset commands meanwhile, and board clicks are ignored.
+    // The exact solution of the board on screen, solved once when a new game sets the board up.
+    const TExactSolution& Solution() const { return BoardSolution; }
+    // Whether the computer searches for its move; the window defers its new-game, player-setup
+    // and reset commands meanwhile, and board clicks are ignored.
     bool IsSearching() const { return Searching; }
 
     // Settings of the window, read by the playback and the sound effects.
@@ -79,7 +83,8 @@ public:
     // Positions evaluated by the last search.
     uint32_t SearchNodes = 0;
 
-    // Changes the seats: each player's computer level (0 a person) and name. The positions that
+    // Changes the seats: each player's computer level (0 a person, PerfectLevel the Perfect
+    // player) and name. The positions that
     // an endless game between the old seats was watched for are forgotten.
     void SetPlayers(const std::array<uint8_t, 3>& levels, const std::array<std::string, 3>& names);
     // Who moves first in the first game: player 1 or 2 at even odds.
@@ -131,13 +136,14 @@ public:
     // before it.
     bool CanUndo() const;
     void Undo();
-    // The engine's advice to the person to move: the option (1 or 2) that the computer's search
-    // at the highest level chooses; 0 when no person is to move or the search was cut short by
-    // the closing window. It never moves.
-    uint8_t AdvisedOption();
+    // The exact advice to the person to move: the option (1 or 2) with the better value for that
+    // player in the board's solution, the smaller step of two equal ones; 0 when no person is to
+    // move. It never moves and never lets the window in.
+    uint8_t AdvisedOption() const;
 
     // The computer opponent. ChooseComputerMove picks one of the offered counts for a player
-    // whose AutoLevel is 1..10; the positions given to the other two must be on the board.
+    // whose AutoLevel is 1..10 (the search) or PerfectLevel (the solution); the positions given
+    // to the other two must be on the board.
     uint8_t ChooseComputerMove(uint8_t player);
     int16_t EvaluatePosition(TSearchPos pos, uint8_t player, uint8_t depth);
     void ApplyMove(TSearchPos& pos, uint8_t player, uint8_t n);
@@ -170,7 +176,8 @@ protected:
     TGameState State;
     // The seats. Per-player arrays are indexed by player 1 and 2.
     std::array<std::string, 3> PlayerName{};
-    std::array<uint8_t, 3> AutoLevel{}; // 0 a person, otherwise the computer's search depth
+    // 0 a person, PerfectLevel the Perfect player, otherwise the computer's search depth.
+    std::array<uint8_t, 3> AutoLevel{};
     // The caret pulse (frames 0..7) and its tick counter.
     uint8_t CaretFrame = 0;
     uint8_t CaretTick = 0;
@@ -179,6 +186,8 @@ protected:
     bool Scripting = false;
     // Set while the computer searches.
     bool Searching = false;
+    // The board's solution; the tables are allocated once with the game.
+    TExactSolution BoardSolution;
 
     // Whether the turn about to start repeats a position of a game between two computers that
     // can never end; remembers the position. Virtual so that measurements can leave the rule out.
@@ -195,8 +204,8 @@ private:
     bool PlayStep(uint32_t now, bool finished);
     void EndAnimation();
     void FinishValves();
-    // The computer's search at the given depth over the offered counts; the step count it takes.
-    uint8_t BestOfferedCount(uint8_t player, uint8_t depth);
+    // The counts on offer as a bit set.
+    uint8_t OfferedCounts() const;
 
     // Undo's snapshots, oldest first; the top one is the offer on screen while OfferInHistory.
     void SaveOffer();

@@ -1,5 +1,8 @@
 #include "game/PositionHistory.h"
 
+#include "game/Levels.h"
+#include "game/PerfectPlay.h"
+
 #include <vector>
 
 using namespace platform;
@@ -22,7 +25,8 @@ bool TPositionHistory::Repeats(TSearchPos pos, uint8_t player) {
 }
 
 bool TPositionHistory::CanNeverEnd(const TBoard& board, TSearchPos pos, uint8_t player,
-                                   const std::array<uint8_t, 3>& levels) {
+                                   const std::array<uint8_t, 3>& levels,
+                                   const TExactSolution& solution) {
     // A position on the way being followed, with the option pairs of its turn still to try.
     struct TNode {
         TSearchPos Pos;
@@ -77,7 +81,10 @@ bool TPositionHistory::CanNeverEnd(const TBoard& board, TSearchPos pos, uint8_t 
         uint8_t offered = node.Pairs[node.Tried++];
         TSearchPos next = node.Pos;
         uint8_t mover = node.Player;
-        search.Apply(next, mover, search.Choose(next, mover, levels[mover], offered));
+        const uint8_t steps = levels[mover] == PerfectLevel
+                                  ? PerfectChoice(solution, board, next, mover, offered)
+                                  : search.Choose(next, mover, levels[mover], offered);
+        search.Apply(next, mover, steps);
         if ((mover == 1 ? next.P1 : next.P2) == GoalSquare(mover) ||
             !enter(next, static_cast<uint8_t>(3 - mover))) {
             return ends();

@@ -32,6 +32,8 @@ void TPeltaGame::NewGame() {
     State.ValveStep = 0;
     State.ValveTick = 0;
     SetUpBoard();
+    // Within one tick (some 20 ms at worst), so the first frame and offer come as soon as before.
+    BoardSolution.Solve(State.Board);
     State.PiecePos[1] = Point(1, 1);
     State.PiecePos[2] = Point(8, 1);
     State.PieceFrame[1] = 6;
@@ -102,7 +104,8 @@ bool TPeltaGame::GameCanNeverEnd() {
     }
     TSearchPos pos{State.PiecePos[1], State.PiecePos[2]};
     return State.PositionHistory.Repeats(pos, State.Turn) &&
-           State.PositionHistory.CanNeverEnd(State.Board, pos, State.Turn, AutoLevel);
+           State.PositionHistory.CanNeverEnd(State.Board, pos, State.Turn, AutoLevel,
+                                             BoardSolution);
 }
 
 void TPeltaGame::OfferOptions(uint8_t s) {

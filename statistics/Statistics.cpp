@@ -1,5 +1,6 @@
 #include "statistics/Statistics.h"
 
+#include "game/Levels.h"
 #include "platform/core/Profile.h"
 #include "platform/core/SysUtils.h"
 
@@ -14,10 +15,12 @@ using namespace platform;
 namespace {
 
 // The file holds "Count" and the entries "Entry 1" .. "Entry <Count>", each
-// "<name>,<level>,<games>,<wins>,<draws>,<losses>,<points for>,<points against>".
+// "<name>,<level>,<games>,<wins>,<draws>,<losses>,<points for>,<points against>", the level 0 to
+// 10 or P for the Perfect player.
 constexpr const char* CountKey = "Count";
 constexpr char FieldSeparator = ',';
 constexpr size_t FieldCount = 8;
+constexpr const char* PerfectField = "P";
 // Missing entries below Count are passed over up to this many keys, so that a damaged Count
 // cannot keep the reading going for long.
 constexpr uint32_t MaxCount = 10000;
@@ -168,8 +171,10 @@ bool TStatistics::UnescapeName(const std::string& text, std::string& name) {
 
 std::string TStatistics::FormatEntry(const TStatisticsRow& row) {
     std::string text = EscapeName(row.Name);
-    for (uint32_t value : {uint32_t{row.Level}, row.Games, row.Wins, row.Draws, row.Losses,
-                           row.PointsFor, row.PointsAgainst}) {
+    text += FieldSeparator;
+    text += row.Level == PerfectLevel ? std::string(PerfectField) : std::to_string(row.Level);
+    for (uint32_t value :
+         {row.Games, row.Wins, row.Draws, row.Losses, row.PointsFor, row.PointsAgainst}) {
         text += FieldSeparator;
         text += std::to_string(value);
     }
@@ -191,8 +196,9 @@ bool TStatistics::ParseEntry(const std::string& text, TStatisticsRow& row) {
         return false;
     }
     TStatisticsRow parsed{};
-    uint32_t level = 0;
-    if (!UnescapeName(fields[0], parsed.Name) || !ParseCount(fields[1], level) || level > 10 ||
+    uint32_t level = PerfectLevel;
+    if (!UnescapeName(fields[0], parsed.Name) ||
+        (fields[1] != PerfectField && (!ParseCount(fields[1], level) || level > MaxSearchLevel)) ||
         !ParseCount(fields[2], parsed.Games) || !ParseCount(fields[3], parsed.Wins) ||
         !ParseCount(fields[4], parsed.Draws) || !ParseCount(fields[5], parsed.Losses) ||
         !ParseCount(fields[6], parsed.PointsFor) || !ParseCount(fields[7], parsed.PointsAgainst)) {

@@ -33,7 +33,7 @@ void TFormPelta2::CreateCommands() {
                       QKeySequence(Qt::CTRL | Qt::Key_N), &TFormPelta2::NewGameClick);
     mnuUndo = item(m, "mnuUndo", QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
                    &TFormPelta2::UndoClick);
-    mnuHint = item(m, "mnuHint", QStringLiteral("Hint"), QKeySequence(Qt::Key_H),
+    mnuHint = item(m, "mnuHint", QStringLiteral("Hint (exact)"), QKeySequence(Qt::Key_H),
                    &TFormPelta2::HintClick);
     m->addSeparator();
     mnuPlayers = item(m, "mnuPlayers", QStringLiteral("Players\u2026"),

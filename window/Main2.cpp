@@ -413,8 +413,8 @@ void TFormPelta2::ResetClick(QObject*) {
     if (!SetUpDone) {
         return;
     }
-    // During a search the offer of the person who asked for a hint is not yet an undo point
-    // again; the reset waits, so that it keeps that offer as the history's first point.
+    // As a new game and the player setup do, a reset during the computer's search waits for its
+    // move.
     if (Searching) {
         ResetPending = true;
         return;

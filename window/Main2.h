@@ -80,7 +80,7 @@ public:
     void SoundClick(QObject* sender);
     void optPlayerClick(QObject* sender);
     void DbgMoveButtonClick(QObject* sender);
-    // Takes back the last move of a person (with the computer's replies), or gives the engine's
+    // Takes back the last move of a person (with the computer's replies), or gives the exact
     // advice on the offered options: each only when it can run now.
     void UndoClick(QObject* sender);
     void HintClick(QObject* sender);
@@ -151,7 +151,7 @@ public:
     QAction* mnuAbout = nullptr;
     QAction* mnuQuit = nullptr;
 
-    // Commands given while the computer searched, run once its move or advice is known.
+    // Commands given while the computer searched, run once its move is known.
     bool NewGamePending = false;
     bool NamesPending = false;
     bool ResetPending = false;

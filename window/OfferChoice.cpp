@@ -1,6 +1,6 @@
 // The window's choice among the offered squares: a press of the pointer on one, the square chosen
-// by the keyboard, and the hint that points at the engine's advice. The game offers the options
-// and takes the choice.
+// by the keyboard, and the hint that points at the exact advice. The game offers the options and
+// takes the choice.
 #include "window/PeltaScreen.h"
 
 using namespace platform;

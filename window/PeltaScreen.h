@@ -92,7 +92,7 @@ public:
     // in an offered square's piece box plays that option; OffersSquareAt tells whether it
     // would. Keyboard play: PickOption chooses option 1 or 2 (with one option offered, either
     // picks it) and PlayChosenOption plays it as a press on its square would; both are ignored
-    // unless a person may move. The hint rings the engine's advice and makes it the keyboard's
+    // unless a person may move. The hint rings the exact advice and makes it the keyboard's
     // choice.
     void pbxPeltaMouseDown(int x, int y);
     bool OffersSquareAt(int x, int y) const;

@@ -88,7 +88,7 @@ void TPeltaScreen::DrawScorePanel() {
         std::string name = FoldToGlyphs(PlayerName[k]);
         if (AutoLevel[k] > 0) {
             name += '/';
-            name += IntToStr(AutoLevel[k]);
+            name += AutoLevel[k] == PerfectLevel ? std::string("P") : IntToStr(AutoLevel[k]);
         }
         // One line of the name column: cut at the first space, else shorten from the end. An
         // empty name needs no line at all, so the cutting always ends.

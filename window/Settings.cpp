@@ -38,6 +38,17 @@ uint8_t ReadByte(const std::string& key, uint8_t defaultValue) {
     return number && *number >= 0 && *number <= 0xFF ? static_cast<uint8_t>(*number) : defaultValue;
 }
 
+// A Perfect seat is kept as "Perfect N=1", and "Autolevel N" holds the bar's last numeric level
+// (the highest, at least 1: a computer), so that a reader of the file that knows no Perfect
+// player still finds a computer at its strongest level.
+std::string PerfectKey(int player) {
+    return "Perfect " + IntToStr(player);
+}
+
+uint8_t NumericLevel(uint8_t level) {
+    return level == PerfectLevel ? std::max<uint8_t>(MaxPly, 1) : level;
+}
+
 constexpr const char* AnimationKey = "Animation";
 constexpr std::array<std::pair<TAnimationSpeed, const char*>, 3> AnimationNames{{
     {TAnimationSpeed::Normal, "normal"},
@@ -125,6 +136,11 @@ void TPeltaScreen::LoadSettings() {
         if (AutoLevel[k] > MaxPly) {
             AutoLevel[k] = MaxPly;
         }
+        // A Perfect seat is a computer seat: a program that knows no Perfect key and made the
+        // seat a person left the key behind, and the person stays a person.
+        if (AutoLevel[k] != 0 && ReadByte(PerfectKey(k), 0) == 1) {
+            AutoLevel[k] = PerfectLevel;
+        }
     }
     SoundOn = ReadProfileString(SettingsSection, "Sound On", "1", IniFileName) == "1";
     AnimationSpeed = ReadAnimationSpeed();
@@ -145,8 +161,10 @@ void TPeltaScreen::SaveSettings() {
         {SettingsSection, "PlayerName 1", PlayerName[1]},
         {SettingsSection, "PlayerName 2", PlayerName[2]},
         {SettingsSection, "Sound On", SoundOn ? "1" : "0"},
-        {SettingsSection, "Autolevel 1", IntToStr(AutoLevel[1])},
-        {SettingsSection, "Autolevel 2", IntToStr(AutoLevel[2])},
+        {SettingsSection, "Autolevel 1", IntToStr(NumericLevel(AutoLevel[1]))},
+        {SettingsSection, "Autolevel 2", IntToStr(NumericLevel(AutoLevel[2]))},
+        {SettingsSection, PerfectKey(1), AutoLevel[1] == PerfectLevel ? "1" : "0"},
+        {SettingsSection, PerfectKey(2), AutoLevel[2] == PerfectLevel ? "1" : "0"},
         {SettingsSection, AnimationKey, AnimationSpeedName(AnimationSpeed)},
     };
     WriteProfileStrings(std::move(entries), Statistics.Entries(), IniFileName);

@@ -6,6 +6,7 @@
 #include "dialogs/Help.h"
 #include "dialogs/Names.h"
 #include "dialogs/Players.h"
+#include "game/Levels.h"
 #include "platform/core/Exceptions.h"
 #include "platform/qt/WindowPlacement.h"
 #include "tests/platform/QtTestSupport.h"
@@ -111,6 +112,7 @@ private slots:
     void PlayersMaxLevel_data();
     void PlayersMaxLevel();
     void PlayersMaxLevelBelowOne();
+    void PlayersPerfectIsTheStepPastTheHighestLevel();
     void PlayersPersonKeepsLastLevel();
     void PlayersNamesCut_data();
     void PlayersNamesCut();
@@ -260,7 +262,7 @@ void TDialogsTest::PlayersMaxLevel() {
     dialog.scrLevel2->setValue(position);
     dialog.SetMaxLevel(static_cast<uint8_t>(maxLevel));
     for (QScrollBar* bar : {dialog.scrLevel1, dialog.scrLevel2}) {
-        QCOMPARE(bar->maximum(), maxLevel);
+        QCOMPARE(bar->maximum(), maxLevel + 1); // and Perfect
         QCOMPARE(bar->value(), expected);
     }
     QCOMPARE(dialog.lblLevNum1->text(), QString::number(expected));
@@ -283,9 +285,46 @@ void TDialogsTest::PlayersMaxLevelBelowOne() {
         QCOMPARE(QString::fromStdString(error.Message),
                  QStringLiteral("Scrollbar property out of range"));
     }
-    QCOMPARE(dialog.scrLevel1->maximum(), 4);
-    QCOMPARE(dialog.scrLevel2->maximum(), 4);
+    QCOMPARE(dialog.scrLevel1->maximum(), 4 + 1);
+    QCOMPARE(dialog.scrLevel2->maximum(), 4 + 1);
     QVERIFY(!dialog.isVisible());
+}
+
+void TDialogsTest::PlayersPerfectIsTheStepPastTheHighestLevel() {
+    TDlgPlayers dialog;
+    dialog.SetMaxLevel(6);
+    TSetup setup{"Ann", "Bob", PerfectLevel, 6};
+    QStringList shown;
+    const auto show = [&](const QLabel& caption, const QLabel& number) {
+        shown << caption.text() + QLatin1Char(' ') + number.text();
+    };
+    AnswerModal(dialog, [&] {
+        show(*dialog.lblLevel1, *dialog.lblLevNum1);
+        show(*dialog.lblLevel2, *dialog.lblLevNum2);
+        QTest::keyClick(dialog.scrLevel1, Qt::Key_Left);
+        show(*dialog.lblLevel1, *dialog.lblLevNum1);
+        QTest::keyClick(dialog.scrLevel2, Qt::Key_Right);
+        show(*dialog.lblLevel2, *dialog.lblLevNum2);
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    });
+    QVERIFY(ExecuteOn(dialog, setup));
+    QCOMPARE(shown, (QStringList{"Perfect P", "Level 6", "Level 6", "Perfect P"}));
+    QCOMPARE(setup, (TSetup{"Ann", "Bob", 6, PerfectLevel}));
+    // The caption fits its place in either text.
+    QVERIFY(dialog.lblLevel2->fontMetrics().horizontalAdvance(dialog.lblLevel2->text()) <=
+            dialog.lblLevel2->width());
+
+    // Perfect stays Perfect when the highest level changes, and a person keeps it for later.
+    dialog.SetMaxLevel(10);
+    QCOMPARE(dialog.scrLevel2->value(), 11);
+    QCOMPARE(dialog.lblLevNum2->text(), QStringLiteral("P"));
+    setup.Level2 = 0;
+    AnswerModal(dialog, [&] {
+        dialog.chkAuto2->setChecked(true);
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    });
+    QVERIFY(ExecuteOn(dialog, setup));
+    QCOMPARE(int(setup.Level2), int(PerfectLevel));
 }
 
 void TDialogsTest::PlayersPersonKeepsLastLevel() {
@@ -368,7 +407,7 @@ void TDialogsTest::PlayersLevelBarsShowTheLevel() {
     for (const bool enabled : {true, false}) {
         bar.setEnabled(enabled);
         int previousLeft = -1;
-        for (int level = 1; level <= maxLevel; ++level) {
+        for (int level = 1; level <= maxLevel + 1; ++level) { // the levels and Perfect
             bar.setValue(level);
             const QRect thumb = BarPart(bar, QStyle::SC_ScrollBarSlider);
             const QRect groove = BarPart(bar, QStyle::SC_ScrollBarGroove);
@@ -381,7 +420,7 @@ void TDialogsTest::PlayersLevelBarsShowTheLevel() {
                 QVERIFY2(thumb.left() - previousLeft >= minimumStep,
                          qPrintable(QString::number(level)));
             }
-            if (level == maxLevel) {
+            if (level == maxLevel + 1) {
                 QCOMPARE(thumb.right(), groove.right());
             }
             previousLeft = thumb.left();

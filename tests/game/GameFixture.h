@@ -93,9 +93,11 @@ public:
         Winners.push_back(winner);
     }
 
-    // Places the pieces on a chosen board with player to move, nothing on offer.
+    // Places the pieces on a chosen board with player to move, nothing on offer. The board is
+    // solved as a new game solves it.
     void SetUp(const TBoard& board, platform::TPoint p1, platform::TPoint p2, uint8_t player) {
         State.Board = board;
+        BoardSolution.Solve(board);
         State.PiecePos[1] = p1;
         State.PiecePos[2] = p2;
         State.Turn = player;

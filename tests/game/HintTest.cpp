@@ -1,5 +1,5 @@
-// The engine's advice behind the hint: the computer's own choice at the highest level, for the
-// person to move; it never moves and is not given when no person is to move.
+// The hint: the offered step with the better value for the person to move in the board's exact
+// solution, at every highest level; it never moves and is not given when no person is to move.
 #include "GameFixture.h"
 
 #include "platform/core/Random.h"
@@ -15,61 +15,78 @@ protected:
     void TearDown() override { MaxPly = 6; }
 };
 
-// The count the computer would choose at level in the game's position.
-uint8_t SearchChoice(const TPeltaGame& game, uint8_t level) {
-    TRecordingGame twin;
-    twin.State.Board = game.GameState().Board;
-    twin.State.PiecePos = game.GameState().PiecePos;
-    twin.State.Turn = game.GameState().Turn;
-    twin.State.Caret = game.GameState().Caret;
-    twin.State.FirstOption = game.GameState().FirstOption;
-    twin.AutoLevel[game.GameState().Turn] = level;
-    return twin.ChooseComputerMove(game.GameState().Turn);
-}
-
 } // namespace
 
-TEST_F(HintTest, IsTheSearchsChoiceAtTheHighestLevelAndNeverMoves) {
-    int second = 0;
-    for (uint8_t maxPly : {1, 4, 6}) {
-        MaxPly = maxPly;
-        for (uint32_t seed = 1; seed <= 6; ++seed) {
-            SetRandSeed(seed);
-            TTickGame game;
-            game.NewGame();
-            for (int move = 0; move < 12 && game.State.Turn != 0; ++move) {
-                SCOPED_TRACE(testing::Message()
-                             << "MaxPly " << int(maxPly) << " seed " << seed << " move " << move);
-                ASSERT_GT(
-                    game.TickUntil([&] { return game.PersonToMove() || game.State.Turn == 0; }), 0);
-                if (game.State.Turn == 0) {
-                    break;
-                }
-                const TGameState before = game.State;
-                const size_t sounds = game.Sounds.size();
-                const uint8_t advised = game.AdvisedOption();
-                ASSERT_TRUE(advised == 1 || advised == 2);
-                EXPECT_EQ(game.State.FirstOption + advised - 1, SearchChoice(game, maxPly));
-                EXPECT_PRED_FORMAT2(SameState, game.State, before);
-                EXPECT_EQ(game.Sounds.size(), sounds);
-                second += advised == 2;
-                // The other option is played.
-                game.MovePiece(static_cast<uint8_t>(game.State.Caret[2].X != 0
-                                                        ? game.State.FirstOption + 2 - advised
-                                                        : game.State.FirstOption));
-            }
+// No valves, so no piece is ever diverted. Two squares from its goal with {1,2} offered, the
+// mover wins at once with 2: 100 points and the bonus for the 31 squares the other piece still has
+// to go, 100 + 31 * 30 / 2 = 565. With 1 it wins on its next move instead, after the other piece
+// has come 2 or 3 squares nearer: (100 + 29 * 28 / 2 + 100 + 28 * 27 / 2) / 2 = 492.
+TEST_F(HintTest, PointsAtTheBetterStepOnABoardWorkedOutByHand) {
+    struct TCase {
+        const char* What;
+        uint8_t Player;
+        TPoint P1, P2;
+    } const cases[] = {
+        {"player 1 in the last lane", 1, {8, 3}, {5, 4}},
+        {"player 2 in the first lane", 2, {4, 4}, {1, 3}},
+    };
+    for (const TCase& c : cases) {
+        for (uint8_t maxPly : {0, 1, 10}) {
+            SCOPED_TRACE(testing::Message() << c.What << ", MaxPly " << int(maxPly));
+            MaxPly = maxPly;
+            TRecordingGame game;
+            game.SetUp(PlainBoard(), c.P1, c.P2, c.Player);
+            game.OfferOptions(Options12);
+            const double side = c.Player == 1 ? 1 : -1;
+            EXPECT_NEAR(side * game.Solution().StepValue(c.P1, c.P2, c.Player, 2), 565, 1e-9);
+            EXPECT_NEAR(side * game.Solution().StepValue(c.P1, c.P2, c.Player, 1), 492, 1e-9);
+            EXPECT_EQ(game.AdvisedOption(), 2);
+            EXPECT_FALSE(game.IsSearching());
         }
     }
-    EXPECT_GT(second, 0) << "the advice is not always the first option";
 }
 
-TEST_F(HintTest, WithAHighestLevelOfZeroStillLooksOneMoveAhead) {
-    MaxPly = 0;
-    TRecordingGame game;
-    // Player 1 two steps from its goal with {1, 2}: the search takes it home.
-    game.SetUp(PlainBoard(), {8, 3}, {1, 5}, 1);
-    game.OfferOptions(Options12);
-    EXPECT_EQ(game.AdvisedOption(), 2);
+TEST_F(HintTest, IsTheSolutionsBestStepAndNeverMoves) {
+    int advised[3] = {};
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SetRandSeed(seed);
+        TTickGame game;
+        game.NewGame();
+        for (int move = 0; move < 12 && game.State.Turn != 0; ++move) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " move " << move);
+            ASSERT_GT(game.TickUntil([&] { return game.PersonToMove() || game.State.Turn == 0; }),
+                      0);
+            if (game.State.Turn == 0) {
+                break;
+            }
+            const TGameState before = game.State;
+            const size_t sounds = game.Sounds.size();
+            const uint8_t option = game.AdvisedOption();
+            ASSERT_TRUE(option == 1 || option == 2);
+            const uint8_t turn = game.State.Turn;
+            const TPoint p1 = game.State.PiecePos[1];
+            const TPoint p2 = game.State.PiecePos[2];
+            const uint8_t first = game.State.FirstOption;
+            const bool two = game.State.Caret[2].X != 0;
+            const uint8_t offered =
+                static_cast<uint8_t>((1 << first) | (two ? 1 << (first + 1) : 0));
+            const uint8_t steps = static_cast<uint8_t>(first + option - 1);
+            EXPECT_EQ(steps, game.Solution().BestStep(p1, p2, turn, offered));
+            if (two) {
+                const uint8_t other = static_cast<uint8_t>(2 * first + 1 - steps);
+                const double side = turn == 1 ? 1 : -1;
+                EXPECT_GE(side * game.Solution().StepValue(p1, p2, turn, steps),
+                          side * game.Solution().StepValue(p1, p2, turn, other) - 1e-9);
+            }
+            EXPECT_PRED_FORMAT2(SameState, game.State, before);
+            EXPECT_EQ(game.Sounds.size(), sounds);
+            ++advised[option];
+            // The other option is played.
+            game.MovePiece(two ? static_cast<uint8_t>(first + 2 - option) : first);
+        }
+    }
+    EXPECT_GT(advised[1], 0) << "the advice is not always the second option";
+    EXPECT_GT(advised[2], 0) << "the advice is not always the first option";
 }
 
 TEST_F(HintTest, OnlyForAPersonWithAnOffer) {

@@ -85,7 +85,7 @@ private slots:
         } expected[] = {
             {form.mnuNewGame, "New game", "Ctrl+N"},
             {form.mnuUndo, "Undo", "Ctrl+Z"},
-            {form.mnuHint, "Hint", "H"},
+            {form.mnuHint, "Hint (exact)", "H"},
             {form.mnuPlayers, "Players\u2026", "Ctrl+P"},
             {form.mnuResetScores, "Reset scores", ""},
             {form.mnuSound, "Sound on/off", "M"},
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(form.GameState().PiecePos[2], HomeSquare(2));
         QVERIFY(WaitingForClick(form));
 
-        // H: the engine's advice marks one of the options, ringed on the board; nothing moves.
+        // H: the exact advice marks one of the options, ringed on the board; nothing moves.
         const TPoint home = form.GameState().PiecePos[form.GameState().Turn];
         QTest::keyClick(&form, Qt::Key_H);
         QVERIFY(form.HintOption == 1 || form.HintOption == 2);
@@ -467,28 +467,24 @@ private slots:
         QCOMPARE(state(), std::make_pair(true, true));
     }
 
-    void keysDuringTheHintsDeepSearch() {
+    void theHintIsExactAndLetsNoMessageIn() {
         TTestGame<TStepsForm> game("[Options]\nMaxPly=9\n");
         TStepsForm& form = game.Form;
         QVERIFY(WaitingForClick(form));
-        const uint8_t p = form.GameState().Turn;
-        const TPoint home = form.GameState().PiecePos[p];
-        // While the level-9 search lets the window handle its messages: Enter, Undo and New game.
-        bool searching = false;
-        QTimer::singleShot(0, &form, [&] {
-            searching = form.IsSearching();
-            QTest::keyClick(&form, Qt::Key_Return);
-            QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
-            QTest::keyClick(&form, Qt::Key_N, Qt::ControlModifier);
-        });
+        const TGameState& state = form.GameState();
+        // A message waiting while the hint is worked out is handled only after it.
+        bool handledDuring = false;
+        bool hinted = false;
+        QTimer::singleShot(0, &form, [&] { handledDuring = !hinted; });
         QTest::keyClick(&form, Qt::Key_H);
-        QVERIFY(searching);
-        QVERIFY(form.Played.empty()); // no move was played for the person
-        QCOMPARE(form.GameState().PiecePos[p], home);
-        // The new game waited for the search and then ran: the other player starts it.
-        QTRY_COMPARE(form.GameState().Turn, uint8_t(3 - p));
-        QVERIFY(!form.NewGamePending);
-        QCOMPARE(form.HintOption, uint8_t(0));
+        hinted = true;
+        QVERIFY(!handledDuring);
+        const uint8_t offered = static_cast<uint8_t>(
+            (1 << state.FirstOption) | (state.Caret[2].X != 0 ? 1 << (state.FirstOption + 1) : 0));
+        QCOMPARE(
+            uint8_t(state.FirstOption + form.HintOption - 1),
+            form.Solution().BestStep(state.PiecePos[1], state.PiecePos[2], state.Turn, offered));
+        QVERIFY(form.Played.empty());
     }
 
     void hintThenEnterPlaysTheHint() {
@@ -517,29 +513,25 @@ private slots:
         QVERIFY2(second, "the advice was never the second option");
     }
 
-    void resetDuringTheHintsDeepSearchKeepsTheOfferAsAnUndoPoint() {
+    void aResetDuringTheComputersSearchWaitsForItsMove() {
         TTestGame<TStepsForm> game("[Options]\nMaxPly=9\n");
         auto& form = game.Form;
         QVERIFY(WaitingForClick(form));
         form.State.Score = {0, 120, 30};
-        bool searching = false;
+        // The person to move is made a level-9 computer, which searches at once.
+        const uint8_t p = form.GameState().Turn;
+        std::array<uint8_t, 3> levels{};
+        levels[p] = 9;
+        form.SetPlayers(levels, form.Names());
+        bool deferred = false;
         QTimer::singleShot(0, &form, [&] {
-            searching = form.IsSearching();
             form.mnuResetScores->trigger();
+            deferred = form.IsSearching() && form.ResetPending && form.GameState().Score[1] == 120;
         });
-        QTest::keyClick(&form, Qt::Key_H);
-        QVERIFY(searching);
+        form.ComputerMove();
+        QVERIFY(deferred);
+        QCOMPARE(form.Played.size(), size_t(1));
         QTRY_VERIFY(!form.ResetPending);
-        QCOMPARE(form.GameState().Score, (std::array<uint16_t, 3>{0, 0, 0}));
-        // The person moves; at the next person's offer that move can be taken back.
-        const TGameState offer = form.GameState();
-        QTest::keyClick(&form, Qt::Key_Return);
-        TFakeClock clock;
-        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
-        QVERIFY(form.CanUndo());
-        form.Undo();
-        QCOMPARE(form.GameState().PiecePos, offer.PiecePos);
-        QCOMPARE(form.GameState().Turn, offer.Turn);
         QCOMPARE(form.GameState().Score, (std::array<uint16_t, 3>{0, 0, 0}));
     }
 

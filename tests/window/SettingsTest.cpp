@@ -63,9 +63,10 @@ TEST_F(SettingsTest, FirstRunStartsWithDefaultsAndLeavesTheWrittenKeys) {
     EXPECT_FALSE(std::filesystem::exists(IniFileName));              // reading writes nothing
 
     Screen.SaveSettings();
-    EXPECT_EQ(IniLines(), (std::vector<std::string>{
-                              "[Options]", "PlayerName 1=Player 1", "PlayerName 2=Player 2",
-                              "Sound On=1", "Autolevel 1=0", "Autolevel 2=0", "Animation=normal"}));
+    EXPECT_EQ(IniLines(), (std::vector<std::string>{"[Options]", "PlayerName 1=Player 1",
+                                                    "PlayerName 2=Player 2", "Sound On=1",
+                                                    "Autolevel 1=0", "Autolevel 2=0", "Perfect 1=0",
+                                                    "Perfect 2=0", "Animation=normal"}));
 }
 
 TEST_F(SettingsTest, StoredValuesAreReadWithTheirLimits) {
@@ -108,9 +109,10 @@ TEST_F(SettingsTest, MaxPlyIsNeverWritten) {
     WriteIni("[Options]\nMaxPly=4\nPlayerName 1=Ann\n");
     Screen.LoadSettings();
     Screen.SaveSettings();
-    EXPECT_EQ(IniLines(), (std::vector<std::string>{
-                              "[Options]", "MaxPly=4", "PlayerName 1=Ann", "PlayerName 2=Player 2",
-                              "Sound On=1", "Autolevel 1=0", "Autolevel 2=0", "Animation=normal"}));
+    EXPECT_EQ(IniLines(), (std::vector<std::string>{"[Options]", "MaxPly=4", "PlayerName 1=Ann",
+                                                    "PlayerName 2=Player 2", "Sound On=1",
+                                                    "Autolevel 1=0", "Autolevel 2=0", "Perfect 1=0",
+                                                    "Perfect 2=0", "Animation=normal"}));
 }
 
 TEST_F(SettingsTest, ChangesReachTheNextRun) {
@@ -170,12 +172,12 @@ TEST_F(SettingsTest, StatisticsAreReadAndWrittenWithTheSettings) {
     Screen.AutoLevel = {0, 0, 2};
     Screen.GameFinished(2, {0, 0, 130});
     Screen.SaveSettings();
-    EXPECT_EQ(IniLines(),
-              (std::vector<std::string>{
-                  "[Options]", "PlayerName 1=Ann", "PlayerName 2=Player 2", "Sound On=1",
-                  "Autolevel 1=0", "Autolevel 2=2", "Animation=normal", "[Statistics]", "Count=4",
-                  "Entry 1=Ann,0,1,0,1,0,0,0", "Entry 2=Ann,2,2,1,0,1,120,130",
-                  "Entry 3=Player%202,0,1,0,1,0,0,0", "Entry 4=damaged"}));
+    EXPECT_EQ(IniLines(), (std::vector<std::string>{
+                              "[Options]", "PlayerName 1=Ann", "PlayerName 2=Player 2",
+                              "Sound On=1", "Autolevel 1=0", "Autolevel 2=2", "Perfect 1=0",
+                              "Perfect 2=0", "Animation=normal", "[Statistics]", "Count=4",
+                              "Entry 1=Ann,0,1,0,1,0,0,0", "Entry 2=Ann,2,2,1,0,1,120,130",
+                              "Entry 3=Player%202,0,1,0,1,0,0,0", "Entry 4=damaged"}));
 }
 
 TEST_F(SettingsTest, LongNameIsWrittenWholeAndReadBackAs254Characters) {
@@ -233,6 +235,44 @@ TEST_F(SettingsTest, ValueThatIsNoNumberOrOutOfRangeTakesTheDefault) {
     }
 }
 
+// A Perfect seat is its own key beside the level, which keeps the bar's highest level for a reader
+// that knows no Perfect player; only "1" of a computer seat means Perfect.
+TEST_F(SettingsTest, APerfectSeatIsItsOwnKeyAndTheLevelKeepsItsMeaning) {
+    struct TCase {
+        std::string Lines;
+        uint8_t Level1, Level2;
+        const char* Saved1; // "Autolevel 1=..", then "Perfect 1=.."
+        const char* Perfect1;
+    };
+    const TCase cases[] = {
+        {"Autolevel 1=4\nPerfect 1=1\n", PerfectLevel, 0, "Autolevel 1=6", "Perfect 1=1"},
+        {"MaxPly=10\nAutolevel 1=2\nPerfect 1=1\n", PerfectLevel, 0, "Autolevel 1=10",
+         "Perfect 1=1"},
+        {"Perfect 1=1\nPerfect 2=1\n", 0, 0, "Autolevel 1=0", "Perfect 1=0"},
+        {"Autolevel 1=3\nPerfect 1=yes\nAutolevel 2=2\nPerfect 2=2\n", 3, 2, "Autolevel 1=3",
+         "Perfect 1=0"},
+        {"Autolevel 1=3\nPerfect 1=1x\nAutolevel 2=5\nPerfect 2=1\n", 3, PerfectLevel,
+         "Autolevel 1=3", "Perfect 1=0"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Lines);
+        WriteIni("[Options]\n" + c.Lines);
+        MaxPly = 6;
+        TTestScreen screen;
+        screen.LoadSettings();
+        EXPECT_EQ(screen.AutoLevel[1], c.Level1);
+        EXPECT_EQ(screen.AutoLevel[2], c.Level2);
+        screen.SaveSettings();
+        const std::vector<std::string> lines = IniLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.Saved1), 1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.Perfect1), 1);
+        TTestScreen next;
+        next.LoadSettings();
+        EXPECT_EQ(next.AutoLevel, screen.AutoLevel);
+    }
+    MaxPly = 6;
+}
+
 // An entry that cannot be stored (a line break in a name, a NUL byte in a statistics entry read
 // from the file) is left out, and every other value reaches the file.
 TEST_F(SettingsTest, AnEntryThatCannotBeStoredKeepsNoOtherFromTheFile) {
@@ -244,10 +284,11 @@ TEST_F(SettingsTest, AnEntryThatCannotBeStoredKeepsNoOtherFromTheFile) {
     testing::internal::CaptureStderr();
     Screen.SaveSettings();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(IniLines(), (std::vector<std::string>{"[Options]", "PlayerName 1=Ann", "Sound On=0",
-                                                    "Autolevel 1=0", "Autolevel 2=0",
-                                                    "Animation=normal", "[Statistics]", "Count=1",
-                                                    "Entry 1=Ann,2,1,1,0,0,120,0", "Entry 2="}));
+    EXPECT_EQ(IniLines(),
+              (std::vector<std::string>{"[Options]", "PlayerName 1=Ann", "Sound On=0",
+                                        "Autolevel 1=0", "Autolevel 2=0", "Perfect 1=0",
+                                        "Perfect 2=0", "Animation=normal", "[Statistics]",
+                                        "Count=1", "Entry 1=Ann,2,1,1,0,0,120,0", "Entry 2="}));
 }
 
 TEST_F(SettingsTest, SavingIsOneReplacementThatLeavesTheOldFileOrTheNewOne) {
@@ -269,7 +310,8 @@ TEST_F(SettingsTest, SavingIsOneReplacementThatLeavesTheOldFileOrTheNewOne) {
     }
     Screen.SaveSettings();
     EXPECT_EQ(ReadIni(), "[Options]\nPlayerName 1=Al\nPlayerName 2=" + std::string(200, 'b') +
-                             "\nSound On=0\nAutolevel 1=0\nAutolevel 2=0\nAnimation=normal\n");
+                             "\nSound On=0\nAutolevel 1=0\nAutolevel 2=0\nPerfect 1=0\nPerfect "
+                             "2=0\nAnimation=normal\n");
 }
 
 TEST_F(SettingsTest, NamesSurviveASaveAndALoad) {
@@ -314,9 +356,10 @@ TEST_F(SettingsTest, HandEditedFileKeepsItsFormAndIsFound) {
     EXPECT_EQ(Screen.PlayerName[1], "Zed");
     EXPECT_FALSE(Screen.SoundOn);
     Screen.SaveSettings();
-    EXPECT_EQ(ReadIni(), "\xEF\xBB\xBF; my settings\r\n[options]\r\nplayername 1 = Zed\r\n"
-                         "sound on = 0\r\nPlayerName 2=Player 2\r\nAutolevel 1=0\r\n"
-                         "Autolevel 2=0\r\nAnimation=normal\r\n; end\r\n");
+    EXPECT_EQ(ReadIni(),
+              "\xEF\xBB\xBF; my settings\r\n[options]\r\nplayername 1 = Zed\r\n"
+              "sound on = 0\r\nPlayerName 2=Player 2\r\nAutolevel 1=0\r\n"
+              "Autolevel 2=0\r\nPerfect 1=0\r\nPerfect 2=0\r\nAnimation=normal\r\n; end\r\n");
 }
 
 TEST_F(SettingsTest, SetUpThatNeverReadTheSettingsWritesNone) {
