@@ -34,7 +34,8 @@ int ParseNumber(const std::string& option, const std::string& text, int low, int
         throw TUsageError{option + ": " + e.Message};
     }
     if (value < low || value > high) {
-        throw TUsageError{Format("%s must be %d to %d", option, low, high)};
+        throw TUsageError{Format("%s must be %d to %d%s", option, low, high,
+                                 option.starts_with("--level") ? " or perfect" : "")};
     }
     return value;
 }
@@ -57,7 +58,8 @@ TOptions ParseOptions(const std::vector<std::string>& args, bool trace) {
         }
         const std::string& value = args[++i];
         if (option == "--level1" || option == "--level2") {
-            options.Level[option == "--level1" ? 0 : 1] = ParseNumber(option, value, 1, 10);
+            options.Level[option == "--level1" ? 0 : 1] =
+                value == "perfect" ? PerfectLevel : ParseNumber(option, value, 1, MaxSearchLevel);
         } else if (option == "--games") {
             options.Games = ParseNumber(option, value, 1, INT32_MAX);
         } else if (option == "--seed") {
@@ -117,7 +119,8 @@ std::string SelfPlayUsage(bool trace) {
                     "draws (and how many of them were games that could never end), moves and\n"
                     "points.\n") +
            "\n"
-           "  --level1 A, --level2 B  the computers' levels, 1 to 10\n"
+           "  --level1 A, --level2 B  the computers' levels, 1 to 10, or perfect for the player\n"
+           "                          that plays the board's exact solution\n"
            "  --games N               how many games to play (1)\n"
            "  --seed S                the random numbers' seed, for a run that can be repeated\n"
            "  --name1, --name2 NAME   the players' names (Player 1, Player 2)\n" +
@@ -179,7 +182,9 @@ int RunSelfPlay(const std::vector<std::string>& args, bool trace, std::ostream& 
     }
     if (!trace) {
         auto who = [&](int k) {
-            return Format("%s (level %d)", options.Name[k], options.Level[k]);
+            return options.Level[k] == PerfectLevel
+                       ? Format("%s (perfect)", options.Name[k])
+                       : Format("%s (level %d)", options.Name[k], options.Level[k]);
         };
         out << Format("%d %s: %s won %d, %s won %d, %d drawn (%d endless); %d.%d moves a game on "
                       "average",

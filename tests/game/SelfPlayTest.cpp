@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 
 #include "platform/core/Random.h"
+#include "records/TraceReader.h"
 #include "tests/TextLines.h"
 #include "tools/SelfPlay.h"
 #include "tools/SelfPlayCommand.h"
@@ -209,12 +210,51 @@ TEST(TraceCommand, NamesAreEscapedInTheStatus) {
         << end;
 }
 
+// A Perfect seat, in either place, plays the best offered step of its board's solution at every
+// move of the trace, and the summary names it.
+TEST(TraceCommand, APerfectSeatPlaysTheSolutionsBestStep) {
+    for (const bool first : {true, false}) {
+        const std::vector<std::string> args = {"--level1", first ? "perfect" : "3",
+                                               "--level2", first ? "3" : "perfect",
+                                               "--games",  "3",
+                                               "--seed",   "4"};
+        const uint8_t perfect = first ? 1 : 2;
+        std::istringstream trace(RunCommand(args, true).Out);
+        const std::vector<TGameRecord> games = ReadTrace(trace);
+        ASSERT_EQ(games.size(), 3u);
+        TExactSolution solution;
+        int moves = 0;
+        for (const TGameRecord& game : games) {
+            solution.Solve(game.Board);
+            for (const TMoveRecord& move : game.Moves) {
+                if (move.Player != perfect) {
+                    continue;
+                }
+                uint8_t offered = 0;
+                for (uint8_t n : move.Offered) {
+                    offered = static_cast<uint8_t>(offered | 1 << n);
+                }
+                EXPECT_EQ(move.Chosen,
+                          solution.BestStep(move.From[0], move.From[1], perfect, offered));
+                ++moves;
+            }
+        }
+        EXPECT_GT(moves, 10);
+        const std::vector<std::string> lines = Lines(RunCommand(args, false).Out);
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_NE(lines[3].find(first ? "Player 1 (perfect) won" : "Player 2 (perfect) won"),
+                  std::string::npos)
+            << lines[3];
+    }
+}
+
 TEST(SelfPlayCommand, UsageErrorsExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--level1", "6"},
         {"--level1", "0", "--level2", "1"},
         {"--level1", "11", "--level2", "1"},
         {"--level1", "six", "--level2", "1"},
+        {"--level1", "Perfect", "--level2", "1"},
         {"--level1", "6", "--level2", "1", "--games", "0"},
         {"--level1", "6", "--level2", "1", "--games"},
         {"--level1", "6", "--level2", "1", "--seed", "1x"},
