@@ -83,6 +83,7 @@ TGameRecord PlayFrom(TPlayOnGame& game, const TFixture& fixture) {
     game.State.PiecePos[1] = fixture.P1;
     game.State.PiecePos[2] = fixture.P2;
     game.State.Turn = fixture.Player;
+    game.SolveBoard();
     return game.PlayOn(1);
 }
 
@@ -269,6 +270,61 @@ TEST(EndlessGame, APersonInEitherSeatIsNeverCutShort) {
         EXPECT_FALSE(game.State.EndlessDraw);
         SetFakeTickCount(std::nullopt);
     }
+}
+
+// The rule asks a Perfect seat for its own policy: two of them never end a game exactly where
+// the solution's play never ends (on these boards nowhere, as their play leaves every loop).
+TEST(EndlessGame, APerfectSeatAnswersWithItsOwnPolicy) {
+    const std::array<uint8_t, 3> perfect{0, PerfectLevel, PerfectLevel};
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        SetRandSeed(seed);
+        TPlayOnGame game(PerfectLevel, PerfectLevel, "Ann", "Bob");
+        game.SetUpBoard();
+        game.SolveBoard();
+        const TExactSolution& solution = game.Solution();
+        TPositionHistory history;
+        for (int i1 = 0; i1 < PathLength; ++i1) {
+            for (int i2 = 0; i2 < PathLength; ++i2) {
+                for (uint8_t turn : {1, 2}) {
+                    const TPoint p1 = PathSquare(i1);
+                    const TPoint p2 = PathSquare(i2);
+                    if (!TExactSolution::IsPosition(p1, p2, turn) ||
+                        MoveOptions(p1, p2, turn) == OptionsNone) {
+                        continue;
+                    }
+                    ASSERT_EQ(history.CanNeverEnd(game.GameState().Board, {p1, p2}, turn, perfect,
+                                                  solution),
+                              solution.Chances(p1, p2, turn).Endless > 0.5)
+                        << "seed " << seed << " (" << p1.X << "," << p1.Y << ") (" << p2.X << ","
+                        << p2.Y << ") player " << int(turn);
+                }
+            }
+        }
+    }
+}
+
+// On this board, from here, Perfect (player 1) and level 3 both keep going round a loop: the game
+// is drawn at its first repeated position, and goes round for ever without the rule.
+TEST(EndlessGame, PerfectAndALevelThatKeepALoopAreDrawn) {
+    SetRandSeed(22);
+    TPeltaGame board;
+    board.SetUpBoard();
+    const TFixture fixture{board.GameState().Board, {1, 3}, {3, 3}, 1, 3};
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        SetRandSeed(seed);
+        TPlayOnGame game(PerfectLevel, fixture.Level, "Ann", "Bob");
+        const TGameRecord record = PlayFrom(game, fixture);
+        EXPECT_TRUE(EndlessDrawWithoutPoints(record, game)) << "seed " << seed;
+    }
+    SetRandSeed(1);
+    TGameWithoutRule without(PerfectLevel, fixture.Level, "Ann", "Bob");
+    EXPECT_TRUE(PlayFrom(without, fixture).Unfinished);
+    // Two levels 3 from here do end the game: the rule asked the Perfect seat, not a search.
+    TPositionHistory history;
+    TExactSolution solution;
+    solution.Solve(fixture.Board);
+    EXPECT_FALSE(history.CanNeverEnd(fixture.Board, {fixture.P1, fixture.P2}, fixture.Player,
+                                     {0, 3, 3}, solution));
 }
 
 TEST(PositionHistory, RepeatsOnlyWhatWasSeenSinceTheLastClear) {

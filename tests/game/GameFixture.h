@@ -31,6 +31,8 @@ class TPlayOnGame : public TOpenGame<THeadlessGame> {
 public:
     using TOpenGame::TOpenGame;
     TGameRecord PlayOn(int number) { return Play(number, State.Turn, &TPeltaGame::StartTurn); }
+    // Solves a board set up by hand, as a new game solves its own.
+    void SolveBoard() { BoardSolution.Solve(State.Board); }
 };
 
 // colours[y - 1] gives lanes 1..8 of row y as digits; valves[y - 1] gives the seven dividers

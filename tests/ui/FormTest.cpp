@@ -83,6 +83,22 @@ public:
     std::vector<std::string> Log;
 };
 
+// Player 2's moves, each with the solution's best step for the offer it was made from.
+class TPerfectCheckForm : public TTestForm {
+public:
+    void MovePiece(uint8_t steps) override {
+        const TGameState& s = GameState();
+        if (s.Turn == 2) {
+            const uint8_t offered = static_cast<uint8_t>(
+                (1 << s.FirstOption) | (s.Caret[2].X != 0 ? 1 << (s.FirstOption + 1) : 0));
+            PerfectMoves.emplace_back(
+                steps, Solution().BestStep(s.PiecePos[1], s.PiecePos[2], 2, offered));
+        }
+        TTestForm::MovePiece(steps);
+    }
+    std::vector<std::pair<uint8_t, uint8_t>> PerfectMoves;
+};
+
 // Fills in the player setup dialog: the names and levels given (0: a person).
 std::function<int(QDialog&)> SetPlayers(const QString& name1, int level1, const QString& name2,
                                         int level2) {
@@ -345,6 +361,43 @@ private slots:
             QVERIFY(form.GameState().Score[form.GameState().LastStatusPlayer] >= 100);
             QCOMPARE(form.GameState().PiecePos[form.GameState().LastStatusPlayer],
                      GoalSquare(form.GameState().LastStatusPlayer));
+        }
+        QVERIFY(game.Seam.Script->Boxes.empty());
+    }
+
+    // The Perfect seat from the settings file: each of its moves is the solution's best step for
+    // the offered pair, made after the computer's delay.
+    void aPersonAgainstPerfectToTheEnd() {
+        TTestGame<TPerfectCheckForm> game("[Options]\nAutolevel 2=6\nPerfect 2=1\n"
+                                          "PlayerName 2=Pat\n");
+        auto& form = game.Form;
+        QCOMPARE(form.Levels()[2], PerfectLevel);
+        TFakeClock clock;
+        int moves = 0;
+        while (!GameOver(form)) {
+            QVERIFY(TickUntil(form, clock, [&] {
+                return GameOver(form) || (WaitingForClick(form) && form.GameState().Turn == 1) ||
+                       form.GameState().ComputerWaiting;
+            }));
+            if (form.GameState().ComputerWaiting) {
+                const size_t before = form.PerfectMoves.size();
+                int ticks = 0;
+                QVERIFY(TickUntil(form, clock, [&] {
+                    ++ticks;
+                    return form.PerfectMoves.size() > before;
+                }));
+                QCOMPARE(ticks - 1, int(ComputerDelayTicks));
+                continue;
+            }
+            if (GameOver(form)) {
+                break;
+            }
+            QTest::keyClick(&form, Qt::Key_Return);
+            QVERIFY(++moves < 300);
+        }
+        QVERIFY(!form.PerfectMoves.empty());
+        for (const auto& [chosen, best] : form.PerfectMoves) {
+            QCOMPARE(chosen, best);
         }
         QVERIFY(game.Seam.Script->Boxes.empty());
     }

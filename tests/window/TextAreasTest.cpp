@@ -130,6 +130,7 @@ TEST_F(TextAreasTest, NamesCarryTheComputerLevelAndAreCutToOneLine) {
     };
     const TCase cases[] = {
         {"Ann", 3, "Ann/3"},
+        {"Pat", PerfectLevel, "Pat/P"},
         {"Player 2", 2, "Player 2/2"},
         {"Player 2", 0, "Player 2"},
         {"Maximilian Alexander Habsburg", 0, "Maximilian"},
