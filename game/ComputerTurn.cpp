@@ -21,6 +21,14 @@ void TPeltaGame::ComputerMove() {
     MovePiece(steps);
 }
 
+const TExactSolution& TPeltaGame::Solution() const {
+    if (!BoardSolved) {
+        BoardSolution.Solve(State.Board);
+        BoardSolved = true;
+    }
+    return BoardSolution;
+}
+
 uint8_t TPeltaGame::OfferedCounts() const {
     uint8_t offered = 0;
     if (State.Caret[1].X != 0) {
@@ -35,7 +43,7 @@ uint8_t TPeltaGame::OfferedCounts() const {
 uint8_t TPeltaGame::ChooseComputerMove(uint8_t player) {
     const TSearchPos pos{State.PiecePos[1], State.PiecePos[2]};
     if (AutoLevel[player] == PerfectLevel) {
-        return PerfectChoice(BoardSolution, State.Board, pos, player, OfferedCounts());
+        return PerfectChoice(Solution(), State.Board, pos, player, OfferedCounts());
     }
     TFlagGuard searching(Searching);
     TPeltaSearch search(State.Board, *this);
@@ -49,8 +57,8 @@ uint8_t TPeltaGame::AdvisedOption() const {
         return 0;
     }
     const uint8_t steps =
-        PerfectChoice(BoardSolution, State.Board, {State.PiecePos[1], State.PiecePos[2]},
-                      State.Turn, OfferedCounts());
+        PerfectChoice(Solution(), State.Board, {State.PiecePos[1], State.PiecePos[2]}, State.Turn,
+                      OfferedCounts());
     return steps == State.FirstOption ? 1 : 2;
 }
 

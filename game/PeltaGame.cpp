@@ -33,6 +33,7 @@ void TPeltaGame::DrawFirstStarter() {
 }
 
 void TPeltaGame::SetUpBoard() {
+    BoardChanged();
     std::array<uint8_t, 52> colours{};
     for (std::size_t k = 0; k < colours.size(); ++k) {
         colours[k] = static_cast<uint8_t>(k % 4);

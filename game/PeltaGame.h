@@ -71,8 +71,10 @@ public:
     const TGameState& GameState() const { return State; }
     const std::array<std::string, 3>& Names() const { return PlayerName; }
     const std::array<uint8_t, 3>& Levels() const { return AutoLevel; }
-    // The exact solution of the board on screen, solved once when a new game sets the board up.
-    const TExactSolution& Solution() const { return BoardSolution; }
+    // The exact solution of the board on screen. Solved on its first use after a new game has set
+    // the board up (the Perfect seat's move, the hint, a view of the analysis), once per board: a
+    // solve before the first frame made a new game's first frame some 8 ms later.
+    const TExactSolution& Solution() const;
     // Whether the computer searches for its move; the window defers its new-game, player-setup
     // and reset commands meanwhile, and board clicks are ignored.
     bool IsSearching() const { return Searching; }
@@ -186,8 +188,8 @@ protected:
     bool Scripting = false;
     // Set while the computer searches.
     bool Searching = false;
-    // The board's solution; the tables are allocated once with the game.
-    TExactSolution BoardSolution;
+    // The board has been set by hand: its solution is solved afresh on its next use.
+    void BoardChanged() { BoardSolved = false; }
 
     // Whether the turn about to start repeats a position of a game between two computers that
     // can never end; remembers the position. Virtual so that measurements can leave the rule out.
@@ -215,4 +217,8 @@ private:
     void Restore(const TGameState& snapshot);
     std::vector<TGameState> History;
     bool OfferInHistory = false;
+    // The board's solution, a cache of the board that Solution fills; its tables are allocated
+    // once with the game.
+    mutable TExactSolution BoardSolution;
+    mutable bool BoardSolved = false;
 };

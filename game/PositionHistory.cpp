@@ -26,7 +26,7 @@ bool TPositionHistory::Repeats(TSearchPos pos, uint8_t player) {
 
 bool TPositionHistory::CanNeverEnd(const TBoard& board, TSearchPos pos, uint8_t player,
                                    const std::array<uint8_t, 3>& levels,
-                                   const TExactSolution& solution) {
+                                   const TExactSolution* solution) {
     // A position on the way being followed, with the option pairs of its turn still to try.
     struct TNode {
         TSearchPos Pos;
@@ -82,7 +82,7 @@ bool TPositionHistory::CanNeverEnd(const TBoard& board, TSearchPos pos, uint8_t 
         TSearchPos next = node.Pos;
         uint8_t mover = node.Player;
         const uint8_t steps = levels[mover] == PerfectLevel
-                                  ? PerfectChoice(solution, board, next, mover, offered)
+                                  ? PerfectChoice(*solution, board, next, mover, offered)
                                   : search.Choose(next, mover, levels[mover], offered);
         search.Apply(next, mover, steps);
         if ((mover == 1 ? next.P1 : next.P2) == GoalSquare(mover) ||

@@ -32,8 +32,6 @@ void TPeltaGame::NewGame() {
     State.ValveStep = 0;
     State.ValveTick = 0;
     SetUpBoard();
-    // Within one tick (some 20 ms at worst), so the first frame and offer come as soon as before.
-    BoardSolution.Solve(State.Board);
     State.PiecePos[1] = Point(1, 1);
     State.PiecePos[2] = Point(8, 1);
     State.PieceFrame[1] = 6;
@@ -104,8 +102,10 @@ bool TPeltaGame::GameCanNeverEnd() {
     }
     TSearchPos pos{State.PiecePos[1], State.PiecePos[2]};
     return State.PositionHistory.Repeats(pos, State.Turn) &&
-           State.PositionHistory.CanNeverEnd(State.Board, pos, State.Turn, AutoLevel,
-                                             BoardSolution);
+           State.PositionHistory.CanNeverEnd(
+               State.Board, pos, State.Turn, AutoLevel,
+               AutoLevel[1] == PerfectLevel || AutoLevel[2] == PerfectLevel ? &Solution()
+                                                                            : nullptr);
 }
 
 void TPeltaGame::OfferOptions(uint8_t s) {

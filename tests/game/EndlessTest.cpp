@@ -83,7 +83,7 @@ TGameRecord PlayFrom(TPlayOnGame& game, const TFixture& fixture) {
     game.State.PiecePos[1] = fixture.P1;
     game.State.PiecePos[2] = fixture.P2;
     game.State.Turn = fixture.Player;
-    game.SolveBoard();
+    game.BoardChanged();
     return game.PlayOn(1);
 }
 
@@ -280,7 +280,6 @@ TEST(EndlessGame, APerfectSeatAnswersWithItsOwnPolicy) {
         SetRandSeed(seed);
         TPlayOnGame game(PerfectLevel, PerfectLevel, "Ann", "Bob");
         game.SetUpBoard();
-        game.SolveBoard();
         const TExactSolution& solution = game.Solution();
         TPositionHistory history;
         for (int i1 = 0; i1 < PathLength; ++i1) {
@@ -293,7 +292,7 @@ TEST(EndlessGame, APerfectSeatAnswersWithItsOwnPolicy) {
                         continue;
                     }
                     ASSERT_EQ(history.CanNeverEnd(game.GameState().Board, {p1, p2}, turn, perfect,
-                                                  solution),
+                                                  &solution),
                               solution.Chances(p1, p2, turn).Endless > 0.5)
                         << "seed " << seed << " (" << p1.X << "," << p1.Y << ") (" << p2.X << ","
                         << p2.Y << ") player " << int(turn);
@@ -321,10 +320,8 @@ TEST(EndlessGame, PerfectAndALevelThatKeepALoopAreDrawn) {
     EXPECT_TRUE(PlayFrom(without, fixture).Unfinished);
     // Two levels 3 from here do end the game: the rule asked the Perfect seat, not a search.
     TPositionHistory history;
-    TExactSolution solution;
-    solution.Solve(fixture.Board);
     EXPECT_FALSE(history.CanNeverEnd(fixture.Board, {fixture.P1, fixture.P2}, fixture.Player,
-                                     {0, 3, 3}, solution));
+                                     {0, 3, 3}, nullptr));
 }
 
 TEST(PositionHistory, RepeatsOnlyWhatWasSeenSinceTheLastClear) {

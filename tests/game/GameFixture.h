@@ -31,8 +31,8 @@ class TPlayOnGame : public TOpenGame<THeadlessGame> {
 public:
     using TOpenGame::TOpenGame;
     TGameRecord PlayOn(int number) { return Play(number, State.Turn, &TPeltaGame::StartTurn); }
-    // Solves a board set up by hand, as a new game solves its own.
-    void SolveBoard() { BoardSolution.Solve(State.Board); }
+    // A board set up by hand: its solution is solved afresh.
+    using TPeltaGame::BoardChanged;
 };
 
 // colours[y - 1] gives lanes 1..8 of row y as digits; valves[y - 1] gives the seven dividers
@@ -95,11 +95,10 @@ public:
         Winners.push_back(winner);
     }
 
-    // Places the pieces on a chosen board with player to move, nothing on offer. The board is
-    // solved as a new game solves it.
+    // Places the pieces on a chosen board with player to move, nothing on offer.
     void SetUp(const TBoard& board, platform::TPoint p1, platform::TPoint p2, uint8_t player) {
         State.Board = board;
-        BoardSolution.Solve(board);
+        BoardChanged();
         State.PiecePos[1] = p1;
         State.PiecePos[2] = p2;
         State.Turn = player;

@@ -382,9 +382,10 @@ private slots:
             if (form.GameState().ComputerWaiting) {
                 const size_t before = form.PerfectMoves.size();
                 int ticks = 0;
+                // After the delay it moves, unless the pieces block each other then.
                 QVERIFY(TickUntil(form, clock, [&] {
                     ++ticks;
-                    return form.PerfectMoves.size() > before;
+                    return form.PerfectMoves.size() > before || GameOver(form);
                 }));
                 QCOMPARE(ticks - 1, int(ComputerDelayTicks));
                 continue;
