@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -23,6 +24,8 @@ namespace {
 constexpr int FontSize = 11;
 constexpr int MinLevel = 1;
 constexpr size_t MaxNameBytes = 255;
+const QRect LevelCaptionPlace(308, 28, 26, 13);
+const QRect PerfectCaptionPlace(300, 28, 39, 13);
 
 // The controls of one player's group box, at the same places in both boxes.
 struct TPlayerControls {
@@ -52,7 +55,7 @@ TPlayerControls MakePlayerGroup(QWidget& dialog, int number, int top) {
 
     c.LevelCaption = new QLabel(QStringLiteral("Level"), c.Group);
     c.LevelCaption->setObjectName(QStringLiteral("lblLevel") + suffix);
-    c.LevelCaption->setGeometry(308, 28, 26, 13);
+    c.LevelCaption->setGeometry(LevelCaptionPlace);
     c.LevelCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     c.Level = new QScrollBar(Qt::Horizontal, c.Group);
@@ -112,12 +115,15 @@ uint8_t StoredLevel(const QCheckBox& autoBox, const QScrollBar& level) {
 }
 
 // The caption and the number beside a bar: "Perfect" and "P" at its last step, else "Level" and
-// the level, each caption in the face fitted to it.
+// the level. "Perfect" takes the room left of "Level"'s place up to the bar, so that it keeps a
+// readable size.
 void ShowLevel(const QScrollBar& level, QLabel& caption, QLabel& number) {
     const bool perfect = AtPerfect(level);
     const QString text = perfect ? QStringLiteral("Perfect") : QStringLiteral("Level");
     if (caption.text() != text) {
         caption.setText(text);
+        caption.setGeometry(perfect ? PerfectCaptionPlace : LevelCaptionPlace);
+        caption.setAlignment((perfect ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
         caption.setFont(SansFont(FontSize));
         FitText(caption);
     }
