@@ -1,6 +1,7 @@
 // The statistics dialog: its table filled from the statistics in their order, and the clear
 // button, which empties them only once the player has said yes.
 #include "dialogs/Statistics.h"
+#include "game/Levels.h"
 #include "statistics/Statistics.h"
 #include "tests/platform/QtTestSupport.h"
 
@@ -48,6 +49,7 @@ private slots:
     void theTableShowsEveryRowInOrder() {
         TStatistics statistics = TwoGames();
         statistics.Record(Result("bob", "Computer", 3, 2, 0, 112));
+        statistics.Record(Result("bob", "Pat", PerfectLevel, 2, 0, 565));
         TScriptedSeam seam;
         TDlgStatistics dialog(nullptr, statistics);
         QStringList titles;
@@ -73,6 +75,7 @@ private slots:
         const std::vector<QStringList> expected{
             {"Ann; [x]=1", "person", "1", "0", "1", "0", "6", "0"},
             {"bob", "level 3", "2", "1", "0", "1", "130", "112"},
+            {"bob", "Perfect", "1", "0", "0", "1", "0", "565"},
             {"Zed", "person", "1", "0", "1", "0", "0", "6"},
         };
         QCOMPARE(shown, expected);
