@@ -41,6 +41,7 @@ void TPeltaGame::Undo() {
     History.resize(static_cast<size_t>(UndoTarget() + 1));
     Restore(History.back());
     OfferInHistory = true;
+    MovesTakenBack();
 }
 
 void TPeltaGame::Restore(const TGameState& snapshot) {

@@ -171,6 +171,13 @@ public:
     // The offer has been made, withdrawn or brought back by undo: a choice among the squares of
     // the one before no longer holds.
     virtual void OfferChanged() {}
+    // A new game's board is set up and both pieces are home; its first turn comes next.
+    virtual void GameStarted() {}
+    // The playback of a move has come to its end: the board shows where the move left the pieces.
+    virtual void MoveShown() {}
+    // Undo has set the game back to an offer to the person to move: the moves made since that
+    // offer are no longer the game's.
+    virtual void MovesTakenBack() {}
 
 protected:
     // The game: everything a move changes, and what undo takes back. The window's drawing
@@ -190,6 +197,8 @@ protected:
     bool Searching = false;
     // The board has been set by hand: its solution is solved afresh on its next use.
     void BoardChanged() { BoardSolved = false; }
+    // Set while a hidden debug move is made: a move that the rules did not offer.
+    bool DebugMoving = false;
 
     // Whether the turn about to start repeats a position of a game between two computers that
     // can never end; remembers the position. Virtual so that measurements can leave the rule out.

@@ -106,6 +106,7 @@ void TPeltaGame::EndAnimation() {
     }
     UpdateValves();
     State.AnimPlayer = 0;
+    MoveShown();
     AnimationDone();
 }
 

@@ -1,5 +1,6 @@
 // The turn flow: a new game, the start of each turn with its offer, the end of a game by a draw,
 // the choice of a person, the hidden debug moves and the status messages.
+#include "game/FlagGuard.h"
 #include "game/PeltaGame.h"
 
 #include "platform/core/Random.h"
@@ -42,6 +43,7 @@ void TPeltaGame::NewGame() {
     State.PieceDirty[2] = true;
     State.Caret[1].X = 0;
     State.Caret[2].X = 0;
+    GameStarted();
     UpdateScreen();
     StartTurn();
 }
@@ -184,6 +186,7 @@ void TPeltaGame::DebugMove(uint8_t player, uint8_t steps) {
     }
     uint8_t remembered = State.Turn;
     State.Turn = player;
+    TFlagGuard debugMoving(DebugMoving);
     MovePiece(steps);
     if (State.Turn != 0) {
         State.Turn = remembered; // the move has not won: the turn stays where it was
