@@ -536,9 +536,9 @@ void TFormPelta2::ClickBoard(TPoint at) {
 }
 
 void TFormPelta2::DrawStatusLine(const std::string& text) {
+    const bool changed = text != StatusText;
     TPeltaScreen::DrawStatusLine(text);
-    if (text != StatusText) {
-        StatusText = text;
+    if (changed) {
         StatusChanged(*this);
     }
 }

@@ -101,8 +101,6 @@ public:
     // The status line and the score panel, drawn and told to a screen reader.
     void DrawStatusLine(const std::string& text) override;
     void DrawScorePanel() override;
-    // What the status line shows now: the board's name for a screen reader.
-    std::string StatusText;
 
     // The controls. Qt frees the widgets with the form; the image buttons are the form's own. The
     // debug panel and its controls are null without --debug-moves.

@@ -40,6 +40,7 @@ bool TPeltaScreen::OffersSquareAt(int x, int y) const {
 void TPeltaScreen::OfferChanged() {
     HintOption = 0;
     ChosenOption = 1; // an offer appears with its first option chosen
+    GameChanged(false);
 }
 
 void TPeltaScreen::MarkOffer() {

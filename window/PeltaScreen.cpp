@@ -84,68 +84,75 @@ void TPeltaScreen::DrawScreen() {
 }
 
 void TPeltaScreen::DrawFrame(const TRect& r, int16_t thickness, uint8_t index) {
+    DrawFrameInto(*DrawingArea, r, thickness, index);
+}
+
+void TPeltaScreen::DrawFrameInto(TBX4ImageData& area, const TRect& r, int16_t thickness,
+                                 uint8_t index) {
     const int t = thickness;
-    DrawingArea->FillRect(Rect(r.Left, r.Top, r.Right, r.Top + t), index);
-    DrawingArea->FillRect(Rect(r.Left, r.Top + t, r.Left + t, r.Bottom), index);
-    DrawingArea->FillRect(Rect(r.Right - t, r.Top + t, r.Right, r.Bottom), index);
-    DrawingArea->FillRect(Rect(r.Left + t, r.Bottom - t, r.Right - t, r.Bottom), index);
+    area.FillRect(Rect(r.Left, r.Top, r.Right, r.Top + t), index);
+    area.FillRect(Rect(r.Left, r.Top + t, r.Left + t, r.Bottom), index);
+    area.FillRect(Rect(r.Right - t, r.Top + t, r.Right, r.Bottom), index);
+    area.FillRect(Rect(r.Left + t, r.Bottom - t, r.Right - t, r.Bottom), index);
 }
 
 void TPeltaScreen::DrawSquare(int x, int y) {
     try {
-        const TPoint o = SquareOrigin(x, y);
-        const int w = SquareWidth(x);
-        const TSquare& square = State.Board[x][y];
-        TBX4ImageData& area = *DrawingArea;
-
-        DrawFrame(Bounds(o.X, o.Y, w + 1, 42), 1, OutlineIndex);
-        area.FillRect(Bounds(o.X + 1, o.Y + 1, w - 1, 40), SquareIndex.at(square.Colour));
-
-        // A valve straddles the outline the two squares share; both draw it alike.
-        if (square.LeftValve != 0) {
-            area.Blit(Point(o.X - 5, o.Y + 1), *ValvesData,
-                      Bounds(11 * square.LeftValveState, 40 * (square.LeftValve - 1), 11, 40));
-        }
-        if (square.RightValve != 0) {
-            area.Blit(Point(o.X + w - 5, o.Y + 1), *ValvesData,
-                      Bounds(11 * square.RightValveState, 40 * (square.RightValve - 1), 11, 40));
-        }
-
-        // The solid dividers beside the homes and the caps at the ends of the divider lines.
-        const bool even = x % 2 == 0;
-        if (y == 1) {
-            if (x == 1 || x == 7) {
-                area.FillRect(Bounds(o.X + w - 3, o.Y, 7, 41), OutlineIndex);
-            }
-            if (x == 2 || x == 8) {
-                area.FillRect(Bounds(o.X - 3, o.Y, 7, 41), OutlineIndex);
-            }
-            if (x == 2 || x == 4 || x == 6) {
-                area.HorzLine(Point(o.X + w - 2, o.Y + 40), 5, OutlineIndex);
-            }
-            if (x == 3 || x == 5 || x == 7) {
-                area.HorzLine(Point(o.X - 2, o.Y + 40), 5, OutlineIndex);
-            }
-            if (even) {
-                area.HorzLine(Point(o.X - 3, o.Y - 1), 7, OutlineIndex);
-            }
-        } else if (y == RowCount) {
-            if (even) {
-                area.HorzLine(Point(o.X - 2, o.Y + 1), 5, OutlineIndex);
-            } else {
-                area.HorzLine(Point(o.X + w - 2, o.Y + 1), 5, OutlineIndex);
-            }
-            if (x == 3 || x == 5 || x == 7) {
-                area.HorzLine(Point(o.X - 3, o.Y + 42), 7, OutlineIndex);
-            }
-        }
-
-        if (square.Colour == Home1Colour || square.Colour == Home2Colour) {
-            area.Blit(PiecePoint(Point(x, y)), *PiecesData, Bounds(560, 0, 35, 35));
-        }
+        DrawSquareInto(*DrawingArea, State.Board[x][y], x, y);
     } catch (...) {
         State.Animating = false; // the move animation stops where it stood
         throw;
+    }
+}
+
+void TPeltaScreen::DrawSquareInto(TBX4ImageData& area, const TSquare& square, int x, int y) {
+    const TPoint o = SquareOrigin(x, y);
+    const int w = SquareWidth(x);
+
+    DrawFrameInto(area, Bounds(o.X, o.Y, w + 1, 42), 1, OutlineIndex);
+    area.FillRect(Bounds(o.X + 1, o.Y + 1, w - 1, 40), SquareIndex.at(square.Colour));
+
+    // A valve straddles the outline the two squares share; both draw it alike.
+    if (square.LeftValve != 0) {
+        area.Blit(Point(o.X - 5, o.Y + 1), *ValvesData,
+                  Bounds(11 * square.LeftValveState, 40 * (square.LeftValve - 1), 11, 40));
+    }
+    if (square.RightValve != 0) {
+        area.Blit(Point(o.X + w - 5, o.Y + 1), *ValvesData,
+                  Bounds(11 * square.RightValveState, 40 * (square.RightValve - 1), 11, 40));
+    }
+
+    // The solid dividers beside the homes and the caps at the ends of the divider lines.
+    const bool even = x % 2 == 0;
+    if (y == 1) {
+        if (x == 1 || x == 7) {
+            area.FillRect(Bounds(o.X + w - 3, o.Y, 7, 41), OutlineIndex);
+        }
+        if (x == 2 || x == 8) {
+            area.FillRect(Bounds(o.X - 3, o.Y, 7, 41), OutlineIndex);
+        }
+        if (x == 2 || x == 4 || x == 6) {
+            area.HorzLine(Point(o.X + w - 2, o.Y + 40), 5, OutlineIndex);
+        }
+        if (x == 3 || x == 5 || x == 7) {
+            area.HorzLine(Point(o.X - 2, o.Y + 40), 5, OutlineIndex);
+        }
+        if (even) {
+            area.HorzLine(Point(o.X - 3, o.Y - 1), 7, OutlineIndex);
+        }
+    } else if (y == RowCount) {
+        if (even) {
+            area.HorzLine(Point(o.X - 2, o.Y + 1), 5, OutlineIndex);
+        } else {
+            area.HorzLine(Point(o.X + w - 2, o.Y + 1), 5, OutlineIndex);
+        }
+        if (x == 3 || x == 5 || x == 7) {
+            area.HorzLine(Point(o.X - 3, o.Y + 42), 7, OutlineIndex);
+        }
+    }
+
+    if (square.Colour == Home1Colour || square.Colour == Home2Colour) {
+        area.Blit(PiecePoint(Point(x, y)), *PiecesData, Bounds(560, 0, 35, 35));
     }
 }
 
@@ -256,4 +263,6 @@ void TPeltaScreen::GameFinished(uint8_t winner, const std::array<uint16_t, 3>& p
     result.Winner = winner;
     result.Points = points;
     Statistics.Record(result);
+    PlayedGames.Ended(State, StatusText);
+    GameChanged(false);
 }

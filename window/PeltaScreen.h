@@ -8,6 +8,7 @@
 #include "platform/core/Profile.h"
 #include "platform/core/Types.h"
 #include "statistics/Statistics.h"
+#include "window/PlayedGames.h"
 
 #include <array>
 #include <cstdint>
@@ -53,6 +54,8 @@ inline constexpr uint16_t ScorePanelWidth = 225;
 inline constexpr uint16_t ScorePanelHeight = 43;
 inline constexpr platform::TPoint ScorePanelPoint{218, 50};
 inline constexpr platform::TPoint TitlePoint{14, 6};
+// The board inside its frame: what the picture of a recorded position shows.
+inline constexpr platform::TRect BoardFrameRect{101, 98, 488, 402};
 // The markers of the two pieces beside the score panel, by player.
 inline constexpr std::array<platform::TPoint, 3> MarkerPoint{{{0, 0}, {453, 40}, {453, 64}}};
 inline constexpr const char* TextFontName = "0116brn";
@@ -73,9 +76,12 @@ public:
     void DrawScreen();
     // A band of thickness pixels along the inside of r.
     void DrawFrame(const platform::TRect& r, int16_t thickness, uint8_t index);
+    static void DrawFrameInto(TBX4ImageData& area, const platform::TRect& r, int16_t thickness,
+                              uint8_t index);
     // One square with its valves, dividers and home marker. An error clears Animating, so the
     // move animation stops where it stood, and is passed on.
     void DrawSquare(int x, int y);
+    void DrawSquareInto(TBX4ImageData& area, const TSquare& square, int x, int y);
     void DrawPiece(uint8_t k);
     // Redraws the Dirty squares (with the carets on them) and then the dirty pieces.
     void DrawChanges();
@@ -109,6 +115,8 @@ public:
     // The status line and the score panel, each built afresh in a temporary image and copied into
     // DrawingArea.
     void DrawStatusLine(const std::string& text) override;
+    // What the status line shows now.
+    std::string StatusText;
     void DrawScorePanel() override;
 
     // The settings file: read once after the buttons exist, written once at the end.
@@ -135,6 +143,25 @@ public:
 
     // A finished game is counted in the statistics under the names and levels at its end.
     void GameFinished(uint8_t winner, const std::array<uint16_t, 3>& points) override;
+
+    // The record of every game played in the window (Recording.cpp): begun with the game, each
+    // move added as it is made (a debug move cuts the record short), taken out by undo, the end
+    // added as the game ends.
+    TPlayedGames PlayedGames;
+    void GameStarted() override;
+    void MovePiece(uint8_t steps) override;
+    void MoveShown() override;
+    void MovesTakenBack() override;
+    // What the Analysis window follows has changed. Moved: a move has been made, a game begun or
+    // moves taken back; otherwise a move has been shown, an offer made or withdrawn, or the game
+    // has ended. The window follows it; here it does nothing.
+    virtual void GameChanged(bool /*moved*/) {}
+    // The board of a recorded game before move (squares and valves as set up, both pieces where
+    // they stood, nothing on offer), drawn as the window draws its board and painted through the
+    // library palette into picture, whose top-left shows BoardFrameRect's; false when the board's
+    // images are missing. Where each offered square's piece box is in the picture: Offered.
+    bool DrawBoardPicture(const TBoard& board, const TMoveRecord& move, platform::TDC& picture);
+    static std::vector<platform::TRect> OfferedBoxes(const TMoveRecord& move);
     TStatistics Statistics;
 
     // The display objects. The library is this window's; the images and their pixel views are the

@@ -9,6 +9,7 @@
 #include "text/GlyphFold.h"
 #include "text/GlyphMarks.h"
 #include "text/TextMgr.h"
+#include "window/TemporaryImage.h"
 
 using namespace platform;
 
@@ -16,27 +17,6 @@ namespace {
 
 // The height of one line of the text font, which the names must keep to.
 constexpr int16_t OneLineHeight = 20;
-
-// A blank library image for one redraw, released in every case.
-class TTemporaryImage {
-public:
-    TTemporaryImage(TBX4Library& library, uint16_t width, uint16_t height)
-        : Library(library), Node(library.CreateImage("", width, height)) {}
-    ~TTemporaryImage() { Library.ReleaseImage(Node); }
-    TTemporaryImage(const TTemporaryImage&) = delete;
-    TTemporaryImage& operator=(const TTemporaryImage&) = delete;
-
-    // The image's pixel view, filled with the background colour.
-    TBX4ImageData& BlankData() {
-        TBX4ImageData& data = *Library.GetImageData(Node);
-        data.FillRect(data.GetBounds(), BackgroundIndex);
-        return data;
-    }
-
-private:
-    TBX4Library& Library;
-    TImageNode* Node;
-};
 
 void SetSolidBackground(TTextBlock& block) {
     block.Background->FillColour = BackgroundIndex;
@@ -46,12 +26,13 @@ void SetSolidBackground(TTextBlock& block) {
 } // namespace
 
 void TPeltaScreen::DrawStatusLine(const std::string& text) {
+    StatusText = text;
     // Nothing to draw with or into before the set-up got that far.
     if (Library == nullptr || DrawingArea == nullptr) {
         return;
     }
     TTemporaryImage image(*Library, StatusWidth, StatusHeight + MarkCellTop);
-    TBX4ImageData& data = image.BlankData();
+    TBX4ImageData& data = image.BlankData(BackgroundIndex);
     auto font = std::make_unique<TBX4Font>(Library.get(), TextFontName);
     TTextBlock block(*font, "r");
     block.Alignment = AlignCentre;
@@ -72,7 +53,7 @@ void TPeltaScreen::DrawScorePanel() {
         return;
     }
     TTemporaryImage image(*Library, ScorePanelWidth, ScorePanelHeight + MarkCellTop);
-    TBX4ImageData& data = image.BlankData();
+    TBX4ImageData& data = image.BlankData(BackgroundIndex);
     auto font = std::make_unique<TBX4Font>(Library.get(), TextFontName);
     TTextBlock block(*font, "r");
     block.FillWholeRect = false;

@@ -1,0 +1,85 @@
+// The window's record of the games it plays, fed from the game's hooks as each game begins, each
+// move is made and shown, undo takes moves back and the game ends; and the picture of a recorded
+// position that the Analysis window's review shows.
+#include "window/PeltaScreen.h"
+
+#include "display/BX4ImageData.h"
+#include "imagelib/BX4Lib.h"
+#include "records/Analysis.h"
+#include "records/GameRecorder.h"
+#include "window/TemporaryImage.h"
+
+#include <utility>
+
+using namespace platform;
+
+void TPeltaScreen::GameStarted() {
+    PlayedGames.Begin(State);
+    GameChanged(true);
+}
+
+void TPeltaScreen::MovePiece(uint8_t steps) {
+    if (DebugMoving) {
+        PlayedGames.DebugMoved();
+        TPeltaGame::MovePiece(steps);
+        GameChanged(true);
+        return;
+    }
+    TMoveRecord move = MoveBefore(State, steps);
+    TPeltaGame::MovePiece(steps);
+    MoveAfter(State, move);
+    PlayedGames.Moved(std::move(move), false);
+    GameChanged(true);
+}
+
+void TPeltaScreen::MoveShown() {
+    PlayedGames.MovesShown();
+    GameChanged(false);
+}
+
+void TPeltaScreen::MovesTakenBack() {
+    PlayedGames.TakeBack(State);
+    GameChanged(true);
+}
+
+std::vector<TRect> TPeltaScreen::OfferedBoxes(const TMoveRecord& move) {
+    std::vector<TRect> boxes;
+    for (TPoint square : OfferedSquares(move)) {
+        const TPoint p = PiecePoint(square);
+        boxes.push_back(Bounds(p.X - BoardFrameRect.Left, p.Y - BoardFrameRect.Top, PieceBoxSize,
+                               PieceBoxSize));
+    }
+    return boxes;
+}
+
+bool TPeltaScreen::DrawBoardPicture(const TBoard& board, const TMoveRecord& move, TDC& picture) {
+    if (!BoardImagesReady() || Library == nullptr) {
+        return false;
+    }
+    // The squares are drawn where the board has them, in an image of the whole screen's size.
+    TTemporaryImage image(*Library, PaintBoxWidth, PaintBoxHeight);
+    TBX4ImageData& area = image.BlankData(BackgroundIndex);
+    const TRect r = BoardFrameRect;
+    DrawFrameInto(area, r, 4, FrameOuterIndex);
+    DrawFrameInto(area, Rect(r.Left + 4, r.Top + 4, r.Right - 4, r.Bottom - 4), 5,
+                  FrameMiddleIndex);
+    DrawFrameInto(area, Rect(r.Left + 7, r.Top + 7, r.Right - 7, r.Bottom - 7), 1, FrameInnerIndex);
+    for (int x = 1; x <= LaneCount; ++x) {
+        for (int y = 1; y <= RowCount; ++y) {
+            TSquare square = board[x][y];
+            square.LeftValveState = 0; // the record keeps the valves' colours, not their states
+            square.RightValveState = 0;
+            DrawSquareInto(area, square, x, y);
+        }
+    }
+    for (uint8_t k = 1; k <= 2; ++k) {
+        area.Blit(PiecePoint(move.From[k - 1]), *PiecesData,
+                  Bounds(35 * move.Frames[k - 1], 35 * (k - 1), 35, 35));
+    }
+    const HPALETTE previous = SelectPalette(&picture, Library->GetHPal(), false);
+    area.PaintRect(&picture, Point(0, 0), r);
+    if (previous != 0) {
+        SelectPalette(&picture, previous, false);
+    }
+    return true;
+}
