@@ -256,6 +256,24 @@ void ReadEnd(const TLineReader& r, const TPlace& place, TGameRecord& game) {
     }
 }
 
+// Reads the next line into text without its end, at most MaxTraceLine + 1 bytes of it, so that a
+// line without end (a device, a damaged file) is refused as too long without being held whole.
+// False at the end of the input, when no line is left.
+bool ReadLine(std::istream& in, std::string& text) {
+    text.clear();
+    while (text.size() <= MaxTraceLine) {
+        const std::istream::int_type c = in.get();
+        if (c == std::istream::traits_type::eof()) {
+            return !text.empty();
+        }
+        if (c == '\n') {
+            return true;
+        }
+        text += static_cast<char>(c);
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<TGameRecord> ReadTrace(std::istream& in) {
@@ -264,7 +282,7 @@ std::vector<TGameRecord> ReadTrace(std::istream& in) {
     bool inGame = false; // a board has been read and its end not yet
     std::string text;
     int line = 0;
-    while (std::getline(in, text)) {
+    while (ReadLine(in, text)) {
         ++line;
         if (text.size() > MaxTraceLine) {
             throw ETraceError(line, Format("longer than %d bytes", int(MaxTraceLine)));
