@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QString>
 
@@ -84,6 +87,21 @@ public:
         }
         return result;
     }
+
+    std::string FileName(bool save, const std::string& caption, const std::string& fileName,
+                         const std::string& filter) override {
+        // File names are the system's bytes, which need not be UTF-8.
+        const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
+        QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(caption), name,
+                           QString::fromStdString(filter));
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(QFileInfo(name).suffix());
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return {};
+        }
+        return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    }
 };
 
 std::unique_ptr<TModalHandler>& Handler() {
@@ -109,6 +127,21 @@ int ShowModal(QDialog& dialog) {
     return Handler()->ShowModal(dialog);
 }
 
+std::string TModalHandler::FileName(bool, const std::string&, const std::string&,
+                                    const std::string&) {
+    return {};
+}
+
+std::string GetSaveFileName(const std::string& caption, const std::string& fileName,
+                            const std::string& filter) {
+    return Handler()->FileName(true, caption, fileName, filter);
+}
+
+std::string GetOpenFileName(const std::string& caption, const std::string& fileName,
+                            const std::string& filter) {
+    return Handler()->FileName(false, caption, fileName, filter);
+}
+
 int TScriptedModalHandler::MessageBox(const std::string& text, const std::string& caption,
                                       uint32_t flags) {
     Boxes.push_back(TBox{text, caption, flags});
@@ -122,6 +155,13 @@ int TScriptedModalHandler::MessageBox(const std::string& text, const std::string
 int TScriptedModalHandler::ShowModal(QDialog& dialog) {
     Dialogs.push_back(dialog.windowTitle().toStdString());
     return OnShowModal ? OnShowModal(dialog) : int(QDialog::Rejected);
+}
+
+std::string TScriptedModalHandler::FileName(bool save, const std::string& caption,
+                                            const std::string& fileName,
+                                            const std::string& filter) {
+    FileDialogs.push_back(TFileDialog{save, caption, fileName, filter});
+    return NextFileAnswer < FileAnswers.size() ? FileAnswers[NextFileAnswer++] : std::string();
 }
 
 } // namespace platform

@@ -1,5 +1,5 @@
-// Message boxes and modal forms, all through one replaceable handler, so that tests answer them
-// (and record what they said) instead of blocking on a modal window.
+// Message boxes, file dialogs and modal forms, all through one replaceable handler, so that tests
+// answer them (and record what they said) instead of blocking on a modal window.
 #pragma once
 
 #include "platform/core/Messages.h"
@@ -21,6 +21,12 @@ public:
     virtual int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) = 0;
     // Runs the dialog modally and returns its result (QDialog::Accepted or Rejected).
     virtual int ShowModal(QDialog& dialog) = 0;
+    // Asks for the name of a file to write (save) or to read, in a file dialog with caption that
+    // starts at fileName (a file, whose extension a name typed without one is given, in the folder
+    // to show) and lists the files that filter matches ("Game records (*.jsonl)"). Returns the
+    // name chosen, or the empty string when the dialog is cancelled, as it is here.
+    virtual std::string FileName(bool save, const std::string& caption, const std::string& fileName,
+                                 const std::string& filter);
 };
 
 // Installs a handler and returns the previous one; null brings back the standard one, which uses
@@ -29,6 +35,11 @@ std::unique_ptr<TModalHandler> SetModalHandler(std::unique_ptr<TModalHandler> ha
 
 int MessageBox(const std::string& text, const std::string& caption, uint32_t flags);
 int ShowModal(QDialog& dialog);
+// The file dialogs of TModalHandler::FileName.
+std::string GetSaveFileName(const std::string& caption, const std::string& fileName,
+                            const std::string& filter);
+std::string GetOpenFileName(const std::string& caption, const std::string& fileName,
+                            const std::string& filter);
 
 // A handler for tests: records every box and dialog and answers from a script.
 class TScriptedModalHandler : public TModalHandler {
@@ -46,12 +57,24 @@ public:
     // Called with each dialog shown (to fill in its controls); its result is the dialog's result.
     // Without it every dialog is rejected.
     std::function<int(QDialog&)> OnShowModal;
+    struct TFileDialog {
+        bool Save = false;
+        std::string Caption;
+        std::string FileName;
+        std::string Filter;
+    };
+    std::vector<TFileDialog> FileDialogs;
+    // The names chosen in the file dialogs in turn; when they run out, each is cancelled.
+    std::vector<std::string> FileAnswers;
 
     int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) override;
     int ShowModal(QDialog& dialog) override;
+    std::string FileName(bool save, const std::string& caption, const std::string& fileName,
+                         const std::string& filter) override;
 
 private:
     size_t NextAnswer = 0;
+    size_t NextFileAnswer = 0;
 };
 
 } // namespace platform
