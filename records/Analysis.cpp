@@ -98,13 +98,13 @@ TAnalysis Analyse(const TAnalysisSource& source) {
     a.AgainstTutor = source.AgainstTutor;
     const TExactSolution& solution = *source.Solution;
     const TGameRecord& game = *source.Game;
-    if (source.Now &&
+    if (source.Now && !source.DebugMoved &&
         TExactSolution::IsPosition(source.Now->P1, source.Now->P2, source.Now->Turn)) {
         a.Now = AnalysePosition(solution, *source.Now);
     }
     a.Chart = GameChances(solution, game);
     a.Review = ReviewGame(game, solution);
-    a.End = EndText(game, source.Names);
+    a.End = source.DebugMoved ? DebugMovedText(game) : EndText(game, source.Names);
     return a;
 }
 
@@ -185,4 +185,12 @@ std::string EndText(const TGameRecord& game, const std::array<std::string, 2>& n
         return "The game was drawn: it could never have ended.";
     }
     return "The game was drawn.";
+}
+
+std::string DebugMovedText(const TGameRecord& game) {
+    if (game.Moves.empty()) {
+        return "Debug moves were made before the first move: there is nothing to review.";
+    }
+    const std::size_t n = game.Moves.size();
+    return "Debug moves were made after move " + std::to_string(n) + ": the review ends there.";
 }

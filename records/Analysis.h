@@ -69,6 +69,10 @@ struct TAnalysisSource {
     std::optional<TAnalysisPosition> Now;
     std::array<std::string, 2> Names;
     std::set<int> AgainstTutor;
+    // The game went on by moves that are none of the game's (the window's hidden debug moves)
+    // after the record's last move: the position on the board is not rated, and the words say
+    // where the review ends.
+    bool DebugMoved = false;
 };
 
 TAnalysis Analyse(const TAnalysisSource& source);
@@ -80,3 +84,4 @@ std::string MarginText(double margin, const std::array<std::string, 2>& names);
 std::string OfferedText(const std::vector<TStepRating>& steps);
 std::string SummaryText(const TGameReview& review, int player, const std::string& name);
 std::string EndText(const TGameRecord& game, const std::array<std::string, 2>& names);
+std::string DebugMovedText(const TGameRecord& game);
