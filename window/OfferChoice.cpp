@@ -1,7 +1,13 @@
 // The window's choice among the offered squares: a press of the pointer on one, the square chosen
-// by the keyboard, and the hint that points at the exact advice. The game offers the options and
-// takes the choice.
+// by the keyboard, the hint that points at the exact advice, and the tutor that asks before a
+// costly choice is played. The game offers the options and takes the choice.
 #include "window/PeltaScreen.h"
+
+#include "game/FlagGuard.h"
+#include "platform/core/Messages.h"
+#include "platform/core/SysUtils.h"
+
+#include <cmath>
 
 using namespace platform;
 
@@ -21,11 +27,11 @@ void TPeltaScreen::pbxPeltaMouseDown(int x, int y) {
         return;
     }
     if (InPieceBox(s.Caret[1], x, y)) {
-        PlayOption(1);
+        ChooseOption(1);
     }
     // After a move has started, nothing is on offer any more: one press never makes two moves.
     if (s.Caret[2].X != 0 && InPieceBox(s.Caret[2], x, y)) {
-        PlayOption(2);
+        ChooseOption(2);
     }
 }
 
@@ -65,7 +71,50 @@ void TPeltaScreen::PlayChosenOption() {
     if (!PersonToMove()) {
         return;
     }
-    PlayOption(ChosenOption);
+    ChooseOption(ChosenOption);
+}
+
+double TPeltaScreen::OptionLoss(uint8_t option) const {
+    const TGameState& s = State;
+    const TPoint p1 = s.PiecePos[1];
+    const TPoint p2 = s.PiecePos[2];
+    if (s.Turn == 0 || s.Caret[1].X == 0 || s.Caret[2].X == 0 ||
+        !TExactSolution::IsPosition(p1, p2, s.Turn)) {
+        return 0;
+    }
+    const auto chosen = static_cast<uint8_t>(option == 2 ? s.FirstOption + 1 : s.FirstOption);
+    const auto other = static_cast<uint8_t>(option == 2 ? s.FirstOption : s.FirstOption + 1);
+    const double side = s.Turn == 1 ? 1.0 : -1.0;
+    const TExactSolution& solution = Solution();
+    return side *
+           (solution.StepValue(p1, p2, s.Turn, other) - solution.StepValue(p1, p2, s.Turn, chosen));
+}
+
+void TPeltaScreen::ChooseOption(uint8_t option) {
+    const double loss = Tutor && PersonToMove() ? OptionLoss(option) : 0;
+    if (loss >= TutorLoss) {
+        const std::array<TPoint, 3> offer = State.Caret;
+        const uint8_t turn = State.Turn;
+        const std::string text = Format("This move is expected to lose about %d points against "
+                                        "the other square. Play it anyway?",
+                                        static_cast<int>(std::lround(loss)));
+        // No is the default: a second press of Enter never plays the move it warns of.
+        const int answer =
+            ShowMessageBox(text, "Pelta", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        // The box lets the window's events in; its answer holds only for the offer it was about.
+        if (State.Caret != offer || State.Turn != turn || !PersonToMove()) {
+            return;
+        }
+        if (answer != IDYES) {
+            ChosenOption = option == 2 ? 1 : 2;
+            MarkOffer();
+            return;
+        }
+        const TFlagGuard overruled(TutorOverruled);
+        PlayOption(option);
+        return;
+    }
+    PlayOption(option);
 }
 
 bool TPeltaScreen::CanHint() const {

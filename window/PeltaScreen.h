@@ -111,6 +111,15 @@ public:
     // until the offer changes.
     uint8_t ChosenOption = 1;
     uint8_t HintOption = 0;
+    // The tutor: a person's choice (a press on a square, Enter or Space) that is expected to lose
+    // TutorLoss points or more against the other offered square is asked about before it is
+    // played; No leaves the offer as it was, with the better square the keyboard's choice. A
+    // computer's move is never asked about.
+    bool Tutor = false;
+    static constexpr double TutorLoss = 10;
+    // The points that option is expected to lose against the other for the player to move, from
+    // the board's solution; 0 unless two options are on offer in a position the solution holds.
+    double OptionLoss(uint8_t option) const;
 
     // The status line and the score panel, each built afresh in a temporary image and copied into
     // DrawingArea.
@@ -194,5 +203,9 @@ private:
     bool BoardImagesReady() const;
     // Redraws the offered squares with their marks.
     void MarkOffer();
+    // A person's choice of option 1 or 2: asks the tutor, then plays it unless told not to.
+    void ChooseOption(uint8_t option);
+    // Set while a move is played that the tutor advised against.
+    bool TutorOverruled = false;
     bool Loaded = false;
 };

@@ -28,7 +28,7 @@ void TPeltaScreen::MovePiece(uint8_t steps) {
     TMoveRecord move = MoveBefore(State, steps);
     TPeltaGame::MovePiece(steps);
     MoveAfter(State, move);
-    PlayedGames.Moved(std::move(move), false);
+    PlayedGames.Moved(std::move(move), TutorOverruled);
     GameChanged(true);
 }
 

@@ -1,6 +1,6 @@
-// The settings file: player names, computer levels, the highest level, the sound setting and the
-// animation speed in section "Options" of pelta.ini, with the statistics in their own section,
-// read once at set-up and written once at the end.
+// The settings file: player names, computer levels, the highest level, the sound setting, the
+// animation speed and the tutor in section "Options" of pelta.ini, with the statistics in their
+// own section, read once at set-up and written once at the end.
 #include "window/PeltaScreen.h"
 
 #include "platform/core/FileUtils.h"
@@ -50,6 +50,7 @@ uint8_t NumericLevel(uint8_t level) {
 }
 
 constexpr const char* AnimationKey = "Animation";
+constexpr const char* TutorKey = "Tutor";
 constexpr std::array<std::pair<TAnimationSpeed, const char*>, 3> AnimationNames{{
     {TAnimationSpeed::Normal, "normal"},
     {TAnimationSpeed::Fast, "fast"},
@@ -144,6 +145,8 @@ void TPeltaScreen::LoadSettings() {
     }
     SoundOn = ReadProfileString(SettingsSection, "Sound On", "1", IniFileName) == "1";
     AnimationSpeed = ReadAnimationSpeed();
+    // Only "1" turns the tutor on: it is off by default, and a value gone wrong leaves it off.
+    Tutor = ReadProfileString(SettingsSection, TutorKey, "0", IniFileName) == "1";
     Statistics.Load(IniFileName);
     SetSoundButtonUpState(!SoundOn);
     Loaded = true;
@@ -166,6 +169,7 @@ void TPeltaScreen::SaveSettings() {
         {SettingsSection, PerfectKey(1), AutoLevel[1] == PerfectLevel ? "1" : "0"},
         {SettingsSection, PerfectKey(2), AutoLevel[2] == PerfectLevel ? "1" : "0"},
         {SettingsSection, AnimationKey, AnimationSpeedName(AnimationSpeed)},
+        {SettingsSection, TutorKey, Tutor ? "1" : "0"},
     };
     WriteProfileStrings(std::move(entries), Statistics.Entries(), IniFileName);
 }
