@@ -174,6 +174,7 @@ const QStringList& TDlgHelp::CommandsText() {
         QStringLiteral("a menu of every command; it also sets the speed of the animation and"),
         QStringLiteral("shows the statistics of your games. Keys: Ctrl+N new game, Ctrl+Z"),
         QStringLiteral("take back your last move, H hint, Ctrl+P players, M sound on or off,"),
+        QStringLiteral("A the analysis of the game, Ctrl+S save its record, Ctrl+O open one,"),
         QStringLiteral("F1 these rules, Ctrl+Q quit. To move with the keyboard, choose one of"),
         QStringLiteral("the two marked squares with the arrow keys or 1 and 2 (the chosen one"),
         QStringLiteral("is framed in white) and press Enter or Space. A hint rings the square"),

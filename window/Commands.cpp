@@ -67,6 +67,16 @@ void TFormPelta2::CreateCommands() {
     mnuStatistics = item(m, "mnuStatistics", QStringLiteral("Statistics\u2026"), QKeySequence(),
                          &TFormPelta2::StatisticsClick);
     m->addSeparator();
+    mnuAnalysis = item(m, "mnuAnalysis", QStringLiteral("Analysis"), QKeySequence(Qt::Key_A),
+                       &TFormPelta2::AnalysisClick);
+    mnuTutor =
+        item(m, "mnuTutor", QStringLiteral("Tutor"), QKeySequence(), &TFormPelta2::TutorClick);
+    mnuTutor->setCheckable(true);
+    mnuSaveRecord = item(m, "mnuSaveRecord", QStringLiteral("Save game record\u2026"),
+                         QKeySequence(Qt::CTRL | Qt::Key_S), &TFormPelta2::SaveRecordClick);
+    mnuOpenRecord = item(m, "mnuOpenRecord", QStringLiteral("Open game record\u2026"),
+                         QKeySequence(Qt::CTRL | Qt::Key_O), &TFormPelta2::OpenRecordClick);
+    m->addSeparator();
     mnuRules = item(m, "mnuRules", QStringLiteral("Rules"), QKeySequence(Qt::Key_F1),
                     &TFormPelta2::RulesClick);
     mnuAbout =
@@ -78,10 +88,12 @@ void TFormPelta2::CreateCommands() {
 
 void TFormPelta2::UpdateCommands() {
     // A set-up that stopped part-way leaves nothing to run but closing, as with the buttons.
-    for (QAction* item : {mnuNewGame, mnuPlayers, mnuResetScores, mnuSound, mnuSpeed->menuAction(),
-                          mnuStatistics, mnuRules, mnuAbout}) {
+    for (QAction* item :
+         {mnuNewGame, mnuPlayers, mnuResetScores, mnuSound, mnuSpeed->menuAction(), mnuStatistics,
+          mnuAnalysis, mnuTutor, mnuSaveRecord, mnuOpenRecord, mnuRules, mnuAbout}) {
         item->setEnabled(SetUpDone);
     }
+    mnuTutor->setChecked(Tutor);
     mnuUndo->setEnabled(SetUpDone && CanUndo());
     mnuHint->setEnabled(SetUpDone && CanHint());
     mnuSound->setChecked(SoundOn);

@@ -1,6 +1,7 @@
 #include "window/Main2.h"
 
 #include "dialogs/About.h"
+#include "dialogs/Analysis.h"
 #include "dialogs/FormStyle.h"
 #include "dialogs/Help.h"
 #include "dialogs/Players.h"
@@ -375,7 +376,7 @@ void TFormPelta2::RunPendingCommands() {
         RunPlayerSetup();
     }
     if (reset) {
-        ResetScores();
+        ResetSeries();
     }
 }
 
@@ -419,7 +420,14 @@ void TFormPelta2::ResetClick(QObject*) {
         ResetPending = true;
         return;
     }
+    ResetSeries();
+}
+
+void TFormPelta2::ResetSeries() {
     ResetScores();
+    // The scores of a new series add up from 0, and its records begin with the game on the board:
+    // the earlier games' records go with their scores.
+    PlayedGames.NewSeries();
 }
 
 void TFormPelta2::SoundClick(QObject*) {

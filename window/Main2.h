@@ -22,10 +22,13 @@ class QTimer;
 class TBX4Button;
 class TBX4StickyButton;
 class TDlgAbout;
+class TDlgAnalysis;
 class TDlgHelp;
 class TDlgPlayers;
 class TFormNames;
 class TFormPelta2;
+struct TAnalysisSource;
+struct TBoardPicture;
 
 namespace platform {
 class TSurfaceWidget;
@@ -93,6 +96,16 @@ public:
     void SoundToggleClick(QObject* sender);
     // Closes the window as its close box does, closing screen included.
     void QuitClick(QObject* sender);
+    // The Analysis window beside the game, and the tutor on or off (AnalysisCommands.cpp).
+    void AnalysisClick(QObject* sender);
+    void TutorClick(QObject* sender);
+    // Writes the game on the board as the board shows it (between games the last one) to a file
+    // chosen in a file dialog; an error says so in a message box.
+    void SaveRecordClick(QObject* sender);
+    // Reads a game record chosen in a file dialog and shows its last game in the Analysis window
+    // until the next move on the board; a file that cannot be read changes nothing and is named
+    // in a message box with the line and the fault.
+    void OpenRecordClick(QObject* sender);
     // The move driver; a command deferred during the computer's search runs once its move has
     // been scripted.
     void MovePiece(uint8_t steps) override;
@@ -144,6 +157,10 @@ public:
     QAction* mnuSpeedNormal = nullptr;
     QAction* mnuSpeedFast = nullptr;
     QAction* mnuSpeedInstant = nullptr;
+    QAction* mnuAnalysis = nullptr;
+    QAction* mnuTutor = nullptr;
+    QAction* mnuSaveRecord = nullptr;
+    QAction* mnuOpenRecord = nullptr;
     QAction* mnuStatistics = nullptr;
     QAction* mnuRules = nullptr;
     QAction* mnuAbout = nullptr;
@@ -154,6 +171,11 @@ public:
     bool NamesPending = false;
     bool ResetPending = false;
 
+    // The Analysis window, made by the first Analysis command; Qt frees it with the form.
+    TDlgAnalysis* DlgAnalysis = nullptr;
+    // Has the Analysis window follow the game after the current event, while it is shown.
+    void GameChanged(bool moved) override;
+
 protected:
     platform::HDC GetPaintBoxDC() override;
     void ReleasePaintBoxDC(platform::HDC dc) override;
@@ -163,6 +185,8 @@ protected:
     void ProcessMessages() override;
     bool IsTerminated() override;
     bool IsWindowActive() override;
+    // Draws what the Analysis window shows now into it, while it is shown.
+    virtual void FollowAnalysis();
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -201,6 +225,20 @@ private:
     std::array<platform::TPoint, 3> CursorCaret{}; // the offer the pointer's shape was set for
     // The player setup dialog and what follows from its answer.
     void RunPlayerSetup();
+    // Both scores to 0, and a new series of game records.
+    void ResetSeries();
+    // What the Analysis window is given: the game on the board as the board shows it, or the game
+    // opened from a file, with the solution of its board and the position on the board.
+    TAnalysisSource AnalysisSource();
+    // The board before move (from 0) of the game the Analysis window shows.
+    TBoardPicture BoardPicture(int move);
+    TGameRecord AnalysedGame;
+    // A game opened from a file is shown in place of the one on the board, with its board's
+    // solution (the board's own when it is the board on screen).
+    bool ShowingOpened = false;
+    std::unique_ptr<TExactSolution> OpenedSolution;
+    const TExactSolution* AnalysedSolution = nullptr;
+    bool FollowScheduled = false;
     void RunPendingCommands();
     // Has the deferred commands run after the current event, once a search has ended.
     void SchedulePendingCommands();

@@ -1,0 +1,249 @@
+// The main window's commands around its game records: the Analysis window, which follows the game
+// on the board after each change while it is shown and costs nothing while it is not; the tutor;
+// and saving the game's record to a file and opening one to review.
+#include "window/Main2.h"
+
+#include "dialogs/Analysis.h"
+#include "platform/core/SysUtils.h"
+#include "platform/qt/Dialogs.h"
+#include "records/TraceReader.h"
+#include "records/TraceWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <fstream>
+#include <sstream>
+
+using namespace platform;
+
+namespace {
+
+const char* const RecordFilter = "Game records (*.jsonl);;All files (*)";
+
+// A game record is a few hundred bytes a move; a file far larger than a long series of games is
+// refused before it is read.
+constexpr qint64 MaxRecordFileSize = 64 * 1024 * 1024;
+
+// The folder the file dialogs open in: the user's documents, or else the home folder.
+QString RecordFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+std::string SystemName(const QString& fileName) {
+    return QFile::encodeName(fileName).toStdString();
+}
+
+QString ShownName(const std::string& fileName) {
+    return QFile::decodeName(QByteArray::fromStdString(fileName));
+}
+
+uint8_t OfferedSet(const std::vector<uint8_t>& offered) {
+    uint8_t set = 0;
+    for (uint8_t n : offered) {
+        set = static_cast<uint8_t>(set | (1 << n));
+    }
+    return set;
+}
+
+// The board's colours and valves as a record keeps them, the valves' states left out.
+bool SameBoard(const TBoard& a, const TBoard& b) {
+    for (int x = 1; x <= LaneCount; ++x) {
+        for (int y = 1; y <= RowCount; ++y) {
+            if (a[x][y].Colour != b[x][y].Colour || a[x][y].RightValve != b[x][y].RightValve) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void TFormPelta2::AnalysisClick(QObject*) {
+    if (!SetUpDone) {
+        return;
+    }
+    if (DlgAnalysis == nullptr) {
+        DlgAnalysis = new TDlgAnalysis(this);
+        DlgAnalysis->SetPictureSource([this](int move) { return BoardPicture(move); });
+        DlgAnalysis->SetRecordCommands([this] { Guarded([this] { SaveRecordClick(nullptr); }); },
+                                       [this] { Guarded([this] { OpenRecordClick(nullptr); }); });
+    }
+    DlgAnalysis->ShowAnalysis(AnalysisSource());
+}
+
+void TFormPelta2::TutorClick(QObject*) {
+    if (SetUpDone) {
+        Tutor = !Tutor;
+    }
+}
+
+void TFormPelta2::GameChanged(bool moved) {
+    // The game on the board has gone on: a game opened from a file gives way to it.
+    if (moved) {
+        ShowingOpened = false;
+    }
+    // Followed once the event is over, when the fields and the board agree; nothing at all while
+    // the window is closed.
+    if (DlgAnalysis == nullptr || !DlgAnalysis->isVisible() || FollowScheduled) {
+        return;
+    }
+    FollowScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        FollowScheduled = false;
+        Guarded([this] { FollowAnalysis(); });
+    });
+}
+
+void TFormPelta2::FollowAnalysis() {
+    if (DlgAnalysis != nullptr && DlgAnalysis->isVisible()) {
+        DlgAnalysis->Follow(AnalysisSource());
+    }
+}
+
+TAnalysisSource TFormPelta2::AnalysisSource() {
+    TAnalysisSource source;
+    source.Game = &AnalysedGame;
+    if (ShowingOpened) {
+        // A record does not keep the players' names.
+        source.Solution = AnalysedSolution;
+        source.Names = {"Player 1", "Player 2"};
+        return source;
+    }
+    AnalysedGame = PlayedGames.Shown();
+    AnalysedSolution = &Solution();
+    source.Solution = AnalysedSolution;
+    source.Names = {PlayerName[1], PlayerName[2]};
+    const TPlayedGame* played = PlayedGames.Current();
+    if (played == nullptr) {
+        return source;
+    }
+    for (int index : played->AgainstTutor) {
+        if (index < static_cast<int>(AnalysedGame.Moves.size())) {
+            source.AgainstTutor.insert(index);
+        }
+    }
+    source.DebugMoved = played->DebugMoved;
+    const std::vector<TMoveRecord>& moves = played->Record.Moves;
+    if (AnalysedGame.Moves.size() < moves.size()) {
+        // A move is being played: the board still shows where it was made from.
+        const TMoveRecord& playing = moves[AnalysedGame.Moves.size()];
+        source.Now = TAnalysisPosition{playing.From[0], playing.From[1], playing.Player,
+                                       OfferedSet(playing.Offered)};
+    } else if (State.Turn != 0) {
+        uint8_t offered = 0;
+        if (State.Caret[1].X != 0) {
+            offered = static_cast<uint8_t>(1 << State.FirstOption);
+            if (State.Caret[2].X != 0) {
+                offered = static_cast<uint8_t>(offered | (1 << (State.FirstOption + 1)));
+            }
+        }
+        source.Now = TAnalysisPosition{State.PiecePos[1], State.PiecePos[2], State.Turn, offered};
+    }
+    return source;
+}
+
+TBoardPicture TFormPelta2::BoardPicture(int move) {
+    if (move < 0 || move >= static_cast<int>(AnalysedGame.Moves.size())) {
+        return {};
+    }
+    const TMoveRecord& m = AnalysedGame.Moves[static_cast<std::size_t>(move)];
+    QImage image(BoardFrameRect.Width(), BoardFrameRect.Height(), QImage::Format_RGB32);
+    TDC dc(reinterpret_cast<TPixel*>(image.bits()), image.width(), image.height(),
+           static_cast<int>(image.bytesPerLine() / sizeof(TPixel)));
+    if (!DrawBoardPicture(AnalysedGame.Board, m, dc)) {
+        return {};
+    }
+    TBoardPicture picture{image, {}};
+    for (const TRect& r : OfferedBoxes(m)) {
+        picture.Offered.emplace_back(r.Left, r.Top, r.Width(), r.Height());
+    }
+    return picture;
+}
+
+void TFormPelta2::SaveRecordClick(QObject*) {
+    if (!SetUpDone || PlayedGames.Current() == nullptr) {
+        return;
+    }
+    const TGameRecord game = PlayedGames.Shown();
+    const QString suggested =
+        QDir(RecordFolder()).filePath(QStringLiteral("pelta-game-%1.jsonl").arg(game.Number));
+    const std::string fileName =
+        GetSaveFileName("Save game record", SystemName(suggested), RecordFilter);
+    if (fileName.empty()) {
+        return;
+    }
+    std::ostringstream text;
+    WriteTrace(text, game);
+    // Written beside the file and renamed over it: a failure leaves what was there before.
+    QSaveFile file(ShownName(fileName));
+    const std::string bytes = text.str();
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()) ||
+        !file.commit()) {
+        MessageBox(Format("The game record could not be saved to %s: %s", fileName,
+                          file.errorString().toStdString()),
+                   "Pelta", MB_OK | MB_ICONERROR);
+    }
+}
+
+void TFormPelta2::OpenRecordClick(QObject*) {
+    if (!SetUpDone) {
+        return;
+    }
+    const std::string fileName =
+        GetOpenFileName("Open game record", SystemName(RecordFolder()), RecordFilter);
+    if (fileName.empty()) {
+        return;
+    }
+    const auto refuse = [&](const std::string& why) {
+        MessageBox(Format("The game record %s cannot be opened: %s", fileName, why), "Pelta",
+                   MB_OK | MB_ICONERROR);
+    };
+    // Only a plain file of a record's size is read, never a device or a pipe without end.
+    const QFileInfo info(ShownName(fileName));
+    if (!info.isFile()) {
+        refuse("it is not a file");
+        return;
+    }
+    if (info.size() > MaxRecordFileSize) {
+        refuse("it is too large to be a game record");
+        return;
+    }
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) {
+        refuse("it cannot be read");
+        return;
+    }
+    std::vector<TGameRecord> games;
+    try {
+        games = ReadTrace(in);
+    } catch (const ETraceError& e) {
+        refuse(e.what());
+        return;
+    }
+    if (games.empty()) {
+        refuse("it holds no game");
+        return;
+    }
+    AnalysedGame = std::move(games.back());
+    // The board on screen has its solution already; any other is solved once, here.
+    if (SameBoard(AnalysedGame.Board, State.Board)) {
+        AnalysedSolution = &Solution();
+    } else {
+        if (!OpenedSolution) {
+            OpenedSolution = std::make_unique<TExactSolution>();
+        }
+        OpenedSolution->Solve(AnalysedGame.Board);
+        AnalysedSolution = OpenedSolution.get();
+    }
+    ShowingOpened = true;
+    AnalysisClick(nullptr);
+}
