@@ -3,6 +3,7 @@
 // play, keyboard play, and the items greyed while they cannot run.
 #include "UiFixtures.h"
 
+#include "dialogs/Analysis.h"
 #include "display/BX4Btn.h"
 #include "imagelib/BX4Lib.h"
 #include "platform/core/Graphics.h"
@@ -91,6 +92,10 @@ private slots:
             {form.mnuSound, "Sound on/off", "M"},
             {form.mnuSpeed->menuAction(), "Animation speed", ""},
             {form.mnuStatistics, "Statistics\u2026", ""},
+            {form.mnuAnalysis, "Analysis", "A"},
+            {form.mnuTutor, "Tutor", ""},
+            {form.mnuSaveRecord, "Save game record\u2026", "Ctrl+S"},
+            {form.mnuOpenRecord, "Open game record\u2026", "Ctrl+O"},
             {form.mnuRules, "Rules", "F1"},
             {form.mnuAbout, "About", ""},
             {form.mnuQuit, "Quit", "Ctrl+Q"},
@@ -107,6 +112,8 @@ private slots:
         }
         QVERIFY(form.mnuSound->isCheckable());
         QVERIFY(form.mnuSound->isChecked()); // sound is on at first
+        QVERIFY(form.mnuTutor->isCheckable());
+        QVERIFY(!form.mnuTutor->isChecked()); // the tutor is off at first
 
         // The rules window lists every key of the menu.
         const QString help = TDlgHelp::CommandsText().join(QLatin1Char(' '));
@@ -202,6 +209,19 @@ private slots:
         QTest::keyClick(&form, Qt::Key_F1);
         QVERIFY(DlgHelp->isVisible());
         DlgHelp->hide();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        // Ctrl+S and Ctrl+O: the file dialogs of the game records, answered by the seam.
+        QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(game.Seam.Script->FileDialogs.size(), std::size_t(2));
+        QVERIFY(game.Seam.Script->FileDialogs[0].Save);
+        QVERIFY(!game.Seam.Script->FileDialogs[1].Save);
+
+        // A: the Analysis window, modeless, beside the game.
+        QTest::keyClick(&form, Qt::Key_A);
+        QVERIFY(form.DlgAnalysis != nullptr && form.DlgAnalysis->isVisible());
+        form.DlgAnalysis->hide();
         QVERIFY(QTest::qWaitForWindowActive(&form));
 
         // The items without a key run their button's command.

@@ -527,21 +527,21 @@ private slots:
             QTest::keyClick(&game.Form, Qt::Key_M);
             game.Window.Close();
             QCOMPARE(ReadSettings(),
-                     std::string("[Options]\nSound On=0\nPlayerName 1=AnnBob\n"
-                                 "PlayerName 2=CD\nAutolevel 1=0\n"
-                                 "Autolevel 2=0\nPerfect 1=0\nPerfect 2=0\nAnimation=normal\n"));
+                     std::string(
+                         "[Options]\nSound On=0\nPlayerName 1=AnnBob\n"
+                         "PlayerName 2=CD\nAutolevel 1=0\n"
+                         "Autolevel 2=0\nPerfect 1=0\nPerfect 2=0\nAnimation=normal\nTutor=0\n"));
         }
         {
             TTestGame game("[Statistics]\nCount=1\n" +
                            std::string("Entry 1=A\0B,0,1,1,0,0,1,0\n", 26));
             QTest::keyClick(&game.Form, Qt::Key_M);
             game.Window.Close();
-            QCOMPARE(
-                ReadSettings(),
-                std::string(
-                    "[Statistics]\nCount=0\nEntry 1=\n\n[Options]\n"
-                    "PlayerName 1=Player 1\nPlayerName 2=Player 2\nSound On=0\n"
-                    "Autolevel 1=0\nAutolevel 2=0\nPerfect 1=0\nPerfect 2=0\nAnimation=normal\n"));
+            QCOMPARE(ReadSettings(),
+                     std::string("[Statistics]\nCount=0\nEntry 1=\n\n[Options]\n"
+                                 "PlayerName 1=Player 1\nPlayerName 2=Player 2\nSound On=0\n"
+                                 "Autolevel 1=0\nAutolevel 2=0\nPerfect 1=0\nPerfect "
+                                 "2=0\nAnimation=normal\nTutor=0\n"));
         }
     }
 
