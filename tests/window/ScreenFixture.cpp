@@ -188,7 +188,7 @@ void TTestScreen::ReleasePaintBoxDC(HDC /*dc*/) {
 int TTestScreen::ShowMessageBox(const std::string& text, const std::string& caption,
                                 uint32_t flags) {
     Boxes.push_back({text, caption, flags});
-    return IDOK;
+    return Boxes.size() <= Answers.size() ? Answers[Boxes.size() - 1] : IDOK;
 }
 
 void TTestScreen::SetSoundButtonUpState(bool up) {

@@ -98,6 +98,8 @@ public:
         uint32_t Flags;
     };
     std::vector<TBox> Boxes;
+    // The answers to the boxes in turn; once they run out, IDOK.
+    std::vector<int> Answers;
     std::vector<bool> SoundButtonUpStates;
 
     bool IsWindowActive() override { return Active; }
