@@ -191,3 +191,31 @@ TEST(Trace, DamageIsRefusedWithItsLine) {
     moveAfterEnd.push_back(good[1]);
     EXPECT_THROW(Read(Joined(moveAfterEnd)), ETraceError);
 }
+
+// A stream that never ends and holds no line break, as a device or a damaged file can be: the
+// reader refuses its first line as too long having read only one byte past the limit.
+TEST(Trace, ALineWithoutEndIsRefusedWithoutBeingHeldWhole) {
+    class TEndless : public std::streambuf {
+    public:
+        std::size_t Given = 0;
+
+    protected:
+        int_type underflow() override {
+            Given += Chunk.size();
+            setg(Chunk.data(), Chunk.data(), Chunk.data() + Chunk.size());
+            return traits_type::to_int_type('x');
+        }
+
+    private:
+        std::string Chunk = std::string(4096, 'x');
+    } endless;
+    std::istream in(&endless);
+    try {
+        ReadTrace(in);
+        ADD_FAILURE() << "read without an error";
+    } catch (const ETraceError& e) {
+        EXPECT_EQ(e.Line, 1);
+        EXPECT_NE(e.Message.find("longer than"), std::string::npos) << e.Message;
+    }
+    EXPECT_LE(endless.Given, MaxTraceLine + 2 * 4096);
+}
