@@ -114,6 +114,19 @@ TEST_F(AnalysisTest, TheChancesAfterEveryMove) {
     EXPECT_EQ(SummaryText(a.Review, 2, "Bob"), "Bob: 1 choice, 1 best, 0.0 points lost");
     EXPECT_EQ(a.AgainstTutor, std::set<int>{1});
 
+    // Debug moves after the second move: the record is reviewed that far, the board not rated.
+    game.Moves.pop_back();
+    game.InProgress = true;
+    source.Now = TAnalysisPosition{{8, 2}, {1, 2}, 1, 1 << 1};
+    source.DebugMoved = true;
+    const TAnalysis cut = Analyse(source);
+    EXPECT_FALSE(cut.Now.has_value());
+    EXPECT_EQ(cut.End, "Debug moves were made after move 2: the review ends there.");
+    EXPECT_EQ(cut.Review.Moves.size(), 2u);
+    game.Moves.clear();
+    EXPECT_EQ(Analyse(source).End,
+              "Debug moves were made before the first move: there is nothing to review.");
+
     // Before any move the series is the one position the board starts from.
     TGameRecord empty;
     empty.Starter = 2;
