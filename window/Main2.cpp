@@ -483,7 +483,8 @@ bool TFormPelta2::IsTerminated() {
 }
 
 bool TFormPelta2::IsWindowActive() {
-    return isActiveWindow();
+    // The Analysis window follows the game live: while a player looks at it, the game goes on.
+    return isActiveWindow() || (DlgAnalysis != nullptr && DlgAnalysis->isActiveWindow());
 }
 
 bool TFormPelta2::event(QEvent* event) {
