@@ -1,0 +1,411 @@
+// The main window with its Analysis window and game records: the command opens the window beside
+// the game, which follows every move once the board has shown it and does no work while closed;
+// a game saved and opened again reads back equal and is shown until the next move; a damaged file
+// or a failed save is named in a message box and changes nothing; the tutor asks through the
+// window's message box; a row of the review shows its board.
+#include "UiFixtures.h"
+
+#include "dialogs/Analysis.h"
+#include "records/TraceReader.h"
+#include "records/TraceWriter.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cmath>
+#include <sstream>
+
+using namespace platform;
+using namespace uitest;
+
+namespace {
+
+// A window that counts the times it draws the Analysis window.
+class TCountingForm : public TTestForm {
+public:
+    using TTestForm::TTestForm;
+    int Follows = 0;
+
+protected:
+    void FollowAnalysis() override {
+        ++Follows;
+        TTestForm::FollowAnalysis();
+    }
+};
+
+std::string Trace(const TGameRecord& game) {
+    std::ostringstream out;
+    WriteTrace(out, game);
+    return out.str();
+}
+
+std::string ReadFile(const QString& name) {
+    QFile file(name);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll().toStdString();
+}
+
+void WriteFile(const QString& name, const std::string& text) {
+    QFile file(name);
+    file.open(QIODevice::WriteOnly);
+    file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+int ReviewRows(const TFormPelta2& form) {
+    return form.DlgAnalysis->tblReview->rowCount();
+}
+
+// The player to move chooses the option the tutor finds no fault with.
+uint8_t BetterOption(const TFormPelta2& form) {
+    return form.OptionLoss(1) <= form.OptionLoss(2) ? 1 : 2;
+}
+
+} // namespace
+
+class TAnalysisTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // At Normal speed against a computer: the review holds the moves the board has shown, never
+    // the computer's move while it is still being played.
+    void theWindowFollowsEachMoveOnceTheBoardShowsIt() {
+        TTestGame game("[Options]\nAutolevel 2=1\nPlayerName 1=Ann\nPlayerName 2=Bob\n");
+        auto& form = game.Form;
+        TFakeClock clock;
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        QTest::keyClick(&form, Qt::Key_A);
+        QVERIFY(form.DlgAnalysis != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(form.DlgAnalysis));
+        QCOMPARE(form.DlgAnalysis->windowTitle(), QStringLiteral("Pelta Analysis"));
+        const QRect area = form.screen()->availableGeometry();
+        if (area.width() >=
+            form.frameGeometry().width() + form.DlgAnalysis->frameGeometry().width()) {
+            QVERIFY(!form.DlgAnalysis->frameGeometry().intersects(form.frameGeometry()));
+        }
+        const int shownBefore = static_cast<int>(form.PlayedGames.Shown().Moves.size());
+        QCOMPARE(ReviewRows(form), shownBefore);
+        QVERIFY(form.DlgAnalysis->lblOffered->text().contains(QStringLiteral("step")));
+
+        for (int turn = 0; turn < 6 && !GameOver(form); ++turn) {
+            QVERIFY(TickUntil(form, clock, [&] {
+                return GameOver(form) || form.GameState().Animating || WaitingForClick(form);
+            }));
+            if (WaitingForClick(form)) {
+                QTest::keyClick(&form, Qt::Key_Return);
+            }
+            QCoreApplication::processEvents();
+            // While a move is played the review leaves it out.
+            const std::size_t made = form.PlayedGames.Current()->Record.Moves.size();
+            QVERIFY(form.GameState().Animating);
+            QCOMPARE(ReviewRows(form), int(made) - 1);
+            QVERIFY(TickUntil(form, clock, [&] { return !form.GameState().Animating; }));
+            QCoreApplication::processEvents();
+            QCOMPARE(ReviewRows(form), int(made));
+            QCOMPARE(form.DlgAnalysis->Chart->Series().size(), made + 1);
+        }
+        QVERIFY(form.DlgAnalysis->lblSummary[0]->text().startsWith(QStringLiteral("Ann: ")));
+        QVERIFY(form.DlgAnalysis->lblSummary[1]->text().startsWith(QStringLiteral("Bob: ")));
+    }
+
+    // Two computers at Instant: the window follows to the end of the game and says how it ended.
+    void theWindowFollowsAGameToItsEndAtInstantSpeed() {
+        TTestGame game("[Options]\nAutolevel 1=2\nAutolevel 2=4\nAnimation=instant\n"
+                       "PlayerName 1=Ann\nPlayerName 2=Bob\n");
+        auto& form = game.Form;
+        TFakeClock clock;
+        form.mnuAnalysis->trigger();
+        QVERIFY(form.DlgAnalysis->isVisible());
+        QVERIFY(TickUntil(form, clock, [&] { return GameOver(form); }));
+        QCoreApplication::processEvents();
+        const TGameRecord& record = form.PlayedGames.Current()->Record;
+        QVERIFY(!record.InProgress);
+        QCOMPARE(ReviewRows(form), int(record.Moves.size()));
+        QCOMPARE(form.DlgAnalysis->lblMargin->text(),
+                 QString::fromStdString(EndText(record, {"Ann", "Bob"})));
+        QVERIFY(form.DlgAnalysis->lblOffered->text().isEmpty());
+
+        // A new game starts the window afresh.
+        form.mnuNewGame->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(ReviewRows(form) <= 1);
+        QVERIFY(form.DlgAnalysis->lblMargin->text().contains(QStringLiteral("expected")));
+    }
+
+    void closedTheWindowCostsNothing() {
+        TTestGame<TCountingForm> game("[Options]\nAutolevel 1=1\nAutolevel 2=1\n"
+                                      "Animation=fast\n");
+        auto& form = game.Form;
+        TFakeClock clock;
+        form.mnuAnalysis->trigger();
+        QCoreApplication::processEvents();
+        form.DlgAnalysis->cmdClose->click();
+        QVERIFY(!form.DlgAnalysis->isVisible());
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const int rows = ReviewRows(form);
+        form.Follows = 0;
+        QVERIFY(TickUntil(form, clock, [&] { return GameOver(form); }));
+        FlushEvents();
+        QCOMPARE(form.Follows, 0);
+        QCOMPARE(ReviewRows(form), rows);
+        // Opened again, it shows the game as it now stands, and follows the next.
+        form.mnuAnalysis->trigger();
+        QCOMPARE(ReviewRows(form), int(form.PlayedGames.Current()->Record.Moves.size()));
+        form.mnuNewGame->trigger();
+        QVERIFY(TickUntil(form, clock, [&] {
+            const std::size_t shown = form.PlayedGames.Shown().Moves.size();
+            return shown >= 2 && ReviewRows(form) == int(shown);
+        }));
+        QVERIFY(form.Follows > 0);
+    }
+
+    // Saved and opened again, the record is the game as it was played; the opened game is shown
+    // until the next move on the board.
+    void aSavedGameOpensAgainAsItWasPlayed() {
+        TTestGame game("[Options]\nAutolevel 2=3\n");
+        auto& form = game.Form;
+        TFakeClock clock;
+        for (int k = 0; k < 3; ++k) {
+            QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+            QTest::keyClick(&form, Qt::Key_Return);
+        }
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        const QString file = game.Dir.Dir.filePath(QStringLiteral("saved.jsonl"));
+        game.Seam.Script->FileAnswers = {file.toStdString(), file.toStdString()};
+        form.mnuSaveRecord->trigger();
+        QCOMPARE(game.Seam.Script->FileDialogs.size(), std::size_t(1));
+        const auto& asked = game.Seam.Script->FileDialogs[0];
+        QVERIFY(asked.Save);
+        QCOMPARE(asked.Caption, std::string("Save game record"));
+        QVERIFY(
+            QString::fromStdString(asked.FileName).endsWith(QStringLiteral("/pelta-game-1.jsonl")));
+        QVERIFY(asked.Filter.find("*.jsonl") != std::string::npos);
+        QVERIFY(game.Seam.Script->Boxes.empty());
+
+        const TGameRecord played = form.PlayedGames.Current()->Record;
+        const int made = static_cast<int>(played.Moves.size());
+        QVERIFY(played.InProgress);
+        QVERIFY(made >= 6);
+        QCOMPARE(ReadFile(file), Trace(played));
+        std::istringstream in(ReadFile(file));
+        const std::vector<TGameRecord> read = ReadTrace(in);
+        QCOMPARE(read.size(), std::size_t(1));
+        QCOMPARE(Trace(read.front()), Trace(played));
+
+        // A new game on another board, then the saved one opened: it is shown, solved for its
+        // own board, and the board's game comes back with the next move.
+        form.mnuNewGame->trigger();
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        form.mnuOpenRecord->trigger();
+        QVERIFY(!game.Seam.Script->FileDialogs.back().Save);
+        QVERIFY(game.Seam.Script->Boxes.empty());
+        QVERIFY(form.DlgAnalysis->isVisible());
+        QCOMPARE(ReviewRows(form), made);
+        QCOMPARE(form.DlgAnalysis->tblReview->item(0, 1)->text(), played.Moves[0].Player == 1
+                                                                      ? QStringLiteral("Player 1")
+                                                                      : QStringLiteral("Player 2"));
+        const TGameReview review = [&] {
+            TExactSolution solution;
+            solution.Solve(played.Board);
+            return ReviewGame(played, solution);
+        }();
+        for (int row = 0; row < made; ++row) {
+            QCOMPARE(form.DlgAnalysis->tblReview->item(row, 4)->text(),
+                     review.Moves[row].Choice ? QString::number(review.Moves[row].Best)
+                                              : QStringLiteral("\u2014"));
+        }
+        QTest::keyClick(&form, Qt::Key_Return);
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        QCoreApplication::processEvents();
+        QCOMPARE(ReviewRows(form), int(form.PlayedGames.Current()->Record.Moves.size()));
+
+        // Between games, the last one is saved whole, with its end.
+        while (!GameOver(form)) {
+            QVERIFY(
+                TickUntil(form, clock, [&] { return GameOver(form) || WaitingForClick(form); }));
+            if (!GameOver(form)) {
+                QTest::keyClick(&form, Qt::Key_Return);
+            }
+        }
+        game.Seam.Script->FileAnswers.push_back(file.toStdString());
+        form.mnuSaveRecord->trigger();
+        QVERIFY(ReadFile(file).find("\"type\":\"end\"") != std::string::npos);
+        QCOMPARE(ReadFile(file), Trace(form.PlayedGames.Current()->Record));
+    }
+
+    void aFileThatCannotBeReadChangesNothingAndIsNamed() {
+        TTestGame game("[Options]\nAutolevel 2=3\n");
+        auto& form = game.Form;
+        TFakeClock clock;
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        QTest::keyClick(&form, Qt::Key_Return);
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        form.mnuAnalysis->trigger();
+        const int rows = ReviewRows(form);
+        const QString margin = form.DlgAnalysis->lblMargin->text();
+
+        std::string good = Trace(form.PlayedGames.Current()->Record);
+        std::string damaged = good;
+        const std::size_t chosen = damaged.find("\"chosen\":", damaged.find('\n'));
+        damaged[chosen + 9] = '9';
+        const QDir dir(game.Dir.Dir.path());
+        const struct {
+            QString Name;
+            std::string Text;
+            const char* Why;
+        } cases[] = {
+            {dir.filePath(QStringLiteral("damaged.jsonl")), damaged, "line 2: \"chosen\""},
+            {dir.filePath(QStringLiteral("empty.jsonl")), "", "it holds no game"},
+            {dir.filePath(QStringLiteral("binary.jsonl")), std::string("\x89PNG\0\x01", 6),
+             "line 1: column 1"},
+            {dir.path(), "", "it is not a file"},
+        };
+        for (const auto& c : cases) {
+            if (c.Name != dir.path()) {
+                WriteFile(c.Name, c.Text);
+            }
+            game.Seam.Script->Boxes.clear();
+            game.Seam.Script->FileAnswers.push_back(c.Name.toStdString());
+            form.mnuOpenRecord->trigger();
+            QCOMPARE(game.Seam.Script->Boxes.size(), std::size_t(1));
+            const std::string text = game.Seam.Script->Boxes[0].Text;
+            QVERIFY2(text.rfind("The game record " + c.Name.toStdString() + " cannot be opened: ",
+                                0) == 0,
+                     text.c_str());
+            QVERIFY2(text.find(c.Why) != std::string::npos, text.c_str());
+            QVERIFY(game.Seam.Script->Boxes[0].Flags & MB_ICONERROR);
+            QCOMPARE(ReviewRows(form), rows);
+            QCOMPARE(form.DlgAnalysis->lblMargin->text(), margin);
+        }
+        // The window still follows the game on the board.
+        QTest::keyClick(&form, Qt::Key_Return);
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        QCoreApplication::processEvents();
+        QCOMPARE(ReviewRows(form), rows + 2);
+    }
+
+    void aSaveThatFailsSaysWhereAndWhy() {
+        TTestGame game;
+        auto& form = game.Form;
+        const std::string file =
+            game.Dir.Dir.filePath(QStringLiteral("no/such/folder/g.jsonl")).toStdString();
+        game.Seam.Script->FileAnswers = {file};
+        form.mnuSaveRecord->trigger();
+        QCOMPARE(game.Seam.Script->Boxes.size(), std::size_t(1));
+        const std::string text = game.Seam.Script->Boxes[0].Text;
+        QVERIFY2(text.rfind("The game record could not be saved to " + file + ": ", 0) == 0,
+                 text.c_str());
+        QVERIFY(text.size() > ("The game record could not be saved to " + file + ": ").size());
+        // A dialog cancelled saves nothing and says nothing.
+        form.mnuSaveRecord->trigger();
+        QCOMPARE(game.Seam.Script->Boxes.size(), std::size_t(1));
+    }
+
+    // The tutor through the window: the menu item turns it on, a click on the costly square asks
+    // through the message box; No keeps the offer with the better square chosen, Yes plays, and
+    // the review marks the move.
+    void theTutorAsksThroughTheWindow() {
+        TTestGame game("[Options]\nAnimation=instant\n");
+        auto& form = game.Form;
+        TFakeClock clock;
+        form.mnuTutor->trigger();
+        QVERIFY(form.Tutor);
+        QVERIFY(form.mnuTutor->isChecked());
+        uint8_t worse = 0;
+        for (int moves = 0; moves < 400 && worse == 0; ++moves) {
+            QVERIFY(
+                TickUntil(form, clock, [&] { return WaitingForClick(form) || GameOver(form); }));
+            if (GameOver(form)) {
+                form.mnuNewGame->trigger();
+                continue;
+            }
+            const uint8_t better = BetterOption(form);
+            if (form.OptionLoss(3 - better) >= TPeltaScreen::TutorLoss) {
+                worse = 3 - better;
+            } else {
+                ClickBoard(form, SquareCentre(form.GameState().Caret[better]));
+            }
+        }
+        QVERIFY(worse != 0);
+        QVERIFY(game.Seam.Script->Boxes.empty());
+        form.mnuAnalysis->trigger();
+        const auto offer = form.GameState().Caret;
+        const long loss = std::lround(form.OptionLoss(worse));
+        game.Seam.Script->Answers = {IDNO, IDYES};
+        ClickBoard(form, SquareCentre(offer[worse]));
+        QCOMPARE(game.Seam.Script->Boxes.size(), std::size_t(1));
+        QCOMPARE(game.Seam.Script->Boxes[0].Text,
+                 "This move is expected to lose about " + std::to_string(loss) +
+                     " points against the other square. Play it anyway?");
+        QVERIFY(WaitingForClick(form));
+        QCOMPARE(form.GameState().Caret, offer);
+        QCOMPARE(form.ChosenOption, uint8_t(3 - worse));
+        ClickBoard(form, SquareCentre(offer[worse]));
+        QCOMPARE(game.Seam.Script->Boxes.size(), std::size_t(2));
+        QVERIFY(form.GameState().Animating);
+        QVERIFY(TickUntil(form, clock, [&] { return !form.GameState().Animating; }));
+        QCoreApplication::processEvents();
+        const int row = ReviewRows(form) - 1;
+        QVERIFY(form.DlgAnalysis->tblReview->item(row, 6)->text().endsWith(
+            QStringLiteral("against the tutor")));
+        game.Window.Close();
+        QVERIFY(ReadSettings().find("Tutor=1") != std::string::npos);
+    }
+
+    // A row chosen shows the board before that move, drawn by the game, with its offered squares.
+    void aRowOfTheReviewShowsItsBoard() {
+        TTestGame game("[Options]\nAutolevel 2=2\n");
+        auto& form = game.Form;
+        TFakeClock clock;
+        for (int k = 0; k < 2; ++k) {
+            QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+            QTest::keyClick(&form, Qt::Key_Return);
+        }
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        form.mnuAnalysis->trigger();
+        QVERIFY(ReviewRows(form) >= 3);
+        form.DlgAnalysis->tblReview->selectRow(2);
+        const TBoardPicture& picture = form.DlgAnalysis->Picture->Picture();
+        QCOMPARE(picture.Image.size(), QSize(BoardFrameRect.Width(), BoardFrameRect.Height()));
+        const TMoveRecord& move = form.PlayedGames.Current()->Record.Moves[2];
+        QCOMPARE(picture.Offered.size(), move.Offered.size());
+        // The mover's piece where it stood, as the board draws it: the picture holds the board's
+        // pixels there.
+        const TPoint from = PiecePoint(move.From[move.Player - 1]);
+        const QImage& image = picture.Image;
+        bool drawn = false;
+        for (int dy = 8; dy < 28 && !drawn; ++dy) {
+            const QRgb pixel =
+                image.pixel(from.X - BoardFrameRect.Left + 17, from.Y - BoardFrameRect.Top + dy);
+            const QRgb square =
+                image.pixel(from.X - BoardFrameRect.Left + 1, from.Y - BoardFrameRect.Top + 1);
+            drawn = pixel != square;
+        }
+        QVERIFY(drawn);
+    }
+
+    // Debug moves are none of the game's: the window says where its review ends.
+    void afterADebugMoveTheReviewEndsThere() {
+        TTestGame<TDebugForm> game;
+        auto& form = game.Form;
+        TFakeClock clock;
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        QTest::keyClick(&form, Qt::Key_Return);
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        form.mnuAnalysis->trigger();
+        form.cmdD03->click();
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        QCoreApplication::processEvents();
+        QCOMPARE(form.DlgAnalysis->lblMargin->text(),
+                 QStringLiteral("Debug moves were made after move 1: the review ends there."));
+        QCOMPARE(ReviewRows(form), 1);
+    }
+};
+
+int main(int argc, char** argv) {
+    return RunWindowTests<TAnalysisTest>(argc, argv);
+}
+
+#include "AnalysisTest.moc"
