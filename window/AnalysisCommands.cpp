@@ -6,6 +6,7 @@
 #include "dialogs/Analysis.h"
 #include "platform/core/SysUtils.h"
 #include "platform/qt/Dialogs.h"
+#include "platform/qt/WindowPlacement.h"
 #include "records/TraceReader.h"
 #include "records/TraceWriter.h"
 
@@ -13,9 +14,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -75,7 +78,33 @@ void TFormPelta2::AnalysisClick(QObject*) {
         DlgAnalysis->SetRecordCommands([this] { Guarded([this] { SaveRecordClick(nullptr); }); },
                                        [this] { Guarded([this] { OpenRecordClick(nullptr); }); });
     }
+    const bool opening = !DlgAnalysis->isVisible();
     DlgAnalysis->ShowAnalysis(AnalysisSource());
+    if (opening) {
+        MakeRoomForAnalysis();
+    }
+}
+
+void TFormPelta2::MakeRoomForAnalysis() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) {
+        return;
+    }
+    // Where the screen has room for both side by side but the Analysis window has opened over the
+    // board (the game in the middle of a screen too narrow for it on either side), the two are
+    // set side by side, centred as a pair: the game is moved, not covered.
+    const QRect area = screen->availableGeometry();
+    const QRect game = frameGeometry();
+    const QSize dialog = DlgAnalysis->size().grownBy(FrameMargins(*DlgAnalysis));
+    const QRect placed(DlgAnalysis->frameGeometry().topLeft(), dialog);
+    if (!placed.intersects(game) || game.width() + dialog.width() > area.width()) {
+        return;
+    }
+    const int left = area.x() + (area.width() - game.width() - dialog.width()) / 2;
+    SetFrameGeometry(*this, QRect(QPoint(left, game.y()), game.size()));
+    const int top =
+        std::max(area.y(), std::min(game.y(), area.y() + area.height() - dialog.height()));
+    SetFrameGeometry(*DlgAnalysis, QRect(QPoint(left + game.width(), top), dialog));
 }
 
 void TFormPelta2::TutorClick(QObject*) {

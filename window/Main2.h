@@ -227,6 +227,9 @@ private:
     void RunPlayerSetup();
     // Both scores to 0, and a new series of game records.
     void ResetSeries();
+    // Moves the game aside when the Analysis window has opened over its board and the screen has
+    // room for both.
+    void MakeRoomForAnalysis();
     // What the Analysis window is given: the game on the board as the board shows it, or the game
     // opened from a file, with the solution of its board and the position on the board.
     TAnalysisSource AnalysisSource();
