@@ -1,5 +1,7 @@
 #include "records/Analysis.h"
 
+#include "game/Scoring.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -26,6 +28,17 @@ TOutcomeChances Certain(const TGameRecord& game, TPoint p1, TPoint p2) {
 // lost, never as "+0.0" or "−0.0".
 double Tenths(double points) {
     return std::round(std::fabs(points) * 10) / 10;
+}
+
+// Where player's piece stands after the last move of game, which has moves.
+TPoint EndSquare(const TGameRecord& game, uint8_t player) {
+    TPoint p = game.Moves.front().From[player - 1];
+    for (const TMoveRecord& move : game.Moves) {
+        if (move.Player == player) {
+            p = move.Rest;
+        }
+    }
+    return p;
 }
 
 } // namespace
@@ -184,7 +197,20 @@ std::string EndText(const TGameRecord& game, const std::array<std::string, 2>& n
     if (game.Endless) {
         return "The game was drawn: it could never have ended.";
     }
-    return "The game was drawn.";
+    if (game.Bonus == 0) {
+        return "The game was drawn.";
+    }
+    // The status line gives the bonus ("Draw (Bonus = 36)") but not who gains it: that is the
+    // player whose piece came farther, where the pieces blocked each other.
+    const std::string bonus =
+        std::to_string(game.Bonus) + (game.Bonus == 1 ? " point." : " points.");
+    const uint8_t gainer =
+        game.Moves.empty() ? 0 : BlockedDraw(EndSquare(game, 1), EndSquare(game, 2)).Player;
+    if (gainer == 1 || gainer == 2) {
+        return "The game was drawn; " + names[gainer - 1] + " gains a bonus of " + bonus;
+    }
+    // A record read from a file may give a bonus that the squares it ends on do not.
+    return "The game was drawn with a bonus of " + bonus;
 }
 
 std::string DebugMovedText(const TGameRecord& game) {

@@ -165,6 +165,33 @@ TEST_F(AnalysisTest, TheEndsOfAGame) {
     }
 }
 
+// A draw with a bonus names the player who gains it: the one whose piece came farther from home.
+TEST(Analysis, ADrawsBonusNamesItsGainer) {
+    struct TCase {
+        TMoveRecord Last;
+        uint16_t Bonus;
+        const char* End;
+    } const cases[] = {
+        // Piece 1 53 squares from home on (8,3), piece 2 44 on (2,3): (9 - 1) * 9 / 5 = 14.
+        {Move(1, {8, 4}, {2, 3}, {1, 2}, 1, {8, 3}), 14,
+         "The game was drawn; Alice gains a bonus of 14 points."},
+        // Piece 1 43 squares from home on (7,2), piece 2 52 on (1,4), moved there last.
+        {Move(2, {7, 2}, {1, 5}, {1}, 1, {1, 4}), 14,
+         "The game was drawn; Bob gains a bonus of 14 points."},
+        // A record whose bonus the squares it ends on (53 and 52 from home) do not give.
+        {Move(1, {8, 4}, {1, 4}, {1, 2}, 1, {8, 3}), 1,
+         "The game was drawn with a bonus of 1 point."},
+        {Move(1, {8, 4}, {1, 4}, {1, 2}, 1, {8, 3}), 0, "The game was drawn."},
+    };
+    for (const TCase& c : cases) {
+        TGameRecord game;
+        game.Moves = {c.Last};
+        game.Bonus = c.Bonus;
+        game.Status = "Draw (Bonus = " + std::to_string(c.Bonus) + ")";
+        EXPECT_EQ(EndText(game, Names), c.End);
+    }
+}
+
 // The squares the board marks for an offer: the counts' steps along the mover's path, round the
 // lane's end.
 TEST(Analysis, OfferedSquaresFollowThePath) {
