@@ -270,7 +270,9 @@ void TChancesChart::paintEvent(QPaintEvent*) {
 TBoardPictureView::TBoardPictureView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Picture"));
     setAccessibleName(QStringLiteral("The board before the move"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Never smaller than its hint: a smaller board is not read at a glance.
+    setMinimumHeight(sizeHint().height());
 }
 
 void TBoardPictureView::SetPicture(TBoardPicture picture) {
@@ -279,8 +281,9 @@ void TBoardPictureView::SetPicture(TBoardPicture picture) {
 }
 
 QSize TBoardPictureView::sizeHint() const {
-    const QFontMetrics fm = fontMetrics();
-    return {fm.averageCharWidth() * 24, fm.lineSpacing() * 9};
+    // The board's shape, about five wide to four high, some 240 by 190 pixels at the form's font.
+    const int height = fontMetrics().lineSpacing() * 27 / 2;
+    return {height * 5 / 4, height};
 }
 
 void TBoardPictureView::paintEvent(QPaintEvent*) {
@@ -359,7 +362,7 @@ TDlgAnalysis::TDlgAnalysis(QWidget* parent)
     connect(tblReview, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { ChooseMove(row); });
     auto* reviewLayout = new QVBoxLayout(review);
-    reviewLayout->addWidget(tblReview, 1);
+    reviewLayout->addWidget(tblReview);
     for (QLabel*& label : lblSummary) {
         label = new QLabel(review);
         reviewLayout->addWidget(label);
@@ -370,7 +373,7 @@ TDlgAnalysis::TDlgAnalysis(QWidget* parent)
     lblPicture->setObjectName(QStringLiteral("lblPicture"));
     reviewLayout->addWidget(lblPicture);
     Picture = new TBoardPictureView(review);
-    reviewLayout->addWidget(Picture);
+    reviewLayout->addWidget(Picture, 1);
 
     cmdSave = new QPushButton(QStringLiteral("Save game record\u2026"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));

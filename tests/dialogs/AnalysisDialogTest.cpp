@@ -350,6 +350,10 @@ void TAnalysisDialogTest::AMidGameOfASeededBoard() {
     }
     form.tblReview->selectRow(int(half) - 1);
     QVERIFY(!form.Picture->Picture().Image.isNull());
+    // The board's picture is big enough to be read: some 240 by 190 pixels at the form's font.
+    const int line = form.Picture->fontMetrics().lineSpacing();
+    QVERIFY(form.Picture->height() >= 13 * line);
+    QVERIFY(form.Picture->width() >= 16 * line);
 }
 
 QTEST_MAIN(TAnalysisDialogTest)
