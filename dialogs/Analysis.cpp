@@ -357,8 +357,12 @@ TDlgAnalysis::TDlgAnalysis(QWidget* parent)
     for (int column = 0; column + 1 < tblReview->columnCount(); ++column) {
         columns += header->sectionSizeHint(column);
     }
-    tblReview->setMinimumSize(columns + 2 * tblReview->frameWidth() + fm.averageCharWidth() * 2,
-                              fm.lineSpacing() * 8);
+    // As high as the header and a whole number of rows, so that the latest move, scrolled to the
+    // bottom, leaves no row cut in half at the top; the board's picture below takes the rest.
+    constexpr int shownRows = 7;
+    const int rows = tblReview->verticalHeader()->defaultSectionSize() * shownRows;
+    tblReview->setMinimumWidth(columns + 2 * tblReview->frameWidth() + fm.averageCharWidth() * 2);
+    tblReview->setFixedHeight(header->sizeHint().height() + rows + 2 * tblReview->frameWidth());
     connect(tblReview, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { ChooseMove(row); });
     auto* reviewLayout = new QVBoxLayout(review);

@@ -348,6 +348,12 @@ void TAnalysisDialogTest::AMidGameOfASeededBoard() {
         QCOMPARE(Cell(*form.tblReview, row, 6).endsWith(QStringLiteral("against the tutor")),
                  row == 0);
     }
+    // Scrolled to the latest move, every row in sight is whole, the top one too.
+    QTableWidget& table = *form.tblReview;
+    const int top = table.rowAt(0);
+    const int last = table.rowCount() - 1;
+    QCOMPARE(table.rowViewportPosition(top), 0);
+    QVERIFY(table.rowViewportPosition(last) + table.rowHeight(last) <= table.viewport()->height());
     form.tblReview->selectRow(int(half) - 1);
     QVERIFY(!form.Picture->Picture().Image.isNull());
     // The board's picture is big enough to be read: some 240 by 190 pixels at the form's font.
