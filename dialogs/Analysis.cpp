@@ -3,10 +3,12 @@
 #include "dialogs/FormStyle.h"
 #include "platform/qt/WindowPlacement.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -545,6 +547,19 @@ void TDlgAnalysis::ChooseMove(int row) {
             .arg(m.Player == 1 || m.Player == 2 ? Text(Names[m.Player - 1]) : QString())
             .arg(offered.join(QStringLiteral(" and "))));
     Picture->SetPicture(PictureSource ? PictureSource(row) : TBoardPicture{});
+}
+
+void TDlgAnalysis::keyPressEvent(QKeyEvent* event) {
+    // The review keeps its own keys (arrows, Space, Tab) before they come here; Enter on a chosen
+    // row is the row's too, not the game's, and Escape closes this window as in any dialog.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool onRow = tblReview->hasFocus() && tblReview->currentRow() >= 0;
+    QWidget* game = parentWidget();
+    if (game == nullptr || event->key() == Qt::Key_Escape || (enter && onRow)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    QCoreApplication::sendEvent(game, event);
 }
 
 void TDlgAnalysis::PlaceBesideGame() {

@@ -116,6 +116,11 @@ public:
     QPushButton* cmdOpen;
     QPushButton* cmdClose;
 
+protected:
+    // Keys that no part of this window uses go on to the game window, its parent, so that the
+    // game's keys work while this window is the active one.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void PlaceBesideGame();
     void FillReview(const TAnalysis& analysis);

@@ -77,6 +77,9 @@ void TFormPelta2::AnalysisClick(QObject*) {
         DlgAnalysis->SetPictureSource([this](int move) { return BoardPicture(move); });
         DlgAnalysis->SetRecordCommands([this] { Guarded([this] { SaveRecordClick(nullptr); }); },
                                        [this] { Guarded([this] { OpenRecordClick(nullptr); }); });
+        // The commands' shortcuts work in the Analysis window too; the keys of play come through
+        // its keyPressEvent.
+        DlgAnalysis->addActions(actions());
     }
     const bool opening = !DlgAnalysis->isVisible();
     DlgAnalysis->ShowAnalysis(AnalysisSource());

@@ -8,6 +8,7 @@
 #include "tools/SelfPlay.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -79,6 +80,19 @@ TBoardPicture MovePicture(const TGameRecord& game, int move) {
     return picture;
 }
 
+// A game window that keeps the keys it is given, but for the modifiers pressed on their own.
+class TKeyedGame : public QWidget {
+public:
+    std::vector<int> Keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Shift && event->key() != Qt::Key_Control) {
+            Keys.push_back(event->key());
+        }
+    }
+};
+
 QString Cell(const QTableWidget& table, int row, int column) {
     return table.item(row, column)->text();
 }
@@ -97,6 +111,7 @@ private slots:
     void ChosenRowShowsItsBoard();
     void ButtonsCallTheWindow();
     void OpensBesideTheGame();
+    void PassesUnusedKeysToTheGame();
     void AMidGameOfASeededBoard();
 
 private:
@@ -304,6 +319,52 @@ void TAnalysisDialogTest::OpensBesideTheGame() {
     if (area.width() >= game.frameGeometry().width() + form.frameGeometry().width()) {
         QVERIFY(!form.frameGeometry().intersects(game.frameGeometry()));
     }
+}
+
+// The keys the review uses stay with it; Enter on no chosen row and the keys no part of the
+// window uses go to the game, and Escape closes the window.
+void TAnalysisDialogTest::PassesUnusedKeysToTheGame() {
+    TKeyedGame game;
+    game.show();
+    TDlgAnalysis form(&game);
+    form.SetPictureSource([](int) { return TBoardPicture{}; });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Draw(GivenAnalysis());
+    form.tblReview->setFocus();
+    const struct {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        std::vector<int> Passed; // what the game has been given after the key
+        int Row;                 // the review's current row after the key
+    } cases[] = {
+        {Qt::Key_Return, {}, {Qt::Key_Return}, -1},
+        {Qt::Key_Down, {}, {Qt::Key_Return}, 0},
+        {Qt::Key_Down, {}, {Qt::Key_Return}, 1},
+        {Qt::Key_Return, {}, {Qt::Key_Return}, 1},
+        {Qt::Key_Enter, Qt::KeypadModifier, {Qt::Key_Return}, 1},
+        {Qt::Key_Up, {}, {Qt::Key_Return}, 0},
+        {Qt::Key_F10, Qt::ShiftModifier, {Qt::Key_Return, Qt::Key_F10}, 0},
+        {Qt::Key_Menu, {}, {Qt::Key_Return, Qt::Key_F10, Qt::Key_Menu}, 0},
+    };
+    for (const auto& c : cases) {
+        QTest::keyClick(form.tblReview, c.Key, c.Modifiers);
+        QCOMPARE(game.Keys, c.Passed);
+        QCOMPARE(form.tblReview->currentRow(), c.Row);
+        QVERIFY(form.tblReview->hasFocus());
+    }
+    // Tab moves from cell to cell of the review; from a button, Enter is the game's again.
+    QTest::keyClick(form.tblReview, Qt::Key_Tab);
+    QVERIFY(form.tblReview->hasFocus());
+    QCOMPARE(form.tblReview->currentColumn(), 1);
+    QCOMPARE(game.Keys.size(), std::size_t(3));
+    form.cmdOpen->setFocus();
+    QTest::keyClick(form.focusWidget(), Qt::Key_Return);
+    QCOMPARE(game.Keys.back(), int(Qt::Key_Return));
+    QCOMPARE(game.Keys.size(), std::size_t(4));
+    QTest::keyClick(form.focusWidget(), Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(game.Keys.size(), std::size_t(4));
 }
 
 // A game of level 1 against level 4 on a seeded board, shown after half its moves as the window

@@ -133,6 +133,41 @@ private slots:
         QVERIFY(form.DlgAnalysis->lblMargin->text().contains(QStringLiteral("expected")));
     }
 
+    // With the Analysis window the active one, the game's keys still reach the game: H and
+    // Ctrl+N by their shortcuts, Enter through the window; the review keeps its arrows.
+    void theGamesKeysWorkInTheAnalysisWindow() {
+        TTestGame game;
+        auto& form = game.Form;
+        TFakeClock clock;
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        QTest::keyClick(&form, Qt::Key_A);
+        TDlgAnalysis& dialog = *form.DlgAnalysis;
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.tblReview->setFocus();
+
+        QCOMPARE(form.HintOption, uint8_t(0));
+        QTest::keyClick(dialog.tblReview, 'h'); // with its text, as the review would search for it
+        QVERIFY(form.HintOption == 1 || form.HintOption == 2);
+        QTest::keyClick(dialog.tblReview, Qt::Key_Return);
+        QVERIFY(form.GameState().Animating);
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        FlushEvents();
+        QCOMPARE(ReviewRows(form), 1);
+
+        // Down chooses the review's row and leaves the game's offer as it was.
+        const auto offer = form.GameState().Caret;
+        QTest::keyClick(dialog.tblReview, Qt::Key_Down);
+        QCOMPARE(dialog.tblReview->currentRow(), 0);
+        QCOMPARE(form.GameState().Caret, offer);
+        QVERIFY(!dialog.Picture->Picture().Image.isNull());
+
+        QTest::keyClick(dialog.tblReview, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(form.GameState().PiecePos[1], HomeSquare(1));
+        QCOMPARE(form.GameState().PiecePos[2], HomeSquare(2));
+        QVERIFY(QApplication::activeWindow() == &dialog);
+    }
+
     void closedTheWindowCostsNothing() {
         TTestGame<TCountingForm> game("[Options]\nAutolevel 1=1\nAutolevel 2=1\n"
                                       "Animation=fast\n");
