@@ -2,10 +2,9 @@
 // through an open valve, and the script of the move that the playback shows.
 #include "game/FlagGuard.h"
 #include "game/PeltaGame.h"
+#include "game/Scoring.h"
 
 #include "platform/core/SysUtils.h"
-
-#include <cstdlib>
 
 using namespace platform;
 
@@ -47,9 +46,7 @@ void TPeltaGame::MovePiece(uint8_t steps) {
     }
 
     if (State.PiecePos[p] == GoalSquare(p)) {
-        int d = p == 1 ? std::abs(PathDistance(State.PiecePos[2], HomeSquare(1)))
-                       : std::abs(PathDistance(State.PiecePos[1], HomeSquare(2)));
-        auto won = static_cast<uint16_t>(100 + d * (d - 1) / 2);
+        const uint16_t won = WinPoints(p, State.PiecePos[3 - p]);
         State.Score[p] = static_cast<uint16_t>(State.Score[p] + won);
         DrawScorePanel();
         ShowStatus(3, p, 0);

@@ -195,7 +195,8 @@ protected:
     bool Scripting = false;
     // Set while the computer searches.
     bool Searching = false;
-    // The board has been set by hand: its solution is solved afresh on its next use.
+    // The board has changed (a new game's set-up, or a board set by hand): its solution is solved
+    // afresh on its next use.
     void BoardChanged() { BoardSolved = false; }
     // Set while a hidden debug move is made: a move that the rules did not offer.
     bool DebugMoving = false;

@@ -2,11 +2,10 @@
 // the choice of a person, the hidden debug moves and the status messages.
 #include "game/FlagGuard.h"
 #include "game/PeltaGame.h"
+#include "game/Scoring.h"
 
 #include "platform/core/Random.h"
 #include "platform/core/SysUtils.h"
-
-#include <cstdlib>
 
 using namespace platform;
 
@@ -71,18 +70,14 @@ void TPeltaGame::StartTurn() {
     }
     if (s == OptionsNone) {
         // The pieces block each other: a draw, with a bonus for the piece that came farther.
-        int d1 = std::abs(PathDistance(State.PiecePos[1], HomeSquare(1)));
-        int d2 = std::abs(PathDistance(State.PiecePos[2], HomeSquare(2)));
-        int diff = std::abs(d2 - d1);
-        int bonus = (diff - 1) * diff / 5;
+        const TBlockedDraw draw = BlockedDraw(State.PiecePos[1], State.PiecePos[2]);
         std::array<uint16_t, 3> points{};
-        if (bonus <= 0) {
+        if (draw.Bonus == 0) {
             ShowStatus(2, 0, 0);
         } else {
-            ShowStatus(1, 0, static_cast<uint16_t>(bonus));
-            uint8_t farther = d2 > d1 ? 2 : 1;
-            State.Score[farther] = static_cast<uint16_t>(State.Score[farther] + bonus);
-            points[farther] = static_cast<uint16_t>(bonus);
+            ShowStatus(1, 0, draw.Bonus);
+            State.Score[draw.Player] = static_cast<uint16_t>(State.Score[draw.Player] + draw.Bonus);
+            points[draw.Player] = draw.Bonus;
             DrawScorePanel();
         }
         State.Turn = 0;
