@@ -1,5 +1,7 @@
 #include "platform/qt/ModuleFile.h"
 
+#include "platform/core/FileDescriptor.h"
+
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
@@ -29,21 +31,6 @@ constexpr unsigned char NativeClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS
 
 const char* const DamagedHeaders = "damaged ELF headers";
 const char* const Unreadable = "cannot be read";
-
-class TFile {
-public:
-    // Not blocking: a FIFO in the module's place must not hold the program up.
-    explicit TFile(const std::string& path)
-        : Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
-    ~TFile() {
-        if (Fd >= 0) {
-            ::close(Fd);
-        }
-    }
-    TFile(const TFile&) = delete;
-    TFile& operator=(const TFile&) = delete;
-    int Fd;
-};
 
 bool ReadAt(int fd, void* buffer, size_t size, uint64_t offset) {
     auto* p = static_cast<char*>(buffer);
@@ -76,9 +63,10 @@ std::string CutShort(uint64_t promised, uint64_t size) {
 } // namespace
 
 std::string ModuleFileFault(const std::string& path) {
-    const TFile file(path);
+    // Not blocking: a FIFO in the module's place must not hold the program up.
+    const TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (file.Fd < 0 || ::fstat(file.Fd, &info) != 0) {
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) {
         return std::strerror(errno);
     }
     if (!S_ISREG(info.st_mode)) {
@@ -87,7 +75,7 @@ std::string ModuleFileFault(const std::string& path) {
     const auto size = uint64_t(info.st_size);
     TEhdr header{};
     const size_t got = size_t(std::min<uint64_t>(size, sizeof header));
-    if (!ReadAt(file.Fd, &header, got, 0)) {
+    if (!ReadAt(file.Get(), &header, got, 0)) {
         return Unreadable;
     }
     if (got < SELFMAG || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
@@ -124,7 +112,7 @@ std::string ModuleFileFault(const std::string& path) {
             if (firstEnd > size) {
                 return CutShort(firstEnd, size);
             }
-            if (!ReadAt(file.Fd, &first, sizeof first, header.e_shoff)) {
+            if (!ReadAt(file.Get(), &first, sizeof first, header.e_shoff)) {
                 return Unreadable;
             }
             sections = first.sh_size;
@@ -140,7 +128,7 @@ std::string ModuleFileFault(const std::string& path) {
 
     std::vector<TPhdr> segments(header.e_phnum);
     if (!segments.empty() &&
-        !ReadAt(file.Fd, segments.data(), segments.size() * sizeof(TPhdr), header.e_phoff)) {
+        !ReadAt(file.Get(), segments.data(), segments.size() * sizeof(TPhdr), header.e_phoff)) {
         return Unreadable;
     }
     for (const TPhdr& segment : segments) {
