@@ -487,6 +487,8 @@ void TDlgAnalysis::FillReview(const TAnalysis& analysis) {
         }
         return list.join(QStringLiteral(" or "));
     };
+    QFont bold = tblReview->font();
+    bold.setBold(true);
     for (int row = 0; row < static_cast<int>(Moves.size()); ++row) {
         const TMoveReview& m = Moves[row];
         QStringList notes;
@@ -511,8 +513,6 @@ void TDlgAnalysis::FillReview(const TAnalysis& analysis) {
             cell->setTextAlignment(column == 1 || column == 6 ? Qt::AlignLeft | Qt::AlignVCenter
                                                               : Qt::AlignCenter);
             if (m.Costly()) {
-                QFont bold = tblReview->font();
-                bold.setBold(true);
                 cell->setFont(bold);
                 cell->setBackground(QColor(250, 222, 214));
                 cell->setForeground(Qt::black);
