@@ -134,6 +134,21 @@ uint8_t TExactSolution::Better(int s, uint8_t a, uint8_t b, double qa, double qb
     return gain > TieTolerance ? b : a;
 }
 
+// The value of a win by winner while the other piece stands on other, for player 1.
+double TExactSolution::EndValue(uint8_t winner, TPoint other) const {
+    double gain = SolvedFor == TObjective::Wins ? 1.0 : double(WinPoints(winner, other));
+    return winner == 1 ? gain : -gain;
+}
+
+// The value of a game blocked with the pieces on p1 and p2: its bonus for points, 0 for wins.
+double TExactSolution::DrawValue(TPoint p1, TPoint p2) const {
+    TBlockedDraw draw = BlockedDraw(p1, p2);
+    if (SolvedFor == TObjective::Wins || draw.Player == 0) {
+        return 0.0;
+    }
+    return draw.Player == 1 ? draw.Bonus : -double(draw.Bonus);
+}
+
 void TExactSolution::BuildMoves(const TBoard& board) {
     TPeltaSearch rules(board);
     for (int s = 0; s < SlotCount; ++s) {
@@ -158,21 +173,15 @@ void TExactSolution::BuildMoves(const TBoard& board) {
                 Next[3 * s + n - 1] = Slot(pos.P1, pos.P2, static_cast<uint8_t>(3 - turn));
             }
         }
-        if (Valid[s] != 0 && StepLimit[s] == 0) {
-            TBlockedDraw draw = BlockedDraw(p1, p2);
-            V[s] = draw.Player == 1 ? draw.Bonus : draw.Player == 2 ? -double(draw.Bonus) : 0.0;
-        } else {
-            V[s] = 0;
-        }
+        V[s] = Valid[s] != 0 && StepLimit[s] == 0 ? DrawValue(p1, p2) : 0.0;
     }
     // The ends by a win, one for each winner and square of the other piece.
     for (uint8_t winner = 1; winner <= 2; ++winner) {
         for (int i = 0; i < PathLength; ++i) {
             int t = WinSlot(winner, Path.Square[i]);
-            double points = WinPoints(winner, Path.Square[i]);
             StepLimit[t] = 0;
             Valid[t] = 0;
-            V[t] = winner == 1 ? points : -points;
+            V[t] = EndValue(winner, Path.Square[i]);
             Chance[3 * t] = winner == 1 ? 1.0 : 0.0;
             Chance[3 * t + 1] = 0;
             Chance[3 * t + 2] = winner == 2 ? 1.0 : 0.0;
@@ -728,8 +737,9 @@ void TExactSolution::SolveTieFree(int begin, int end) {
     }
 }
 
-void TExactSolution::Solve(const TBoard& board) {
+void TExactSolution::Solve(const TBoard& board, TObjective objective) {
     Stats = {};
+    SolvedFor = objective;
     ComponentStart.resize(SlotCount + 1);
     BuildMoves(board);
     for (int s = 0; s < SlotCount; ++s) {

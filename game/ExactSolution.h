@@ -33,8 +33,11 @@ struct TSolveStatistics {
     bool Proven = false;
 };
 
-// The objective is the points, not the chance of winning: a series of games adds their scores up,
-// so a player who trades a likely small win for a fair chance of a big one is right to do so.
+// What optimal play maximises. Points: the game's score, as a series adds them up, so that a likely
+// small win may be traded for a fair chance of a big one. Wins: a win counts +1, a loss -1, a draw
+// and a game that never ends 0, so the value is the chance of a win minus the other's.
+enum class TObjective : uint8_t { Points, Wins };
+
 class TExactSolution {
 public:
     // The positions: both pieces on the board, on different squares, neither on its goal.
@@ -44,14 +47,16 @@ public:
     // Allocates the tables that every Solve reuses.
     TExactSolution();
 
-    // Solves every position of the board; deterministic, draws no random numbers, allocates
-    // nothing.
-    void Solve(const TBoard& board);
+    // Solves every position of the board for the objective; deterministic, draws no random
+    // numbers, allocates nothing.
+    void Solve(const TBoard& board, TObjective objective = TObjective::Points);
+    TObjective Objective() const { return SolvedFor; }
 
     static bool IsPosition(platform::TPoint p1, platform::TPoint p2, uint8_t turn);
 
-    // The queries below take a position for which IsPosition holds. Values are expected points of
-    // player 1 minus those of player 2 in this game; a game that never ends scores 0.
+    // The queries below take a position for which IsPosition holds. Values are, for player 1 minus
+    // player 2, the expected points of this game or the chance of a win (by the objective); a game
+    // that never ends counts 0.
     double Value(platform::TPoint p1, platform::TPoint p2, uint8_t turn) const;
     // No step is possible: the game ends blocked, and Value is its end value.
     bool Blocked(platform::TPoint p1, platform::TPoint p2, uint8_t turn) const;
@@ -80,6 +85,8 @@ private:
     static int WinSlot(uint8_t winner, platform::TPoint other);
 
     void BuildMoves(const TBoard& board);
+    double EndValue(uint8_t winner, platform::TPoint other) const;
+    double DrawValue(platform::TPoint p1, platform::TPoint p2) const;
     void FindLoops();
     void SolveComponent(int begin, int end);
     void IterateValues(int begin, int end, double tolerance, uint32_t sweeps);
@@ -123,6 +130,7 @@ private:
     std::vector<int32_t> Work; // scratch stack
     std::vector<int32_t> Low;  // scratch of FindLoops
     TSolveStatistics Stats;
+    TObjective SolvedFor = TObjective::Points;
     uint32_t ComponentSweeps = 0; // of the component being solved
     double Residual = 0;          // of its values, by CheckPolicy
 };
