@@ -73,6 +73,8 @@ public:
     bool TieFree(platform::TPoint p1, platform::TPoint p2, uint8_t turn) const;
 
     const TSolveStatistics& Statistics() const { return Stats; }
+    // Whether the certificate holds: every reader treats an unproven board as having no solution.
+    bool Proven() const { return Stats.Proven; }
 
 private:
     // Positions are held in slots (turn, piece 1's path index, piece 2's path index), some of
