@@ -16,21 +16,27 @@ constexpr int Half = PathLength * PathLength; // slots of one player to move
 
 // Two step values closer than this are a tie: the game's tie rule (the smaller step) decides.
 constexpr double TieTolerance = 1e-9;
-// Value iteration stops once no value changes by more than this in a sweep: first roughly, then,
-// where the greedy policies of the rough values fail the check, to full precision.
+// Value iteration stops once no value changes by more than this in a sweep, or after RoughSweeps;
+// the exact evaluation of the greedy policies of its values then proves them, or strategy
+// iteration takes over.
 constexpr double RoughTolerance = 1e-9;
-constexpr double SweepTolerance = 1e-12;
-// Values that have not settled after this many sweeps are tried as they are: the exact evaluation
-// of their greedy policies proves them, or value iteration goes on to MaxSweeps, after which the
-// loops are left to strategy iteration.
 constexpr uint32_t RoughSweeps = 300;
-constexpr uint32_t MaxSweeps = 2000;
 // The exact evaluation of a policy iterates to the precision of the doubles; a chain that has not
 // settled after this many sweeps counts as evaluated as far as it goes, and the check decides.
 constexpr double EvaluationTolerance = 1e-12;
 constexpr uint32_t MaxEvaluationSweeps = 100000;
+// The sweeps' error is taken to shrink geometrically once the ratio of two sweeps' largest
+// changes is above MinSlowRatio and has stayed within SettledRatio of (1 - ratio) for
+// SteadySweeps sweeps.
+constexpr double MinSlowRatio = 0.5;
+constexpr double SettledRatio = 0.01;
+constexpr uint32_t SteadySweeps = 5;
+constexpr uint32_t MaxExtrapolations = 8;
 constexpr double ChanceTolerance = 1e-13;
+// Rounds of each side's strategy iteration and of the best answer's policy iteration within one:
+// each round improves the values, so they end far sooner; the limits only bound a failure.
 constexpr uint32_t MaxStrategyIterations = 200;
+constexpr uint32_t MaxAnswerRounds = 200;
 
 struct TPathSquares {
     TPoint Square[PathLength];
@@ -66,8 +72,8 @@ inline double Best(uint8_t turn, double a, double b) {
 TExactSolution::TExactSolution()
     : StepLimit(TableSize), Next(3 * SlotCount), Valid(TableSize), PredStart(SlotCount + 1),
       Pred(3 * SlotCount), Order(SlotCount), ComponentStart(SlotCount + 1), Component(TableSize),
-      V(TableSize), Choice(2 * SlotCount), Exits(SlotCount), Mark(TableSize), Moves(TableSize),
-      Target(SlotCount), Layer(TableSize), Chance(3 * TableSize), TieFreeFlag(TableSize),
+      V(TableSize), Delta(3 * TableSize), Choice(2 * SlotCount), Exits(SlotCount), Mark(TableSize),
+      SavedChoice(2 * SlotCount), Chance(3 * TableSize), TieFreeFlag(TableSize),
       Work(3 * SlotCount), Low(SlotCount) {}
 
 bool TExactSolution::IsPosition(TPoint p1, TPoint p2, uint8_t turn) {
@@ -326,23 +332,57 @@ void TExactSolution::MarkExits(int begin, int end) {
     }
 }
 
-// Gauss-Seidel sweeps over the component's positions from which the play can leave it: update(s)
-// sets the figures of s from its policies' steps and returns how much they changed. The sweeps end
-// when no figure changes by more than the tolerance, after the one sweep a single position needs
-// (its steps all leave), or after MaxEvaluationSweeps.
-template <class TUpdate>
-void TExactSolution::SweepExits(int begin, int end, double tolerance, TUpdate update) {
+// Solves the equations of the policies' chain for figures of the given width a position (a
+// position's figures are the mean of those after its two chosen steps) by Gauss-Seidel sweeps over
+// the component's positions from which the play can leave it, until no figure changes by more
+// than the tolerance, after the one sweep a single position needs, or after MaxEvaluationSweeps.
+// Where the play rarely leaves a loop, the sweeps shrink one error by the same factor each time;
+// once that factor has settled, the rest of its geometric series is added at once, and the sweeps
+// go on from there.
+template <int Width>
+void TExactSolution::SolveChain(int begin, int end, double* x, double tolerance) {
+    double previous = 0;
+    double previousRatio = 0;
+    uint32_t steady = 0;
+    uint32_t extrapolations = 0;
     for (uint32_t sweep = 0; sweep < MaxEvaluationSweeps; ++sweep) {
         double change = 0;
         for (int k = begin; k < end; ++k) {
             int s = Order[k];
-            if (Exits[s] != 0) {
-                change = std::max(change, update(s));
+            if (Exits[s] == 0) {
+                continue;
+            }
+            const double* a = x + Width * Next[3 * s + Choice[2 * s] - 1];
+            const double* b = x + Width * Next[3 * s + Choice[2 * s + 1] - 1];
+            for (int i = 0; i < Width; ++i) {
+                double d = 0.5 * (a[i] + b[i]) - x[Width * s + i];
+                Delta[Width * s + i] = d;
+                change = std::max(change, std::abs(d));
+                x[Width * s + i] += d;
             }
         }
         if (end - begin == 1 || change <= tolerance) {
             break;
         }
+        double ratio = previous > 0 ? change / previous : 0;
+        bool settled = ratio > MinSlowRatio && ratio < 1 &&
+                       std::abs(ratio - previousRatio) < SettledRatio * (1 - ratio);
+        steady = settled ? steady + 1 : 0;
+        if (steady >= SteadySweeps && extrapolations < MaxExtrapolations) {
+            ++extrapolations;
+            double rest = ratio / (1 - ratio);
+            for (int k = begin; k < end; ++k) {
+                int s = Order[k];
+                for (int i = 0; i < Width && Exits[s] != 0; ++i) {
+                    x[Width * s + i] += rest * Delta[Width * s + i];
+                }
+            }
+            steady = 0;
+            ratio = 0;
+            change = 0;
+        }
+        previousRatio = ratio;
+        previous = change;
     }
 }
 
@@ -356,49 +396,52 @@ void TExactSolution::EvaluatePolicy(int begin, int end) {
             V[Order[k]] = 0;
         }
     }
-    SweepExits(begin, end, EvaluationTolerance, [&](int s) {
-        double v = 0.5 * (Q(s, Choice[2 * s]) + Q(s, Choice[2 * s + 1]));
-        double change = std::abs(v - V[s]);
-        V[s] = v;
-        return change;
-    });
+    SolveChain<1>(begin, end, V.data(), EvaluationTolerance);
 }
 
-// How far the current values fall short of a proof: the largest one-move gain of either side's
-// best answer, and the loops that either side could keep against the other's policy.
+// How far the current values fall short of a proof: the largest error of a position's own
+// equation under the policies, the largest one-move gain of either side's best answer, and the
+// loops that either side could keep against the other's policy.
 double TExactSolution::CheckPolicy(int begin, int end) {
     Residual = 0;
     for (int k = begin; k < end; ++k) {
         int s = Order[k];
-        Residual = std::max(Residual, std::abs(Backup(s) - V[s]));
+        double own = 0.5 * (Q(s, Choice[2 * s]) + Q(s, Choice[2 * s + 1]));
+        Residual = std::max({Residual, std::abs(own - V[s]), std::abs(Backup(s) - V[s])});
     }
     return std::max({Residual, TrapViolation(begin, end, 1), TrapViolation(begin, end, 2)});
 }
 
-// The positions of the component from which the keeper can hold the play in it for ever, with the
-// other side on its policy and the pairs drawn by chance: a game that never ends scores 0, so the
-// policy of the other side proves nothing there unless its values give it at most 0. Leaves the
-// positions marked in Mark; returns how much more than 0 the values promise the other side.
-double TExactSolution::TrapViolation(int begin, int end, uint8_t keeper) {
-    int component = Component[Order[begin]];
-    auto inTrap = [&](int t) {
-        return t >= 0 && StepLimit[t] != 0 && Component[t] == component && Mark[t] != 0;
-    };
-    // The keeper needs a step into the trap in every pair it can be offered; the other side's
-    // chosen steps must all stay in it.
+bool TExactSolution::Trapped(int t) const {
+    return t >= 0 && StepLimit[t] != 0 && Component[t] == Component[Order[TrapBegin]] &&
+           Mark[t] != 0;
+}
+
+// Marks the positions of the component from which the keeper can hold the play among them for
+// ever, the pairs drawn by chance: in every pair it can be offered the keeper has a step that
+// stays, and the other side's steps all stay (its chosen ones, or every legal one). With
+// onlyWhereLosing, among the positions whose values promise the other side more than 0.
+void TExactSolution::FindTrap(int begin, int end, uint8_t keeper, TOtherSteps other,
+                              bool onlyWhereLosing) {
+    TrapBegin = begin;
     auto holds = [&](int s) {
         uint8_t limit = StepLimit[s];
-        if (TurnOf(s) != keeper) {
-            return inTrap(Next[3 * s + Choice[2 * s] - 1]) &&
-                   inTrap(Next[3 * s + Choice[2 * s + 1] - 1]);
+        if (TurnOf(s) != keeper && other == TOtherSteps::Chosen) {
+            return Trapped(Next[3 * s + Choice[2 * s] - 1]) &&
+                   Trapped(Next[3 * s + Choice[2 * s + 1] - 1]);
         }
-        bool one = inTrap(Next[3 * s]);
-        bool two = limit >= 2 && inTrap(Next[3 * s + 1]);
-        bool three = limit == 3 && inTrap(Next[3 * s + 2]);
+        bool one = Trapped(Next[3 * s]);
+        bool two = limit >= 2 && Trapped(Next[3 * s + 1]);
+        bool three = limit == 3 && Trapped(Next[3 * s + 2]);
+        if (TurnOf(s) != keeper) {
+            return one && (limit < 2 || two) && (limit < 3 || three);
+        }
         return limit == 1 ? one : limit == 2 ? one || two : (one || two) && (two || three);
     };
     for (int k = begin; k < end; ++k) {
-        Mark[Order[k]] = 1;
+        int s = Order[k];
+        double promise = keeper == 2 ? V[s] : -V[s]; // to the other side
+        Mark[s] = !onlyWhereLosing || promise > ProofTolerance ? 1 : 0;
     }
     int top = 0;
     for (int k = begin; k < end; ++k) {
@@ -412,13 +455,20 @@ double TExactSolution::TrapViolation(int begin, int end, uint8_t keeper) {
             int t = Work[--top];
             for (int j = PredStart[t]; j < PredStart[t + 1]; ++j) {
                 int p = Pred[j];
-                if (inTrap(p) && !holds(p)) {
+                if (Trapped(p) && !holds(p)) {
                     Mark[p] = 0;
                     Work[top++] = p;
                 }
             }
         }
     }
+}
+
+// A game that never ends scores 0, so where the keeper can hold the play for ever against the
+// other side's policy, that policy proves nothing unless its values give the other side at most
+// 0 there. Returns how much more than 0 they promise it.
+double TExactSolution::TrapViolation(int begin, int end, uint8_t keeper) {
+    FindTrap(begin, end, keeper, TOtherSteps::Chosen, false);
     double violation = 0;
     for (int k = begin; k < end; ++k) {
         int s = Order[k];
@@ -429,87 +479,23 @@ double TExactSolution::TrapViolation(int begin, int end, uint8_t keeper) {
     return violation;
 }
 
-// Expected moves until the play leaves the component under the policies; infinite where it never
-// does.
-void TExactSolution::ExpectedMoves(int begin, int end) {
-    int component = Component[Order[begin]];
-    auto moves = [&](int t) {
-        return t >= 0 && StepLimit[t] != 0 && Component[t] == component ? Moves[t] : 0.0;
-    };
+// Switches the side's choices to a step whose value is better by more than a tie on the current
+// values, and only then, so that strategy iteration cannot go round in circles. Returns whether
+// anything changed.
+bool TExactSolution::ImproveStrictly(int begin, int end, uint8_t side) {
+    bool changed = false;
     for (int k = begin; k < end; ++k) {
         int s = Order[k];
-        Moves[s] = Exits[s] != 0 ? 0.0 : std::numeric_limits<double>::infinity();
-    }
-    SweepExits(begin, end, 1e-9, [&](int s) {
-        double m = 1 + 0.5 * (moves(Next[3 * s + Choice[2 * s] - 1]) +
-                              moves(Next[3 * s + Choice[2 * s + 1] - 1]));
-        double change = std::abs(m - Moves[s]);
-        Moves[s] = m;
-        return change;
-    });
-}
-
-// One round of strategy iteration. Where one side can keep a loop for ever against the other's
-// policy and the values promise that other side more than 0 there, the keeper keeps it. Otherwise
-// each side switches to a step that is better on the current exact values; of equal steps it
-// takes the one that reaches its gain sooner, or its loss later. Returns false when nothing
-// changes.
-bool TExactSolution::ImprovePolicy(int begin, int end) {
-    int component = Component[Order[begin]];
-    bool changed = false;
-    for (uint8_t keeper = 1; keeper <= 2; ++keeper) {
-        if (TrapViolation(begin, end, keeper) <= ProofTolerance) {
+        uint8_t limit = StepLimit[s];
+        if (TurnOf(s) != side || limit == 1) {
             continue;
         }
-        for (int k = begin; k < end; ++k) {
-            int s = Order[k];
-            if (Mark[s] == 0 || TurnOf(s) != keeper) {
-                continue;
-            }
-            auto keeps = [&](uint8_t n) {
-                int t = Next[3 * s + n - 1];
-                return t >= 0 && StepLimit[t] != 0 && Component[t] == component && Mark[t] != 0;
-            };
-            uint8_t limit = StepLimit[s];
-            uint8_t first = keeps(1) || limit == 1 ? 1 : 2;
-            uint8_t second = limit == 3 ? (keeps(2) ? 2 : 3) : first;
-            changed = changed || first != Choice[2 * s] || second != Choice[2 * s + 1];
-            Choice[2 * s] = first;
-            Choice[2 * s + 1] = second;
-        }
-    }
-    if (changed) {
-        return true;
-    }
-    ExpectedMoves(begin, end);
-    auto movesAfter = [&](int s, uint8_t n) {
-        int t = Next[3 * s + n - 1];
-        return t >= 0 && StepLimit[t] != 0 && Component[t] == component ? Moves[t] : 0.0;
-    };
-    for (int k = begin; k < end; ++k) {
-        int s = Order[k];
-        uint8_t turn = TurnOf(s);
-        uint8_t limit = StepLimit[s];
         for (int j = 0; j < (limit == 3 ? 2 : 1); ++j) {
-            if (limit == 1) {
-                continue;
-            }
-            uint8_t a = j == 0 ? 1 : 2;
-            uint8_t b = static_cast<uint8_t>(a + 1);
+            auto a = static_cast<uint8_t>(j + 1);
             uint8_t current = Choice[2 * s + j];
-            uint8_t other = current == a ? b : a;
-            double qc = Q(s, current);
-            double qo = Q(s, other);
-            double gain = turn == 1 ? qo - qc : qc - qo;
-            bool take = gain > TieTolerance;
-            if (!take && gain >= -TieTolerance) {
-                double mine = turn == 1 ? qc : -qc; // what the tied steps promise the mover
-                double mc = movesAfter(s, current);
-                double mo = movesAfter(s, other);
-                take = (mine > TieTolerance && mo < mc - 1e-9) ||
-                       (mine < -TieTolerance && mo > mc + 1e-9);
-            }
-            if (take) {
+            uint8_t other = current == a ? static_cast<uint8_t>(a + 1) : a;
+            double gain = side == 1 ? Q(s, other) - Q(s, current) : Q(s, current) - Q(s, other);
+            if (gain > TieTolerance) {
                 Choice[2 * s + j] = other;
                 changed = true;
             }
@@ -521,84 +507,91 @@ bool TExactSolution::ImprovePolicy(int begin, int end) {
     return changed;
 }
 
-// Where the greedy policies go round a loop for ever, the side that gains there must leave it:
-// among its optimal steps on the values of value iteration, each side takes the one nearest to a
-// way out of the positions where it gains (a gain sooner), found layer by layer from those ways
-// out; where it loses it keeps the smaller step and leaves the way out to the other side.
-void TExactSolution::ChooseWayOut(int begin, int end) {
-    int component = Component[Order[begin]];
-    ChooseGreedy(begin, end);
-    auto optimal = [&](int s, uint8_t n, uint8_t a) {
-        double best = Best(TurnOf(s), Q(s, a), Q(s, a + 1));
-        return std::abs(Q(s, n) - best) <= TieTolerance;
-    };
-    for (uint8_t side = 1; side <= 2; ++side) {
-        auto gains = [&](int t) {
-            return t >= 0 && StepLimit[t] != 0 && Component[t] == component &&
-                   (side == 1 ? V[t] > TieTolerance : V[t] < -TieTolerance);
-        };
-        // Layer[t]: 0 outside the gains, otherwise the round in which t joined; -1 not yet.
-        auto layerOf = [&](int t) { return gains(t) ? Layer[t] : 0; };
-        for (int k = begin; k < end; ++k) {
-            Layer[Order[k]] = -1;
+// Where the keeper can hold the play for ever in positions whose values promise the other side
+// more than the 0 of a game that never ends, it does: its choices there become steps that stay.
+// Returns whether anything changed.
+bool TExactSolution::KeepLoops(int begin, int end, uint8_t keeper, TOtherSteps other) {
+    FindTrap(begin, end, keeper, other, true);
+    bool changed = false;
+    for (int k = begin; k < end; ++k) {
+        int s = Order[k];
+        uint8_t limit = StepLimit[s];
+        if (Mark[s] == 0 || TurnOf(s) != keeper) {
+            continue;
         }
-        for (int32_t round = 1;; ++round) {
-            bool grown = false;
-            for (int k = begin; k < end; ++k) {
-                int s = Order[k];
-                if (!gains(s) || Layer[s] != -1) {
-                    continue;
-                }
-                uint8_t limit = StepLimit[s];
-                bool joins = false;
-                for (uint8_t a = 1; a <= (limit == 3 ? 2 : 1) && !joins; ++a) {
-                    uint8_t last = limit == 1 ? 1 : static_cast<uint8_t>(a + 1);
-                    bool any = false;
-                    bool all = true;
-                    for (uint8_t n = a; n <= last; ++n) {
-                        if (last > a && !optimal(s, n, a)) {
-                            continue;
-                        }
-                        int l = layerOf(Next[3 * s + n - 1]);
-                        bool before = l >= 0 && l < round;
-                        any = any || before;
-                        all = all && before;
-                    }
-                    // The side's own choice needs one step out; the other side's, every one.
-                    joins = TurnOf(s) == side ? any : all;
-                }
-                if (joins) {
-                    Layer[s] = round;
-                    grown = true;
-                }
-            }
-            if (!grown) {
-                break;
-            }
-        }
-        for (int k = begin; k < end; ++k) {
-            int s = Order[k];
-            uint8_t limit = StepLimit[s];
-            if (!gains(s) || TurnOf(s) != side || limit == 1) {
+        for (int j = 0; j < (limit == 3 ? 2 : 1); ++j) {
+            auto a = static_cast<uint8_t>(j + 1);
+            uint8_t current = Choice[2 * s + j];
+            if (Trapped(Next[3 * s + current - 1])) {
                 continue;
             }
-            for (int j = 0; j < (limit == 3 ? 2 : 1); ++j) {
-                auto a = static_cast<uint8_t>(j + 1);
-                auto b = static_cast<uint8_t>(a + 1);
-                auto rank = [&](uint8_t n) {
-                    int t = Next[3 * s + n - 1];
-                    int l = layerOf(t);
-                    return l < 0 ? std::numeric_limits<int>::max() : l;
-                };
-                if (optimal(s, a, a) && optimal(s, b, a)) {
-                    Choice[2 * s + j] = rank(b) < rank(a) ? b : a;
-                }
-            }
-            if (limit < 3) {
-                Choice[2 * s + 1] = Choice[2 * s];
-            }
+            Choice[2 * s + j] = current == a && limit > 1 ? static_cast<uint8_t>(a + 1) : a;
+            changed = true;
+        }
+        if (limit < 3) {
+            Choice[2 * s + 1] = Choice[2 * s];
         }
     }
+    return changed;
+}
+
+// Policy iteration of the responder against the other side's fixed choices: on return the
+// responder's choices are its best answer and V holds their exact values.
+void TExactSolution::BestAnswer(int begin, int end, uint8_t responder) {
+    for (uint32_t round = 0; round < MaxAnswerRounds; ++round) {
+        EvaluatePolicy(begin, end);
+        if (!KeepLoops(begin, end, responder, TOtherSteps::Chosen) &&
+            !ImproveStrictly(begin, end, responder)) {
+            return;
+        }
+    }
+    EvaluatePolicy(begin, end);
+}
+
+// Strategy iteration of one side against the other's exact best answer, which makes its values
+// rise round by round until no step improves them: then its choices are optimal, and what the
+// best answer leaves it is what they guarantee. A loop it can hold against every step of the
+// other side, where the values promise it less than 0, it holds.
+void TExactSolution::ImproveAgainstBestAnswer(int begin, int end, uint8_t improver) {
+    for (uint32_t round = 0; round < MaxStrategyIterations; ++round) {
+        ++Stats.StrategyIterations;
+        BestAnswer(begin, end, static_cast<uint8_t>(3 - improver));
+        if (!KeepLoops(begin, end, improver, TOtherSteps::Any) &&
+            !ImproveStrictly(begin, end, improver)) {
+            return;
+        }
+    }
+}
+
+// The fallback where the greedy policies of value iteration fail the check: an optimal policy for
+// each side by its own strategy iteration. Each side's policy with the other's best answer to it
+// is checked, and then the two optimal policies against each other; the first that holds is the
+// proof. Returns the gap of the last.
+double TExactSolution::StrategyIteration(int begin, int end) {
+    ImproveAgainstBestAnswer(begin, end, 1);
+    double gap = CheckPolicy(begin, end);
+    if (gap <= ProofTolerance) {
+        return gap;
+    }
+    for (int k = begin; k < end; ++k) {
+        int s = Order[k];
+        SavedChoice[2 * s] = Choice[2 * s];
+        SavedChoice[2 * s + 1] = Choice[2 * s + 1];
+    }
+    ImproveAgainstBestAnswer(begin, end, 2);
+    gap = CheckPolicy(begin, end);
+    if (gap <= ProofTolerance) {
+        return gap;
+    }
+    for (int k = begin; k < end; ++k) {
+        int s = Order[k];
+        if (TurnOf(s) == 1) {
+            Choice[2 * s] = SavedChoice[2 * s];
+            Choice[2 * s + 1] = SavedChoice[2 * s + 1];
+        }
+    }
+    EvaluatePolicy(begin, end);
+    return CheckPolicy(begin, end);
 }
 
 // Gauss-Seidel sweeps of value iteration over a component until no value changes by more than
@@ -633,37 +626,13 @@ void TExactSolution::SolveComponent(int begin, int end) {
     ComponentSweeps = 0;
     // Value iteration to a first precision is usually enough for the greedy policies to be
     // optimal, and their exact evaluation then gives the values to the last digits. Where the
-    // check fails, value iteration goes on to full precision before the loops are taken apart.
-    double gap = 0;
-    for (auto [tolerance, sweeps] :
-         {std::pair(RoughTolerance, RoughSweeps), std::pair(SweepTolerance, MaxSweeps)}) {
-        IterateValues(begin, end, tolerance, sweeps);
-        for (int k = begin; k < end; ++k) {
-            Target[Order[k]] = V[Order[k]];
-        }
-        ChooseGreedy(begin, end);
-        EvaluatePolicy(begin, end);
-        gap = CheckPolicy(begin, end);
-        if (gap <= ProofTolerance) {
-            break;
-        }
-        for (int k = begin; k < end; ++k) {
-            V[Order[k]] = Target[Order[k]];
-        }
-    }
+    // check fails, each side's policy is made optimal by strategy iteration.
+    IterateValues(begin, end, RoughTolerance, RoughSweeps);
+    ChooseGreedy(begin, end);
+    EvaluatePolicy(begin, end);
+    double gap = CheckPolicy(begin, end);
     if (gap > ProofTolerance) {
-        ChooseWayOut(begin, end);
-        EvaluatePolicy(begin, end);
-        gap = CheckPolicy(begin, end);
-        ++Stats.StrategyIterations;
-    }
-    for (uint32_t round = 0; gap > ProofTolerance && round < MaxStrategyIterations; ++round) {
-        ++Stats.StrategyIterations;
-        if (!ImprovePolicy(begin, end)) {
-            break;
-        }
-        EvaluatePolicy(begin, end);
-        gap = CheckPolicy(begin, end);
+        gap = StrategyIteration(begin, end);
     }
     Stats.CertificateGap = std::max(Stats.CertificateGap, gap);
     Stats.Residual = std::max(Stats.Residual, Residual);
@@ -676,18 +645,7 @@ void TExactSolution::SolveChances(int begin, int end) {
     for (int k = begin; k < end; ++k) {
         std::fill_n(&Chance[3 * Order[k]], 3, 0.0);
     }
-    SweepExits(begin, end, ChanceTolerance, [&](int s) {
-        const double* a = &Chance[3 * Next[3 * s + Choice[2 * s] - 1]];
-        const double* b = &Chance[3 * Next[3 * s + Choice[2 * s + 1] - 1]];
-        double* c = &Chance[3 * s];
-        double change = 0;
-        for (int i = 0; i < 3; ++i) {
-            double p = 0.5 * (a[i] + b[i]);
-            change = std::max(change, std::abs(p - c[i]));
-            c[i] = p;
-        }
-        return change;
-    });
+    SolveChain<3>(begin, end, Chance.data(), ChanceTolerance);
 }
 
 // A position is tie-free unless it, or a position the play can reach from it, has two optimal

@@ -96,14 +96,21 @@ private:
     double Q(int s, int steps) const;
     uint8_t Better(int s, uint8_t a, uint8_t b, double qa, double qb) const;
     void ChooseGreedy(int begin, int end);
-    void ChooseWayOut(int begin, int end);
     void MarkExits(int begin, int end);
-    template <class TUpdate> void SweepExits(int begin, int end, double tolerance, TUpdate update);
+    template <int Width> void SolveChain(int begin, int end, double* x, double tolerance);
     void EvaluatePolicy(int begin, int end);
     double CheckPolicy(int begin, int end);
+    // Which steps of the side that does not keep a loop must stay in it: those its policy
+    // chooses, or every legal one.
+    enum class TOtherSteps : uint8_t { Chosen, Any };
+    void FindTrap(int begin, int end, uint8_t keeper, TOtherSteps other, bool onlyWhereLosing);
+    bool Trapped(int t) const;
     double TrapViolation(int begin, int end, uint8_t keeper);
-    bool ImprovePolicy(int begin, int end);
-    void ExpectedMoves(int begin, int end);
+    bool ImproveStrictly(int begin, int end, uint8_t side);
+    bool KeepLoops(int begin, int end, uint8_t keeper, TOtherSteps other);
+    void BestAnswer(int begin, int end, uint8_t responder);
+    void ImproveAgainstBestAnswer(int begin, int end, uint8_t improver);
+    double StrategyIteration(int begin, int end);
     void SolveChances(int begin, int end);
     void SolveTieFree(int begin, int end);
 
@@ -121,18 +128,18 @@ private:
     std::vector<int32_t> Component; // per slot
     // The solution per slot.
     std::vector<double> V;
-    std::vector<uint8_t> Choice; // 2 a slot: the step for the pair with 1, for {2,3}
-    std::vector<uint8_t> Exits;  // under the policies the play can leave the component
-    std::vector<uint8_t> Mark;   // scratch
-    std::vector<double> Moves;   // scratch: expected moves until the component is left
-    std::vector<double> Target;  // scratch: the values of value iteration
-    std::vector<int32_t> Layer;  // scratch: rounds of the way out
-    std::vector<double> Chance;  // 3 a slot: win 1, draw, win 2
+    std::vector<double> Delta;        // scratch: the last sweep's changes, 3 a slot
+    std::vector<uint8_t> Choice;      // 2 a slot: the step for the pair with 1, for {2,3}
+    std::vector<uint8_t> Exits;       // under the policies the play can leave the component
+    std::vector<uint8_t> Mark;        // scratch
+    std::vector<uint8_t> SavedChoice; // scratch: player 1's optimal policy, 2 a slot
+    std::vector<double> Chance;       // 3 a slot: win 1, draw, win 2
     std::vector<uint8_t> TieFreeFlag;
     std::vector<int32_t> Work; // scratch stack
     std::vector<int32_t> Low;  // scratch of FindLoops
     TSolveStatistics Stats;
     TObjective SolvedFor = TObjective::Points;
     uint32_t ComponentSweeps = 0; // of the component being solved
+    int TrapBegin = 0;            // the component FindTrap marks
     double Residual = 0;          // of its values, by CheckPolicy
 };

@@ -1,0 +1,109 @@
+// solve-sweep: solves the boards of a range of selfplay seeds on every core and says how many the
+// certificate does not prove, the largest certificate gap and the slowest solve, so that anyone can
+// check the exact solution over many more boards than the tests can.
+//   solve-sweep [--first S] [--count N] [--objective points|wins] [--threads T]
+#include "game/ExactSolution.h"
+#include "game/PeltaGame.h"
+#include "platform/core/Random.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+// The board of game 1 of a selfplay run with this seed: the starter is drawn first.
+TBoard GameBoard(uint32_t seed) {
+    SetRandSeed(seed);
+    Random(100);
+    TPeltaGame game;
+    game.SetUpBoard();
+    return game.GameState().Board;
+}
+
+struct TResult {
+    uint32_t Seed = 0;
+    double Gap = 0;
+    double Milliseconds = 0;
+    uint32_t Rounds = 0;
+    bool Proven = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    uint32_t first = 1;
+    uint32_t count = 1000;
+    unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    TObjective objective = TObjective::Points;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string option = argv[i];
+        std::string value = argv[i + 1];
+        if (option == "--first") {
+            first = static_cast<uint32_t>(std::stoul(value));
+        } else if (option == "--count") {
+            count = static_cast<uint32_t>(std::stoul(value));
+        } else if (option == "--threads") {
+            threads = static_cast<unsigned>(std::stoul(value));
+        } else if (option == "--objective" && (value == "points" || value == "wins")) {
+            objective = value == "wins" ? TObjective::Wins : TObjective::Points;
+        } else {
+            std::fprintf(stderr, "usage: solve-sweep [--first S] [--count N] "
+                                 "[--objective points|wins] [--threads T]\n");
+            return 2;
+        }
+    }
+    // The boards come from the one global random generator, so they are drawn here, in order.
+    std::vector<TBoard> boards(count);
+    for (uint32_t k = 0; k < count; ++k) {
+        boards[k] = GameBoard(first + k);
+    }
+    std::vector<TResult> results(count);
+    std::atomic<uint32_t> next{0};
+    auto work = [&] {
+        TExactSolution solution;
+        for (uint32_t k = next++; k < count; k = next++) {
+            auto start = std::chrono::steady_clock::now();
+            solution.Solve(boards[k], objective);
+            auto end = std::chrono::steady_clock::now();
+            const TSolveStatistics& stats = solution.Statistics();
+            results[k] = {first + k, stats.CertificateGap,
+                          std::chrono::duration<double, std::milli>(end - start).count(),
+                          stats.StrategyIterations, solution.Proven()};
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) {
+        pool.emplace_back(work);
+    }
+    for (std::thread& t : pool) {
+        t.join();
+    }
+    uint32_t unproven = 0;
+    double largestGap = 0;
+    const TResult* slowest = &results[0];
+    for (const TResult& r : results) {
+        if (!r.Proven) {
+            ++unproven;
+            std::printf("unproven: seed %u, certificate gap %.3g\n", r.Seed, r.Gap);
+        }
+        largestGap = std::max(largestGap, r.Gap);
+        if (r.Milliseconds > slowest->Milliseconds) {
+            slowest = &r;
+        }
+    }
+    std::printf("boards %u (seeds %u to %u), %s: unproven %u, largest certificate gap %.3g, slowest "
+                "solve %.1f ms (seed %u, %u rounds of strategy iteration)\n",
+                count, first, first + count - 1,
+                objective == TObjective::Wins ? "wins" : "points", unproven, largestGap,
+                slowest->Milliseconds, slowest->Seed, slowest->Rounds);
+    return unproven == 0 ? 0 : 1;
+}
