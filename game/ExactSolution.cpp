@@ -15,11 +15,15 @@ constexpr double TieTolerance = 1e-9;
 // iteration takes over.
 constexpr double RoughTolerance = 1e-9;
 constexpr uint32_t RoughSweeps = 300;
-// The exact evaluation of a policy sweeps to the precision of the doubles, and where that takes
-// more than SweepsBeforeElimination sweeps it solves the chain by elimination.
+// The exact evaluation of a policy sweeps to the precision of the doubles, unless the sweeps
+// still needed, foreseen every RateSweeps sweeps from their rate, would cost more than solving the
+// chain by elimination: about EliminationCost sweeps of one figure a position (measured on the
+// game's boards), or unless they reach MaxChainSweeps.
 constexpr double EvaluationTolerance = 1e-12;
 constexpr double ChanceTolerance = 1e-13;
-constexpr uint32_t SweepsBeforeElimination = 200;
+constexpr uint32_t RateSweeps = 10;
+constexpr double EliminationCost = 800;
+constexpr uint32_t MaxChainSweeps = 1000;
 // Rounds of each side's strategy iteration and of the best answer's policy iteration within one:
 // each round improves the values, so they end far sooner; the limits only bound a failure.
 constexpr uint32_t MaxStrategyIterations = 200;
@@ -197,7 +201,8 @@ void TExactSolution::MarkExits(int begin, int end) {
 // solved by elimination instead.
 template <int Width>
 void TExactSolution::SolveChain(int begin, int end, double* x, double tolerance) {
-    for (uint32_t sweep = 0; sweep < SweepsBeforeElimination; ++sweep) {
+    double earlier = 0; // the change of RateSweeps sweeps ago
+    for (uint32_t sweep = 0; sweep < MaxChainSweeps; ++sweep) {
         double change = 0;
         for (int k = begin; k < end; ++k) {
             int s = Order[k];
@@ -214,6 +219,16 @@ void TExactSolution::SolveChain(int begin, int end, double* x, double tolerance)
         }
         if (end - begin == 1 || change <= tolerance) {
             return;
+        }
+        if (sweep % RateSweeps != 0) {
+            continue;
+        }
+        // The sweeps still needed at the rate of the last ones, against what elimination costs.
+        double rate = earlier > 0 ? std::pow(change / earlier, 1.0 / RateSweeps) : 0;
+        earlier = change;
+        if (rate >= 1 ||
+            (rate > 0 && Width * std::log(tolerance / change) / std::log(rate) > EliminationCost)) {
+            break;
         }
     }
     int component = Component[Order[begin]];

@@ -5,7 +5,7 @@
 // value iteration on the same boards, and pelta-cli solve against the solve alone.
 #include "game/ExactSolution.h"
 #include "game/PeltaGame.h"
-#include "game/Scoring.h"
+#include "game/PositionGraph.h"
 #include "platform/core/Random.h"
 #include "tools/SelfPlay.h"
 #include "tools/SolveCommand.h"
@@ -166,76 +166,27 @@ TBoard GameBoard(uint32_t seed) {
     return game.GameState().Board;
 }
 
-// The reference for the exact solve: Jacobi value iteration from 0 over transitions worked out
-// beforehand, until no value changes by more than 1e-9. Some boards never settle; the iteration
-// stops there after 1,000 sweeps, above the 830 the slowest settling board needs.
+// The reference for the exact solve: Jacobi value iteration from 0 over the board's position
+// graph, built beforehand, until no value changes by more than 1e-9. Some boards never settle;
+// the iteration stops there after 1,000 sweeps, above the 830 the slowest settling board needs.
 class TPlainIteration {
 public:
-    explicit TPlainIteration(const TBoard& board) {
-        TPeltaSearch rules(board);
-        std::vector<int> at(2 * 56 * 56, -1);
-        auto slot = [](TPoint p1, TPoint p2, uint8_t turn) {
-            return ((turn - 1) * 56 + PathIndex(p1)) * 56 + PathIndex(p2);
-        };
-        for (uint8_t turn = 1; turn <= 2; ++turn) {
-            for (int16_t x1 = 1; x1 <= 8; ++x1) {
-                for (int16_t y1 = 1; y1 <= 7; ++y1) {
-                    for (int16_t x2 = 1; x2 <= 8; ++x2) {
-                        for (int16_t y2 = 1; y2 <= 7; ++y2) {
-                            if (TExactSolution::IsPosition({x1, y1}, {x2, y2}, turn)) {
-                                at[slot({x1, y1}, {x2, y2}, turn)] = static_cast<int>(P.size());
-                                P.push_back({{x1, y1}, {x2, y2}, turn});
-                            }
-                        }
-                    }
-                }
-            }
-        }
-        for (TPos& pos : P) {
-            uint8_t options = MoveOptions(pos.P1, pos.P2, pos.Turn);
-            pos.Steps = options == Options123 ? 3 : options == Options12 ? 2 : options == Options1;
-            if (pos.Steps == 0) {
-                TBlockedDraw draw = BlockedDraw(pos.P1, pos.P2);
-                pos.End = draw.Player == 1 ? draw.Bonus : -double(draw.Bonus);
-            }
-            for (uint8_t n = 1; n <= pos.Steps; ++n) {
-                TSearchPos child{pos.P1, pos.P2};
-                rules.Apply(child, pos.Turn, n);
-                if ((pos.Turn == 1 ? child.P1 : child.P2) == GoalSquare(pos.Turn)) {
-                    double points = WinPoints(pos.Turn, pos.Turn == 1 ? child.P2 : child.P1);
-                    pos.WinValue[n] = pos.Turn == 1 ? points : -points;
-                } else {
-                    pos.Next[n] = at[slot(child.P1, child.P2, static_cast<uint8_t>(3 - pos.Turn))];
-                }
-            }
-        }
-    }
+    explicit TPlainIteration(const TBoard& board) { Graph.Build(board, TObjective::Points); }
 
     // Returns the sweeps taken.
     int Solve() {
-        std::vector<double> v(P.size());
-        std::vector<double> w(P.size());
-        for (std::size_t k = 0; k < P.size(); ++k) {
-            v[k] = w[k] = P[k].End;
+        std::vector<double> v(TPositionGraph::TableSize);
+        for (int s = 0; s < TPositionGraph::TableSize; ++s) {
+            v[s] = Graph.IsEnd(s) ? Graph.EndValue(s) : 0.0;
         }
+        std::vector<double> w = v;
         int sweep = 0;
         while (sweep < 1000) {
             ++sweep;
             double change = 0;
-            for (std::size_t k = 0; k < P.size(); ++k) {
-                const TPos& pos = P[k];
-                if (pos.Steps == 0) {
-                    continue;
-                }
-                auto q = [&](int n) { return pos.Next[n] >= 0 ? v[pos.Next[n]] : pos.WinValue[n]; };
-                auto best = [&](double a, double b) {
-                    return pos.Turn == 1 ? std::max(a, b) : std::min(a, b);
-                };
-                double x = pos.Steps == 1   ? q(1)
-                           : pos.Steps == 2 ? best(q(1), q(2))
-                                            : 0.5 * (best(q(1), q(2)) + best(q(2), q(3)));
-                change = std::max(change, std::abs(x - v[k]));
-                w[k] = x;
+            for (int s : Graph.Movable()) {
+                w[s] = Graph.Backup(s, v.data());
+                change = std::max(change, std::abs(w[s] - v[s]));
             }
             std::swap(v, w);
             if (change <= 1e-9) {
@@ -247,16 +198,7 @@ public:
     }
 
 private:
-    struct TPos {
-        TPoint P1;
-        TPoint P2;
-        uint8_t Turn = 0;
-        uint8_t Steps = 0;
-        double End = 0;
-        int Next[4] = {-1, -1, -1, -1};
-        double WinValue[4] = {};
-    };
-    std::vector<TPos> P;
+    TPositionGraph Graph;
 };
 
 double Milliseconds(std::chrono::steady_clock::duration d) {
@@ -288,7 +230,7 @@ void BM_ExactSolveAgainstValueIteration(benchmark::State& state) {
             auto end = std::chrono::steady_clock::now();
             plain.push_back(Milliseconds(middle - start));
             proven.push_back(Milliseconds(end - middle));
-            provenBoards += solution.Statistics().Proven ? 1 : 0;
+            provenBoards += solution.Proven() ? 1 : 0;
         }
         double plainWorst = *std::max_element(plain.begin(), plain.end());
         double provenWorst = *std::max_element(proven.begin(), proven.end());

@@ -1,7 +1,8 @@
 // solve-sweep: solves the boards of a range of selfplay seeds on every core and says how many the
 // certificate does not prove, the largest certificate gap and the slowest solve, so that anyone can
 // check the exact solution over many more boards than the tests can.
-//   solve-sweep [--first S] [--count N] [--objective points|wins] [--threads T]
+//   solve-sweep [--first S] [--count N] [--objective points|wins] [--threads T] [--slow MS]
+// --slow also lists every board whose solve took more than MS milliseconds.
 #include "game/ExactSolution.h"
 #include "game/PeltaGame.h"
 #include "platform/core/Random.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     uint32_t count = 1000;
     unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     TObjective objective = TObjective::Points;
+    double slow = -1;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i];
         std::string value = argv[i + 1];
@@ -53,11 +55,13 @@ int main(int argc, char** argv) {
             count = static_cast<uint32_t>(std::stoul(value));
         } else if (option == "--threads") {
             threads = static_cast<unsigned>(std::stoul(value));
+        } else if (option == "--slow") {
+            slow = std::stod(value);
         } else if (option == "--objective" && (value == "points" || value == "wins")) {
             objective = value == "wins" ? TObjective::Wins : TObjective::Points;
         } else {
             std::fprintf(stderr, "usage: solve-sweep [--first S] [--count N] "
-                                 "[--objective points|wins] [--threads T]\n");
+                                 "[--objective points|wins] [--threads T] [--slow MS]\n");
             return 2;
         }
     }
@@ -95,15 +99,19 @@ int main(int argc, char** argv) {
             ++unproven;
             std::printf("unproven: seed %u, certificate gap %.3g\n", r.Seed, r.Gap);
         }
+        if (slow >= 0 && r.Milliseconds > slow) {
+            std::printf("slow: seed %u, %.1f ms, %u rounds of strategy iteration\n", r.Seed,
+                        r.Milliseconds, r.Rounds);
+        }
         largestGap = std::max(largestGap, r.Gap);
         if (r.Milliseconds > slowest->Milliseconds) {
             slowest = &r;
         }
     }
-    std::printf("boards %u (seeds %u to %u), %s: unproven %u, largest certificate gap %.3g, slowest "
-                "solve %.1f ms (seed %u, %u rounds of strategy iteration)\n",
-                count, first, first + count - 1,
-                objective == TObjective::Wins ? "wins" : "points", unproven, largestGap,
-                slowest->Milliseconds, slowest->Seed, slowest->Rounds);
+    std::printf(
+        "boards %u (seeds %u to %u), %s: unproven %u, largest certificate gap %.3g, slowest "
+        "solve %.1f ms (seed %u, %u rounds of strategy iteration)\n",
+        count, first, first + count - 1, objective == TObjective::Wins ? "wins" : "points",
+        unproven, largestGap, slowest->Milliseconds, slowest->Seed, slowest->Rounds);
     return unproven == 0 ? 0 : 1;
 }

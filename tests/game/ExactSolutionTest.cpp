@@ -1,11 +1,15 @@
 // The exact solution: values worked out by hand on chosen boards (a win in one, blocked ends, a
 // loop made by back diversions), and over the game's own boards that every value is the
 // chance-weighted best of its steps and that each side's policy holds its values against the
-// other side's best answer, found here by value iteration over the plain rules.
+// other side's best answer, found here by value iteration over the plain rules; the boards that
+// once went unproven; the check of the proof, which must refuse a wrong value or policy; and the
+// objective of wins.
 #include "GameFixture.h"
 
 #include "game/ExactSolution.h"
+#include "game/PositionGraph.h"
 #include "game/Scoring.h"
+#include "game/SolutionCheck.h"
 #include "platform/core/Random.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +162,9 @@ TEST(ExactSolutionTest, LoopOfBackDiversionsIsSolvedAsTheMirrorDemands) {
 // it may stop for the 0 of a game that never ends; a play that goes on otherwise is valued as
 // worst for it, so the iteration comes down to the answer from above.
 std::vector<double> BestAnswer(const TBoard& board, const TExactSolution& solution,
-                               uint8_t answering, const std::vector<TPos>& all) {
+                               uint8_t answering, const std::vector<TPos>& all,
+                               TObjective objective) {
+    const bool wins = objective == TObjective::Wins;
     TPeltaSearch rules(board);
     const auto index = [](TPoint p1, TPoint p2, uint8_t turn) {
         return ((turn - 1) * PathLength + PathIndex(p1)) * PathLength + PathIndex(p2);
@@ -186,11 +192,13 @@ std::vector<double> BestAnswer(const TBoard& board, const TExactSolution& soluti
             TPoint mover = pos.Turn == 1 ? child.P1 : child.P2;
             auto next = static_cast<uint8_t>(3 - pos.Turn);
             if (mover == GoalSquare(pos.Turn)) {
-                double points = WinPoints(pos.Turn, pos.Turn == 1 ? child.P2 : child.P1);
+                double points =
+                    wins ? 1.0 : WinPoints(pos.Turn, pos.Turn == 1 ? child.P2 : child.P1);
                 steps[k][n].End = pos.Turn == 1 ? points : -points;
             } else if (MoveOptions(child.P1, child.P2, next) == OptionsNone) {
                 TBlockedDraw draw = BlockedDraw(child.P1, child.P2);
-                steps[k][n].End = draw.Player == 1 ? draw.Bonus : -double(draw.Bonus);
+                double bonus = wins ? 0.0 : double(draw.Bonus);
+                steps[k][n].End = draw.Player == 1 ? bonus : -bonus;
             } else {
                 steps[k][n].Next = at[index(child.P1, child.P2, next)];
             }
@@ -249,7 +257,8 @@ std::vector<double> BestAnswer(const TBoard& board, const TExactSolution& soluti
             }
         }
     }
-    const double worst = answering == 2 ? 2000 : -2000;
+    const double bound = wins ? 2 : 2000;
+    const double worst = answering == 2 ? bound : -bound;
     std::vector<double> v(all.size());
     for (std::size_t k = 0; k < all.size(); ++k) {
         v[k] =
@@ -283,15 +292,15 @@ std::vector<double> BestAnswer(const TBoard& board, const TExactSolution& soluti
     return v;
 }
 
-void ExpectProvenAgainstBestAnswers(uint32_t seed) {
+void ExpectProvenAgainstBestAnswers(uint32_t seed, TObjective objective = TObjective::Points) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     TBoard board = GameBoard(seed);
     TExactSolution solution;
-    solution.Solve(board);
-    EXPECT_TRUE(solution.Statistics().Proven);
+    solution.Solve(board, objective);
+    EXPECT_TRUE(solution.Proven());
     std::vector<TPos> all = AllPositions();
     for (uint8_t answering = 1; answering <= 2; ++answering) {
-        std::vector<double> answer = BestAnswer(board, solution, answering, all);
+        std::vector<double> answer = BestAnswer(board, solution, answering, all, objective);
         double worst = 0;
         for (std::size_t k = 0; k < all.size(); ++k) {
             double shortfall =
@@ -355,6 +364,130 @@ TEST(ExactSolutionTest, BoardsWhoseGreedyPoliciesLoopAreStillProven) {
         EXPECT_GT(solution.Statistics().StrategyIterations, 0u) << "seed " << seed;
         ExpectProvenAgainstBestAnswers(seed);
     }
+}
+
+// The start value of solve --seed S: the first game's starter to move from the home squares.
+double StartValue(uint32_t seed, const TExactSolution& solution) {
+    SetRandSeed(seed);
+    TPeltaGame game;
+    game.DrawFirstStarter();
+    return solution.Value(HomeSquare(1), HomeSquare(2), game.GameState().NextStarter);
+}
+
+// Boards on which strategy iteration that switched both sides at once went round in circles, or
+// stopped on a policy that kept every game going for ever: found by solving seeds 3,001 to
+// 103,000 and checked against an independent solver's start values (to its two decimals). Then
+// boards on which one side's strategy iteration alone fell short of the proof.
+TEST(ExactSolutionTest, BoardsThatOnceWentUnprovenAreProven) {
+    struct TCase {
+        uint32_t Seed;
+        double Start;
+    };
+    const TCase reference[] = {{4062, -47.45}, {4106, 9.86}, {20200, 19.43}};
+    for (const TCase& c : reference) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.Seed);
+        TExactSolution solution;
+        solution.Solve(GameBoard(c.Seed));
+        EXPECT_TRUE(solution.Proven());
+        EXPECT_NEAR(StartValue(c.Seed, solution), c.Start, 0.005);
+        EXPECT_NEAR(solution.Chances(HomeSquare(1), HomeSquare(2), 1).Endless, 0, Tolerance);
+    }
+    ExpectProvenAgainstBestAnswers(4062);
+    for (uint32_t seed : {3983u, 10916u}) {
+        ExpectProvenAgainstBestAnswers(seed);
+    }
+}
+
+// Values and policies of a solution by the graph's slots, read through the solution's queries.
+struct TSlotSolution {
+    std::vector<double> Values = std::vector<double>(TPositionGraph::TableSize);
+    std::vector<uint8_t> Choices = std::vector<uint8_t>(2 * TPositionGraph::SlotCount);
+};
+
+TSlotSolution BySlot(const TPositionGraph& graph, const TExactSolution& solution) {
+    TSlotSolution out;
+    for (int s = 0; s < TPositionGraph::TableSize; ++s) {
+        if (graph.IsEnd(s)) {
+            out.Values[s] = graph.EndValue(s);
+        }
+    }
+    for (const TPos& pos : AllPositions()) {
+        int s = TPositionGraph::Slot(pos.P1, pos.P2, pos.Turn);
+        out.Values[s] = solution.Value(pos.P1, pos.P2, pos.Turn);
+        uint8_t options = MoveOptions(pos.P1, pos.P2, pos.Turn);
+        if (options == OptionsNone) {
+            continue;
+        }
+        uint8_t first = options == Options1 ? Options1 : Options12;
+        out.Choices[2 * s] = solution.BestStep(pos.P1, pos.P2, pos.Turn, first);
+        out.Choices[2 * s + 1] = options == Options123
+                                     ? solution.BestStep(pos.P1, pos.P2, pos.Turn, Options23)
+                                     : out.Choices[2 * s];
+    }
+    return out;
+}
+
+// The check passes the solver's own answer and refuses it with one value off, or one position's
+// step changed to a worse one: by the own equation of the position, or of those before it.
+TEST(ExactSolutionTest, TheCheckRefusesAWrongValueOrAWrongPolicy) {
+    TBoard board = GameBoard(4106);
+    TExactSolution solution;
+    solution.Solve(board);
+    TPositionGraph graph;
+    graph.Build(board, TObjective::Points);
+    TSolutionCheck check(graph);
+    TSlotSolution right = BySlot(graph, solution);
+    EXPECT_LE(check.CheckAll(right.Values.data(), right.Choices.data()).Gap(), Tolerance);
+
+    const TPoint p1{2, 3};
+    const TPoint p2{6, 5};
+    const int s = TPositionGraph::Slot(p1, p2, 1);
+    ASSERT_EQ(MoveOptions(p1, p2, 1), Options123);
+    TSlotSolution wrongValue = right;
+    wrongValue.Values[s] += 1e-3;
+    TCheckResult valueResult = check.CheckAll(wrongValue.Values.data(), wrongValue.Choices.data());
+    EXPECT_GE(valueResult.OwnEquation, 5e-4);
+    EXPECT_GE(valueResult.BestAnswer, 5e-4);
+
+    TSlotSolution wrongPolicy = right;
+    uint8_t best = wrongPolicy.Choices[2 * s];
+    uint8_t other = best == 1 ? 2 : 1;
+    double loss = solution.StepValue(p1, p2, 1, best) - solution.StepValue(p1, p2, 1, other);
+    ASSERT_GT(loss, 1e-3) << "the two steps of {1,2} must differ here";
+    wrongPolicy.Choices[2 * s] = other;
+    EXPECT_NEAR(check.CheckAll(wrongPolicy.Values.data(), wrongPolicy.Choices.data()).OwnEquation,
+                loss / 2, 1e-9);
+    // Its own values under the worse step hold the equation there, but the best answer gains.
+    wrongPolicy.Values[s] -= loss / 2;
+    TCheckResult policyResult =
+        check.CheckAll(wrongPolicy.Values.data(), wrongPolicy.Choices.data());
+    EXPECT_NEAR(policyResult.BestAnswer, loss / 2, 1e-9);
+}
+
+// Playing for wins: the value is the chance of a win minus the other's everywhere, the board is
+// proven against the best answers, and some choice differs from the one that plays for points.
+TEST(ExactSolutionTest, TheObjectiveOfWinsIsTheChanceOfAWinMinusTheOthers) {
+    TExactSolution points;
+    TExactSolution wins;
+    for (uint32_t seed : {5u, 4062u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        points.Solve(GameBoard(seed));
+        wins.Solve(GameBoard(seed), TObjective::Wins);
+        ASSERT_TRUE(wins.Proven());
+        EXPECT_EQ(wins.Objective(), TObjective::Wins);
+        int differ = 0;
+        for (const TPos& pos : AllPositions()) {
+            TOutcomeChances c = wins.Chances(pos.P1, pos.P2, pos.Turn);
+            ASSERT_NEAR(wins.Value(pos.P1, pos.P2, pos.Turn), c.Win1 - c.Win2, Tolerance);
+            if (MoveOptions(pos.P1, pos.P2, pos.Turn) != OptionsNone &&
+                wins.BestStep(pos.P1, pos.P2, pos.Turn, Options12) !=
+                    points.BestStep(pos.P1, pos.P2, pos.Turn, Options12)) {
+                ++differ;
+            }
+        }
+        EXPECT_GT(differ, 0);
+    }
+    ExpectProvenAgainstBestAnswers(4106, TObjective::Wins);
 }
 
 TEST(ExactSolutionTest, SolvingAgainGivesTheSameSolution) {
