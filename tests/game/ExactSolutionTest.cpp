@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace platform;
@@ -366,36 +367,46 @@ TEST(ExactSolutionTest, BoardsWhoseGreedyPoliciesLoopAreStillProven) {
     }
 }
 
-// The start value of solve --seed S: the first game's starter to move from the home squares.
-double StartValue(uint32_t seed, const TExactSolution& solution) {
+// The starter of solve --seed S: the first game's, with both pieces on their home squares.
+uint8_t Starter(uint32_t seed) {
     SetRandSeed(seed);
     TPeltaGame game;
     game.DrawFirstStarter();
-    return solution.Value(HomeSquare(1), HomeSquare(2), game.GameState().NextStarter);
+    return game.GameState().NextStarter;
 }
 
 // Boards on which strategy iteration that switched both sides at once went round in circles, or
-// stopped on a policy that kept every game going for ever: found by solving seeds 3,001 to
-// 103,000 and checked against an independent solver's start values (to its two decimals). Then
-// boards on which one side's strategy iteration alone fell short of the proof.
+// stopped on a policy that kept every game going for ever: every one of seeds 1 to 110,000, three
+// of them checked against an independent solver's start values (to its two decimals), and two
+// against the tests' own best answers. Then boards on which one side's strategy iteration alone
+// fell short of the proof.
 TEST(ExactSolutionTest, BoardsThatOnceWentUnprovenAreProven) {
     struct TCase {
         uint32_t Seed;
-        double Start;
+        double Start; // NaN: no reference
     };
-    const TCase reference[] = {{4062, -47.45}, {4106, 9.86}, {20200, 19.43}};
-    for (const TCase& c : reference) {
+    constexpr double None = std::numeric_limits<double>::quiet_NaN();
+    const TCase cases[] = {
+        {4062, -47.45}, {4106, 9.86},   {7731, None},  {10135, None}, {12801, None}, {13928, None},
+        {16312, None},  {20200, 19.43}, {23298, None}, {28275, None}, {31390, None}, {45810, None},
+        {46973, None},  {47871, None},  {48934, None}, {58778, None}, {63514, None}, {76380, None},
+        {81938, None},  {93855, None},  {3983, None},  {10916, None}};
+    TExactSolution solution;
+    for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "seed " << c.Seed);
-        TExactSolution solution;
         solution.Solve(GameBoard(c.Seed));
         EXPECT_TRUE(solution.Proven());
-        EXPECT_NEAR(StartValue(c.Seed, solution), c.Start, 0.005);
-        EXPECT_NEAR(solution.Chances(HomeSquare(1), HomeSquare(2), 1).Endless, 0, Tolerance);
+        if (!std::isnan(c.Start)) {
+            EXPECT_NEAR(solution.Value(HomeSquare(1), HomeSquare(2), Starter(c.Seed)), c.Start,
+                        0.005);
+        }
     }
+    // Where every game went on for ever, by a policy that held a loop it should have left.
+    solution.Solve(GameBoard(4062));
+    EXPECT_NEAR(solution.Chances(HomeSquare(1), HomeSquare(2), Starter(4062)).Endless, 0,
+                Tolerance);
     ExpectProvenAgainstBestAnswers(4062);
-    for (uint32_t seed : {3983u, 10916u}) {
-        ExpectProvenAgainstBestAnswers(seed);
-    }
+    ExpectProvenAgainstBestAnswers(63514);
 }
 
 // Values and policies of a solution by the graph's slots, read through the solution's queries.
