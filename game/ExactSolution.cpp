@@ -202,6 +202,7 @@ void TExactSolution::MarkExits(int begin, int end) {
 template <int Width>
 void TExactSolution::SolveChain(int begin, int end, double* x, double tolerance) {
     double earlier = 0; // the change of RateSweeps sweeps ago
+    double rate = 0;    // by which the changes shrink a sweep, as last measured
     for (uint32_t sweep = 0; sweep < MaxChainSweeps; ++sweep) {
         double change = 0;
         for (int k = begin; k < end; ++k) {
@@ -217,14 +218,16 @@ void TExactSolution::SolveChain(int begin, int end, double* x, double tolerance)
                 x[Width * s + i] = v;
             }
         }
-        if (end - begin == 1 || change <= tolerance) {
+        // What the changes still to come add up to, at that rate.
+        double rest = rate > 0 && rate < 1 ? change * rate / (1 - rate) : change;
+        if (end - begin == 1 || (change <= tolerance && rest <= tolerance)) {
             return;
         }
         if (sweep % RateSweeps != 0) {
             continue;
         }
         // The sweeps still needed at the rate of the last ones, against what elimination costs.
-        double rate = earlier > 0 ? std::pow(change / earlier, 1.0 / RateSweeps) : 0;
+        rate = earlier > 0 ? std::pow(change / earlier, 1.0 / RateSweeps) : 0;
         earlier = change;
         if (rate >= 1 ||
             (rate > 0 && Width * std::log(tolerance / change) / std::log(rate) > EliminationCost)) {

@@ -1,6 +1,7 @@
 // solve-sweep: solves the boards of a range of selfplay seeds on every core and says how many the
-// certificate does not prove, the largest certificate gap and the slowest solve, so that anyone can
-// check the exact solution over many more boards than the tests can.
+// certificate does not prove, the largest certificate gap, the slowest solve and how the first
+// games end on average under the solution, so that anyone can check the exact solution over many
+// more boards than the tests can.
 //   solve-sweep [--first S] [--count N] [--objective points|wins] [--threads T] [--slow MS]
 // --slow also lists every board whose solve took more than MS milliseconds.
 #include "game/ExactSolution.h"
@@ -21,13 +22,18 @@ using namespace platform;
 
 namespace {
 
-// The board of game 1 of a selfplay run with this seed: the starter is drawn first.
-TBoard GameBoard(uint32_t seed) {
+// The board of game 1 of a selfplay run with this seed, and who starts it.
+struct TGameStart {
+    TBoard Board;
+    uint8_t Starter = 1;
+};
+
+TGameStart FirstGame(uint32_t seed) {
     SetRandSeed(seed);
-    Random(100);
     TPeltaGame game;
+    game.DrawFirstStarter();
     game.SetUpBoard();
-    return game.GameState().Board;
+    return {game.GameState().Board, game.GameState().NextStarter};
 }
 
 struct TResult {
@@ -36,6 +42,7 @@ struct TResult {
     double Milliseconds = 0;
     uint32_t Rounds = 0;
     bool Proven = false;
+    TOutcomeChances Start; // of the first game, both playing the solution
 };
 
 } // namespace
@@ -66,9 +73,9 @@ int main(int argc, char** argv) {
         }
     }
     // The boards come from the one global random generator, so they are drawn here, in order.
-    std::vector<TBoard> boards(count);
+    std::vector<TGameStart> games(count);
     for (uint32_t k = 0; k < count; ++k) {
-        boards[k] = GameBoard(first + k);
+        games[k] = FirstGame(first + k);
     }
     std::vector<TResult> results(count);
     std::atomic<uint32_t> next{0};
@@ -76,12 +83,15 @@ int main(int argc, char** argv) {
         TExactSolution solution;
         for (uint32_t k = next++; k < count; k = next++) {
             auto start = std::chrono::steady_clock::now();
-            solution.Solve(boards[k], objective);
+            solution.Solve(games[k].Board, objective);
             auto end = std::chrono::steady_clock::now();
             const TSolveStatistics& stats = solution.Statistics();
-            results[k] = {first + k, stats.CertificateGap,
+            results[k] = {first + k,
+                          stats.CertificateGap,
                           std::chrono::duration<double, std::milli>(end - start).count(),
-                          stats.StrategyIterations, solution.Proven()};
+                          stats.StrategyIterations,
+                          solution.Proven(),
+                          solution.Chances(HomeSquare(1), HomeSquare(2), games[k].Starter)};
         }
     };
     std::vector<std::thread> pool;
@@ -92,7 +102,9 @@ int main(int argc, char** argv) {
         t.join();
     }
     uint32_t unproven = 0;
+    TOutcomeChances mean;
     double largestGap = 0;
+    uint32_t gapSeed = first;
     const TResult* slowest = &results[0];
     for (const TResult& r : results) {
         if (!r.Proven) {
@@ -103,15 +115,26 @@ int main(int argc, char** argv) {
             std::printf("slow: seed %u, %.1f ms, %u rounds of strategy iteration\n", r.Seed,
                         r.Milliseconds, r.Rounds);
         }
-        largestGap = std::max(largestGap, r.Gap);
+        if (r.Gap > largestGap) {
+            largestGap = r.Gap;
+            gapSeed = r.Seed;
+        }
+        mean.Win1 += r.Start.Win1 / count;
+        mean.Draw += r.Start.Draw / count;
+        mean.Win2 += r.Start.Win2 / count;
+        mean.Endless += r.Start.Endless / count;
         if (r.Milliseconds > slowest->Milliseconds) {
             slowest = &r;
         }
     }
     std::printf(
-        "boards %u (seeds %u to %u), %s: unproven %u, largest certificate gap %.3g, slowest "
-        "solve %.1f ms (seed %u, %u rounds of strategy iteration)\n",
+        "boards %u (seeds %u to %u), %s: unproven %u, largest certificate gap %.3g (seed %u), "
+        "slowest solve %.1f ms (seed %u, %u rounds of strategy iteration)\n",
         count, first, first + count - 1, objective == TObjective::Wins ? "wins" : "points",
-        unproven, largestGap, slowest->Milliseconds, slowest->Seed, slowest->Rounds);
+        unproven, largestGap, gapSeed, slowest->Milliseconds, slowest->Seed, slowest->Rounds);
+    std::printf(
+        "first games, both playing the solution: player 1 wins %.1f %%, draws %.1f %%, player "
+        "2 wins %.1f %%, endless %.1f %%\n",
+        100 * mean.Win1, 100 * mean.Draw, 100 * mean.Win2, 100 * mean.Endless);
     return unproven == 0 ? 0 : 1;
 }
