@@ -4,6 +4,8 @@
 #include "window/Main2.h"
 
 #include "dialogs/Analysis.h"
+#include "platform/core/FileInput.h"
+#include "platform/core/FileReplace.h"
 #include "platform/core/SysUtils.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/WindowPlacement.h"
@@ -12,14 +14,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 using namespace platform;
@@ -29,8 +28,8 @@ namespace {
 const char* const RecordFilter = "Game records (*.jsonl);;All files (*)";
 
 // A game record is a few hundred bytes a move; a file far larger than a long series of games is
-// refused before it is read.
-constexpr qint64 MaxRecordFileSize = 64 * 1024 * 1024;
+// refused, before it is read or as soon as reading it has gone past this.
+constexpr uint64_t MaxRecordFileSize = 64 * 1024 * 1024;
 
 // The folder the file dialogs open in: the user's documents, or else the home folder.
 QString RecordFolder() {
@@ -40,10 +39,6 @@ QString RecordFolder() {
 
 std::string SystemName(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
-}
-
-QString ShownName(const std::string& fileName) {
-    return QFile::decodeName(QByteArray::fromStdString(fileName));
 }
 
 uint8_t OfferedSet(const std::vector<uint8_t>& offered) {
@@ -213,16 +208,12 @@ void TFormPelta2::SaveRecordClick(QObject*) {
     }
     std::ostringstream text;
     WriteTrace(text, game);
-    // Written beside the file and renamed over it: a failure leaves what was there before.
-    QSaveFile file(ShownName(fileName));
-    const std::string bytes = text.str();
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        MessageBox(Format("The game record could not be saved to %s: %s", fileName,
-                          file.errorString().toStdString()),
-                   "Pelta", MB_OK | MB_ICONERROR);
+    // Written beside the file and renamed over it once on the disk: a failure leaves what was
+    // there before.
+    std::string why;
+    if (!ReplaceFileContents(fileName, text.str(), why)) {
+        MessageBox(Format("The game record could not be saved to %s: %s", fileName, why), "Pelta",
+                   MB_OK | MB_ICONERROR);
     }
 }
 
@@ -239,26 +230,20 @@ void TFormPelta2::OpenRecordClick(QObject*) {
         MessageBox(Format("The game record %s cannot be opened: %s", fileName, why), "Pelta",
                    MB_OK | MB_ICONERROR);
     };
-    // Only a plain file of a record's size is read, never a device or a pipe without end.
-    const QFileInfo info(ShownName(fileName));
-    if (!info.isFile()) {
-        refuse("it is not a file");
-        return;
-    }
-    if (info.size() > MaxRecordFileSize) {
-        refuse("it is too large to be a game record");
-        return;
-    }
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
-        refuse("it cannot be read");
-        return;
-    }
+    // Only a plain file of a record's size is read, and no more of it than that however it grows,
+    // never a device or a pipe.
+    TFileInput file(fileName, MaxRecordFileSize);
+    std::istream in(&file);
     std::vector<TGameRecord> games;
     try {
         games = ReadTrace(in);
     } catch (const ETraceError& e) {
-        refuse(e.what());
+        // A line cut by the end of what could be read is the reading's fault, not the record's.
+        refuse(file.Fault() != TFileInput::TFault::None ? file.Why() : e.what());
+        return;
+    }
+    if (file.Fault() != TFileInput::TFault::None) {
+        refuse(file.Why());
         return;
     }
     if (games.empty()) {

@@ -8,6 +8,7 @@
 #include "dialogs/Analysis.h"
 #include "records/TraceReader.h"
 #include "records/TraceWriter.h"
+#include "tests/platform/FileSizeLimit.h"
 
 #include <QAction>
 #include <QLabel>
@@ -16,6 +17,9 @@
 
 #include <cmath>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 using namespace uitest;
@@ -296,9 +300,25 @@ private slots:
             {dir.filePath(QStringLiteral("binary.jsonl")), std::string("\x89PNG\0\x01", 6),
              "line 1: column 1"},
             {dir.path(), "", "it is not a file"},
+            {dir.filePath(QStringLiteral("pipe.jsonl")), "", "it is not a file"},
+            {dir.filePath(QStringLiteral("pipe-link.jsonl")), "", "it is not a file"},
+            {QStringLiteral("/dev/zero"), "", "it is not a file"},
+            {dir.filePath(QStringLiteral("huge.jsonl")), "", "it is larger than 64 MiB"},
+            {dir.filePath(QStringLiteral("missing.jsonl")), "", "No such file or directory"},
+            {dir.filePath(QStringLiteral("<b>bold.jsonl")), damaged, "line 2: \"chosen\""},
         };
+        // An empty file, a pipe without writer (read, it would never end), a link to it, a sparse
+        // file larger than any record.
+        WriteFile(cases[1].Name, "");
+        QCOMPARE(mkfifo(QFile::encodeName(cases[4].Name).constData(), 0600), 0);
+        QCOMPARE(symlink(QFile::encodeName(cases[4].Name).constData(),
+                         QFile::encodeName(cases[5].Name).constData()),
+                 0);
+        QFile huge(cases[7].Name);
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(65 * 1024 * 1024));
+        huge.close();
         for (const auto& c : cases) {
-            if (c.Name != dir.path()) {
+            if (!c.Text.empty()) {
                 WriteFile(c.Name, c.Text);
             }
             game.Seam.Script->Boxes.clear();
@@ -336,6 +356,62 @@ private slots:
         // A dialog cancelled saves nothing and says nothing.
         form.mnuSaveRecord->trigger();
         QCOMPARE(game.Seam.Script->Boxes.size(), std::size_t(1));
+    }
+
+    // A save over a name that is no plain file of the user's, or one that fails on the way,
+    // changes nothing and says why; what a link names keeps what it held.
+    void aSaveNeverWritesThroughALinkNorLosesTheOldFile() {
+        TTestGame game("[Options]\nAutolevel 2=3\n");
+        auto& form = game.Form;
+        TFakeClock clock;
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        const QDir dir(game.Dir.Dir.path());
+        const QString precious = dir.filePath(QStringLiteral("precious.txt"));
+        const QString old = dir.filePath(QStringLiteral("old.jsonl"));
+        const std::string oldText = "{\"type\":\"board\",\"x\":1}\n"; // 24 bytes
+        WriteFile(precious, "mine");
+        QVERIFY(QFile::link(precious, dir.filePath(QStringLiteral("pelta-game-1.jsonl"))));
+        QCOMPARE(
+            mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.jsonl"))).constData(), 0600),
+            0);
+        const struct {
+            QString Name;
+            rlim_t SizeLimit; // the kernel's file size limit during the save: a disk that is full
+            const char* Why;  // nullptr for a save that succeeds
+        } cases[] = {
+            {dir.filePath(QStringLiteral("pelta-game-1.jsonl")), RLIM_INFINITY,
+             "it is a symbolic link"},
+            {dir.filePath(QStringLiteral("pipe.jsonl")), RLIM_INFINITY, "it is not a file"},
+            {dir.path(), RLIM_INFINITY, "it is not a file"},
+            {old, 100, "File too large"},
+            {dir.filePath(QStringLiteral("<b>bold.jsonl")), RLIM_INFINITY, nullptr},
+            {old, RLIM_INFINITY, nullptr},
+        };
+        for (const auto& c : cases) {
+            WriteFile(old, oldText);
+            game.Seam.Script->Boxes.clear();
+            game.Seam.Script->FileAnswers.push_back(QFile::encodeName(c.Name).toStdString());
+            {
+                const TFileSizeLimit limit(c.SizeLimit);
+                form.mnuSaveRecord->trigger();
+            }
+            const std::string name = QFile::encodeName(c.Name).toStdString();
+            if (c.Why == nullptr) {
+                QVERIFY(game.Seam.Script->Boxes.empty());
+                QCOMPARE(ReadFile(c.Name), Trace(form.PlayedGames.Current()->Record));
+                continue;
+            }
+            QCOMPARE(game.Seam.Script->Boxes.size(), std::size_t(1));
+            const std::string text = game.Seam.Script->Boxes[0].Text;
+            QCOMPARE(text, "The game record could not be saved to " + name + ": " + c.Why);
+            QCOMPARE(ReadFile(old), oldText);
+        }
+        QCOMPARE(ReadFile(precious), std::string("mine"));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("pelta-game-1.jsonl"))).isSymLink());
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("pipe.jsonl"))).isFile() == false);
+        // No new file of a save left beside the names (old.jsonl.XXXXXX).
+        QCOMPARE(dir.entryList({QStringLiteral("*.jsonl.*")}, QDir::AllEntries | QDir::System),
+                 QStringList());
     }
 
     // The tutor through the window: the menu item turns it on, a click on the costly square asks
