@@ -326,6 +326,7 @@ TDlgAnalysis::TDlgAnalysis(QWidget* parent)
     lblOffered = new QLabel(now);
     lblOffered->setObjectName(QStringLiteral("lblOffered"));
     for (QLabel* label : {lblMargin, lblOffered}) {
+        label->setTextFormat(Qt::PlainText); // the players' names are never read as markup
         label->setWordWrap(true);
         label->setMinimumHeight(label->fontMetrics().lineSpacing());
     }
@@ -371,12 +372,14 @@ TDlgAnalysis::TDlgAnalysis(QWidget* parent)
     reviewLayout->addWidget(tblReview);
     for (QLabel*& label : lblSummary) {
         label = new QLabel(review);
+        label->setTextFormat(Qt::PlainText);
         reviewLayout->addWidget(label);
     }
     lblSummary[0]->setObjectName(QStringLiteral("lblSummary1"));
     lblSummary[1]->setObjectName(QStringLiteral("lblSummary2"));
     lblPicture = new QLabel(QStringLiteral("Choose a move to see its board."), review);
     lblPicture->setObjectName(QStringLiteral("lblPicture"));
+    lblPicture->setTextFormat(Qt::PlainText);
     reviewLayout->addWidget(lblPicture);
     Picture = new TBoardPictureView(review);
     reviewLayout->addWidget(Picture, 1);

@@ -4,12 +4,16 @@
 
 #include "platform/core/Messages.h"
 
+#include <QFileIconProvider>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QDialog;
+class QFileDialog;
+class QMessageBox;
 
 namespace platform {
 
@@ -40,6 +44,27 @@ std::string GetSaveFileName(const std::string& caption, const std::string& fileN
                             const std::string& filter);
 std::string GetOpenFileName(const std::string& caption, const std::string& fileName,
                             const std::string& filter);
+
+// The box the standard handler shows: the text as plain text, never as markup, whatever names
+// or file names it holds.
+std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::string& caption,
+                                            uint32_t flags);
+
+// Icons and types of the files in a file dialog from what stat says of them alone (a folder, a
+// file, something else), never from what they hold: reading a pipe or a device would not end.
+// The icons are the style's, as Qt's own provider gives them for a folder and a file.
+class TStatIconProvider : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override;
+    QString type(const QFileInfo& info) const override;
+    using QFileIconProvider::icon;
+};
+
+// The file dialog of the standard handler (TModalHandler::FileName), its icons from icons, which
+// must outlive it.
+std::unique_ptr<QFileDialog> MakeFileDialog(bool save, const std::string& caption,
+                                            const std::string& fileName, const std::string& filter,
+                                            QAbstractFileIconProvider& icons);
 
 // A handler for tests: records every box and dialog and answers from a script.
 class TScriptedModalHandler : public TModalHandler {

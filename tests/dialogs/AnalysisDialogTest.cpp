@@ -113,6 +113,7 @@ private slots:
     void OpensBesideTheGame();
     void PassesUnusedKeysToTheGame();
     void AMidGameOfASeededBoard();
+    void NamesAreNeverReadAsMarkup();
 
 private:
     TExactSolution Solution;
@@ -234,6 +235,30 @@ void TAnalysisDialogTest::HiddenUpdatesDoNothing() {
     QCOMPARE(pictures, 0);
     form.ShowAnalysis(source);
     QCOMPARE(form.Chart->Series().size(), std::size_t(2));
+}
+
+// Players' names are the user's text: every label that shows one shows it as it is, never as
+// markup (which could format it, or load an image from a file that never ends).
+void TAnalysisDialogTest::NamesAreNeverReadAsMarkup() {
+    TDlgAnalysis form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TAnalysis a = GivenAnalysis();
+    a.Names = {"<b>Al</b>", "<img src='/dev/zero'>"};
+    form.Draw(a);
+    form.tblReview->setFocus();
+    QTest::keyClick(form.tblReview, Qt::Key_Down);
+    QCOMPARE(form.lblPicture->text(), QStringLiteral("Before move 1: <b>Al</b> offered 1 and 2"));
+    QCOMPARE(form.lblMargin->text(), QStringLiteral("<b>Al</b> is expected to gain 51.5 points"));
+    int named = 0;
+    for (const QLabel* label : form.findChildren<QLabel*>()) {
+        if (label->text().contains(QStringLiteral("<b>Al</b>")) ||
+            label->text().contains(QStringLiteral("<img"))) {
+            ++named;
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+        }
+    }
+    QCOMPARE(named, 4); // the margin, both summaries and the chosen move
 }
 
 void TAnalysisDialogTest::ChosenRowShowsItsBoard() {
