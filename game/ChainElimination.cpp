@@ -1,7 +1,6 @@
 #include "game/ChainElimination.h"
 
 #include <algorithm>
-#include <functional>
 
 void TChainElimination::Reset(int n, int width) {
     Width = width;
@@ -14,22 +13,19 @@ void TChainElimination::Reset(int n, int width) {
     Leave.assign(static_cast<std::size_t>(n), 0.0);
     B.assign(static_cast<std::size_t>(n * width), 0.0);
     Done.assign(static_cast<std::size_t>(n), 0);
+    Where.assign(static_cast<std::size_t>(n), -1);
     Sequence.clear();
 }
 
-double& TChainElimination::Coefficient(int i, int j) {
+void TChainElimination::AddMove(int i, int j, double p) {
     for (TEntry& e : Row[i]) {
         if (e.State == j) {
-            return e.Chance;
+            e.Chance += p;
+            return;
         }
     }
-    Row[i].push_back({j, 0.0});
+    Row[i].push_back({j, p});
     Column[j].push_back(i);
-    return Row[i].back().Chance;
-}
-
-void TChainElimination::AddMove(int i, int j, double p) {
-    Coefficient(i, j) += p;
 }
 
 void TChainElimination::AddExit(int i, double p, const double* figures) {
@@ -40,9 +36,15 @@ void TChainElimination::AddExit(int i, double p, const double* figures) {
 }
 
 // The fill an elimination of k causes, at most: the states that lead to it times those it leads
-// to. The smallest goes first, which keeps the rows short.
-uint64_t TChainElimination::Degree(int k) const {
-    return static_cast<uint64_t>(Row[k].size()) * Column[k].size();
+// to, within the last bucket's bound.
+std::size_t TChainElimination::Degree(int k) const {
+    return std::min(Row[k].size() * Column[k].size(), Buckets.size() - 1);
+}
+
+void TChainElimination::Queue(int k) {
+    std::size_t degree = Degree(k);
+    Buckets[degree].push_back(k);
+    Lowest = std::min(Lowest, degree);
 }
 
 // Replaces k in every row that holds it by k's own equation, solved for k.
@@ -68,43 +70,64 @@ void TChainElimination::Eliminate(int k) {
         if (Done[i] != 0) {
             continue;
         }
-        auto at = std::find_if(Row[i].begin(), Row[i].end(),
-                               [k](const TEntry& e) { return e.State == k; });
-        if (at == Row[i].end()) {
-            continue;
+        std::vector<TEntry>& target = Row[i];
+        for (std::size_t at = 0; at < target.size(); ++at) {
+            Where[target[at].State] = static_cast<int32_t>(at);
         }
-        double c = at->Chance;
-        *at = Row[i].back();
-        Row[i].pop_back();
-        for (const TEntry& e : row) {
-            Coefficient(i, e.State) += c * e.Chance;
+        int32_t at = Where[k];
+        if (at >= 0) {
+            double c = target[at].Chance;
+            // k leaves the row: its last entry takes k's place.
+            Where[target.back().State] = at;
+            target[at] = target.back();
+            target.pop_back();
+            Where[k] = -1;
+            for (const TEntry& e : row) {
+                if (int32_t j = Where[e.State]; j >= 0) {
+                    target[j].Chance += c * e.Chance;
+                } else {
+                    Where[e.State] = static_cast<int32_t>(target.size());
+                    target.push_back({e.State, c * e.Chance});
+                    Column[e.State].push_back(i);
+                }
+            }
+            Leave[i] += c * exit;
+            for (int w = 0; w < Width; ++w) {
+                B[Width * i + w] += c * B[Width * k + w];
+            }
+            Queue(i);
         }
-        Leave[i] += c * exit;
-        for (int w = 0; w < Width; ++w) {
-            B[Width * i + w] += c * B[Width * k + w];
+        for (const TEntry& e : target) {
+            Where[e.State] = -1;
         }
-        Heap.emplace_back(Degree(i), i);
-        std::push_heap(Heap.begin(), Heap.end(), std::greater<>());
     }
 }
 
 void TChainElimination::Solve(double* x) {
     int n = static_cast<int>(Row.size());
-    Heap.clear();
-    for (int i = 0; i < n; ++i) {
-        Heap.emplace_back(Degree(i), i);
+    // Buckets of states by their fill, smallest first; a state is queued again when its rows
+    // change, and an entry whose state has changed since is passed over.
+    Buckets.resize(MaxBucket + 1);
+    for (std::vector<int32_t>& bucket : Buckets) {
+        bucket.clear();
     }
-    std::make_heap(Heap.begin(), Heap.end(), std::greater<>());
-    while (!Heap.empty()) {
-        std::pop_heap(Heap.begin(), Heap.end(), std::greater<>());
-        auto [degree, k] = Heap.back();
-        Heap.pop_back();
+    Lowest = Buckets.size();
+    for (int i = 0; i < n; ++i) {
+        Queue(i);
+    }
+    while (Lowest < Buckets.size()) {
+        std::vector<int32_t>& bucket = Buckets[Lowest];
+        if (bucket.empty()) {
+            ++Lowest;
+            continue;
+        }
+        int k = bucket.back();
+        bucket.pop_back();
         if (Done[k] != 0) {
             continue;
         }
-        if (degree != Degree(k)) { // changed since it was queued
-            Heap.emplace_back(Degree(k), k);
-            std::push_heap(Heap.begin(), Heap.end(), std::greater<>());
+        if (Degree(k) != Lowest) { // changed since it was queued
+            Queue(k);
             continue;
         }
         Eliminate(k);

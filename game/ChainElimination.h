@@ -25,8 +25,10 @@ private:
         double Chance;
     };
     void Eliminate(int k);
-    double& Coefficient(int i, int j);
-    uint64_t Degree(int k) const;
+    std::size_t Degree(int k) const;
+    void Queue(int k);
+    // Fills above this are queued together.
+    static constexpr std::size_t MaxBucket = 4096;
 
     int Width = 1;
     std::vector<std::vector<TEntry>> Row;     // the chances of moving to the states not eliminated
@@ -34,6 +36,8 @@ private:
     std::vector<double> Leave;                // the chance of leaving the chain at once
     std::vector<double> B;                    // width a state
     std::vector<uint8_t> Done;
+    std::vector<int32_t> Where;    // scratch: a state's place in the row being changed, or -1
     std::vector<int32_t> Sequence; // the states in the order they were eliminated
-    std::vector<std::pair<uint64_t, int32_t>> Heap;
+    std::vector<std::vector<int32_t>> Buckets;
+    std::size_t Lowest = 0; // no bucket below it holds a state
 };

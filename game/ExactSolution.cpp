@@ -14,7 +14,7 @@ constexpr double TieTolerance = 1e-9;
 // the exact evaluation of the greedy policies of its values then proves them, or strategy
 // iteration takes over.
 constexpr double RoughTolerance = 1e-9;
-constexpr uint32_t RoughSweeps = 300;
+constexpr uint32_t RoughSweeps = 80;
 // The exact evaluation of a policy sweeps to the precision of the doubles, unless the sweeps
 // still needed, foreseen every RateSweeps sweeps from their rate, would cost more than solving the
 // chain by elimination: about EliminationCost sweeps of one figure a position (measured on the
@@ -22,7 +22,7 @@ constexpr uint32_t RoughSweeps = 300;
 constexpr double EvaluationTolerance = 1e-12;
 constexpr double ChanceTolerance = 1e-13;
 constexpr uint32_t RateSweeps = 10;
-constexpr double EliminationCost = 800;
+constexpr double EliminationCost = 40;
 constexpr uint32_t MaxChainSweeps = 1000;
 // Rounds of each side's strategy iteration and of the best answer's policy iteration within one:
 // each round improves the values, so they end far sooner; the limits only bound a failure.
