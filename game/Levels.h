@@ -1,5 +1,6 @@
-// The computer levels a seat can have: the searches of levels 1 to 10 and the Perfect player,
-// which plays the exact solution of the board. Level 0 is a person.
+// The computer levels a seat can have: the searches of levels 1 to 10 and the two Perfect players,
+// which play the exact solution of the board for the most points or for the most wins. Level 0 is
+// a person.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,14 @@
 // The deepest search a seat or the settings can ask for.
 inline constexpr uint8_t MaxSearchLevel = 10;
 
-// A Perfect seat is a level value one past the deepest search rather than a flag beside the
-// level: every rule that asks whether a seat is a computer (the computer's delay, undo, the
-// endless-game rule, the statistics' game results) reads a level other than 0 and holds for it
-// unchanged, and only the choice of a move tells the two apart.
+// A Perfect seat is a level value past the deepest search rather than a flag beside the level:
+// every rule that asks whether a seat is a computer (the computer's delay, undo, the endless-game
+// rule, the statistics' game results) reads a level other than 0 and holds for it unchanged, and
+// only the choice of a move tells them apart. PerfectLevel plays for points, PerfectWinsLevel for
+// wins.
 inline constexpr uint8_t PerfectLevel = MaxSearchLevel + 1;
+inline constexpr uint8_t PerfectWinsLevel = PerfectLevel + 1;
+
+constexpr bool IsPerfectLevel(uint8_t level) {
+    return level == PerfectLevel || level == PerfectWinsLevel;
+}
