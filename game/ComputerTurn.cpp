@@ -21,12 +21,22 @@ void TPeltaGame::ComputerMove() {
     MovePiece(steps);
 }
 
-const TExactSolution& TPeltaGame::Solution() const {
-    if (!BoardSolved) {
-        BoardSolution.Solve(State.Board);
-        BoardSolved = true;
+const TExactSolution& TPeltaGame::Solution(TObjective objective) const {
+    const auto k = static_cast<std::size_t>(objective == TObjective::Wins);
+    if (!BoardSolved[k]) {
+        BoardSolutions[k].Solve(State.Board, objective);
+        BoardSolved[k] = true;
     }
-    return BoardSolution;
+    return BoardSolutions[k];
+}
+
+const TExactSolution* TPeltaGame::ProvenSolution(TObjective objective) const {
+    const TExactSolution& solution = Solution(objective);
+    return IsProven(solution) ? &solution : nullptr;
+}
+
+TObjective TPeltaGame::ObjectiveOf(uint8_t player) const {
+    return player == 1 || player == 2 ? PerfectObjective(AutoLevel[player]) : TObjective::Points;
 }
 
 uint8_t TPeltaGame::OfferedCounts() const {
@@ -42,8 +52,9 @@ uint8_t TPeltaGame::OfferedCounts() const {
 
 uint8_t TPeltaGame::ChooseComputerMove(uint8_t player) {
     const TSearchPos pos{State.PiecePos[1], State.PiecePos[2]};
-    if (AutoLevel[player] == PerfectLevel) {
-        return PerfectChoice(Solution(), State.Board, pos, player, OfferedCounts());
+    if (IsPerfectLevel(AutoLevel[player])) {
+        return PerfectChoice(ProvenSolution(ObjectiveOf(player)), State.Board, pos, player,
+                             OfferedCounts());
     }
     TFlagGuard searching(Searching);
     TPeltaSearch search(State.Board, *this);
@@ -57,8 +68,8 @@ uint8_t TPeltaGame::AdvisedOption() const {
         return 0;
     }
     const uint8_t steps =
-        PerfectChoice(Solution(), State.Board, {State.PiecePos[1], State.PiecePos[2]}, State.Turn,
-                      OfferedCounts());
+        PerfectChoice(ProvenSolution(ObjectiveOf(State.Turn)), State.Board,
+                      {State.PiecePos[1], State.PiecePos[2]}, State.Turn, OfferedCounts());
     return steps == State.FirstOption ? 1 : 2;
 }
 

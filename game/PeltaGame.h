@@ -71,10 +71,17 @@ public:
     const TGameState& GameState() const { return State; }
     const std::array<std::string, 3>& Names() const { return PlayerName; }
     const std::array<uint8_t, 3>& Levels() const { return AutoLevel; }
-    // The exact solution of the board on screen. Solved on its first use after a new game has set
-    // the board up (the Perfect seat's move, the hint, a view of the analysis), once per board: a
-    // solve before the first frame made a new game's first frame some 8 ms later.
-    const TExactSolution& Solution() const;
+    // The exact solution of the board on screen for an objective. Each is solved on its first use
+    // after a new game has set the board up (a Perfect seat's move, the hint, a view of the
+    // analysis), once per board: a solve before the first frame made a new game's first frame
+    // some 8 ms later.
+    const TExactSolution& Solution(TObjective objective = TObjective::Points) const;
+    // The same solution when it is proven, else none: every reader then falls back as the
+    // readers of a position the solution does not hold do (the search, or no advice).
+    const TExactSolution* ProvenSolution(TObjective objective) const;
+    // What the player's own Perfect seat plays for; points for any other seat. The hint and the
+    // analysis read the solution of the player to move by it.
+    TObjective ObjectiveOf(uint8_t player) const;
     // Whether the computer searches for its move; the window defers its new-game, player-setup
     // and reset commands meanwhile, and board clicks are ignored.
     bool IsSearching() const { return Searching; }
@@ -85,8 +92,8 @@ public:
     // Positions evaluated by the last search.
     uint32_t SearchNodes = 0;
 
-    // Changes the seats: each player's computer level (0 a person, PerfectLevel the Perfect
-    // player) and name. The positions that
+    // Changes the seats: each player's computer level (0 a person, PerfectLevel or
+    // PerfectWinsLevel a Perfect player) and name. The positions that
     // an endless game between the old seats was watched for are forgotten.
     void SetPlayers(const std::array<uint8_t, 3>& levels, const std::array<std::string, 3>& names);
     // Who moves first in the first game: player 1 or 2 at even odds.
@@ -144,7 +151,7 @@ public:
     uint8_t AdvisedOption() const;
 
     // The computer opponent. ChooseComputerMove picks one of the offered counts for a player
-    // whose AutoLevel is 1..10 (the search) or PerfectLevel (the solution); the positions given
+    // whose AutoLevel is 1..10 (the search) or a Perfect level (the solution); the positions given
     // to the other two must be on the board.
     uint8_t ChooseComputerMove(uint8_t player);
     int16_t EvaluatePosition(TSearchPos pos, uint8_t player, uint8_t depth);
@@ -185,7 +192,8 @@ protected:
     TGameState State;
     // The seats. Per-player arrays are indexed by player 1 and 2.
     std::array<std::string, 3> PlayerName{};
-    // 0 a person, PerfectLevel the Perfect player, otherwise the computer's search depth.
+    // 0 a person, PerfectLevel or PerfectWinsLevel a Perfect player, otherwise the computer's
+    // search depth.
     std::array<uint8_t, 3> AutoLevel{};
     // The caret pulse (frames 0..7) and its tick counter.
     uint8_t CaretFrame = 0;
@@ -195,15 +203,18 @@ protected:
     bool Scripting = false;
     // Set while the computer searches.
     bool Searching = false;
-    // The board has changed (a new game's set-up, or a board set by hand): its solution is solved
-    // afresh on its next use.
-    void BoardChanged() { BoardSolved = false; }
+    // The board has changed (a new game's set-up, or a board set by hand): its solutions are
+    // solved afresh on their next use.
+    void BoardChanged() { BoardSolved = {}; }
     // Set while a hidden debug move is made: a move that the rules did not offer.
     bool DebugMoving = false;
 
     // Whether the turn about to start repeats a position of a game between two computers that
     // can never end; remembers the position. Virtual so that measurements can leave the rule out.
     virtual bool GameCanNeverEnd();
+    // Whether a solution of the board holds its proof. Virtual so that a test can hand the readers
+    // a board the solver could not prove.
+    virtual bool IsProven(const TExactSolution& solution) const { return solution.Proven(); }
 
 private:
     TSquare& SquareAt(platform::TPoint p) { return State.Board[p.X][p.Y]; }
@@ -227,8 +238,8 @@ private:
     void Restore(const TGameState& snapshot);
     std::vector<TGameState> History;
     bool OfferInHistory = false;
-    // The board's solution, a cache of the board that Solution fills; its tables are allocated
-    // once with the game.
-    mutable TExactSolution BoardSolution;
-    mutable bool BoardSolved = false;
+    // The board's solutions by objective, a cache of the board that Solution fills; their tables
+    // are allocated once with the game.
+    mutable std::array<TExactSolution, 2> BoardSolutions;
+    mutable std::array<bool, 2> BoardSolved{};
 };

@@ -26,7 +26,7 @@ bool TPositionHistory::Repeats(TSearchPos pos, uint8_t player) {
 
 bool TPositionHistory::CanNeverEnd(const TBoard& board, TSearchPos pos, uint8_t player,
                                    const std::array<uint8_t, 3>& levels,
-                                   const TExactSolution* solution) {
+                                   const std::array<const TExactSolution*, 3>& solutions) {
     // A position on the way being followed, with the option pairs of its turn still to try.
     struct TNode {
         TSearchPos Pos;
@@ -81,8 +81,8 @@ bool TPositionHistory::CanNeverEnd(const TBoard& board, TSearchPos pos, uint8_t 
         uint8_t offered = node.Pairs[node.Tried++];
         TSearchPos next = node.Pos;
         uint8_t mover = node.Player;
-        const uint8_t steps = levels[mover] == PerfectLevel
-                                  ? PerfectChoice(*solution, board, next, mover, offered)
+        const uint8_t steps = IsPerfectLevel(levels[mover])
+                                  ? PerfectChoice(solutions[mover], board, next, mover, offered)
                                   : search.Choose(next, mover, levels[mover], offered);
         search.Apply(next, mover, steps);
         if ((mover == 1 ? next.P1 : next.P2) == GoalSquare(mover) ||

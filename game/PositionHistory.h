@@ -18,15 +18,16 @@ public:
     void Clear();
     // Remembers the position; tells whether it had occurred before.
     bool Repeats(TSearchPos pos, uint8_t player);
-    // Whether a game between computers of the given levels (1..10 or PerfectLevel, indexed by
+    // Whether a game between computers of the given levels (1..10 or a Perfect level, indexed by
     // player 1 and 2) can never end from pos with player to move: every option pair a turn can
-    // offer, each answered by that computer's choice (a Perfect seat's from the board's
-    // solution, which must be given when a seat is Perfect), leads only to positions where no piece
-    // is blocked and no choice reaches a goal. Draws no random numbers and never lets the window
-    // in. What it learns is kept until Clear, so the board and the levels must stay the same until
-    // then.
+    // offer, each answered by that computer's choice (a Perfect seat's by PerfectChoice from its
+    // proven solution in solutions, or none where the board is unproven), leads only to positions
+    // where no piece is blocked and no choice reaches a goal. Draws no random numbers and never
+    // lets the window in. What it learns is kept until Clear, so the board, the levels and the
+    // solutions must stay the same until then.
     bool CanNeverEnd(const TBoard& board, TSearchPos pos, uint8_t player,
-                     const std::array<uint8_t, 3>& levels, const TExactSolution* solution);
+                     const std::array<uint8_t, 3>& levels,
+                     const std::array<const TExactSolution*, 3>& solutions);
 
     friend bool operator==(const TPositionHistory&, const TPositionHistory&) = default;
 

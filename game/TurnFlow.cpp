@@ -98,11 +98,17 @@ bool TPeltaGame::GameCanNeverEnd() {
         return false;
     }
     TSearchPos pos{State.PiecePos[1], State.PiecePos[2]};
-    return State.PositionHistory.Repeats(pos, State.Turn) &&
-           State.PositionHistory.CanNeverEnd(
-               State.Board, pos, State.Turn, AutoLevel,
-               AutoLevel[1] == PerfectLevel || AutoLevel[2] == PerfectLevel ? &Solution()
-                                                                            : nullptr);
+    if (!State.PositionHistory.Repeats(pos, State.Turn)) {
+        return false;
+    }
+    // Each Perfect seat's own solution; a seat that searches needs none.
+    std::array<const TExactSolution*, 3> solutions{};
+    for (uint8_t k = 1; k <= 2; ++k) {
+        if (IsPerfectLevel(AutoLevel[k])) {
+            solutions[k] = ProvenSolution(ObjectiveOf(k));
+        }
+    }
+    return State.PositionHistory.CanNeverEnd(State.Board, pos, State.Turn, AutoLevel, solutions);
 }
 
 void TPeltaGame::OfferOptions(uint8_t s) {

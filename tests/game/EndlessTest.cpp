@@ -292,7 +292,7 @@ TEST(EndlessGame, APerfectSeatAnswersWithItsOwnPolicy) {
                         continue;
                     }
                     ASSERT_EQ(history.CanNeverEnd(game.GameState().Board, {p1, p2}, turn, perfect,
-                                                  &solution),
+                                                  {nullptr, &solution, &solution}),
                               solution.Chances(p1, p2, turn).Endless > 0.5)
                         << "seed " << seed << " (" << p1.X << "," << p1.Y << ") (" << p2.X << ","
                         << p2.Y << ") player " << int(turn);
@@ -321,7 +321,7 @@ TEST(EndlessGame, PerfectAndALevelThatKeepALoopAreDrawn) {
     // Two levels 3 from here do end the game: the rule asked the Perfect seat, not a search.
     TPositionHistory history;
     EXPECT_FALSE(history.CanNeverEnd(fixture.Board, {fixture.P1, fixture.P2}, fixture.Player,
-                                     {0, 3, 3}, nullptr));
+                                     {0, 3, 3}, {}));
 }
 
 TEST(PositionHistory, RepeatsOnlyWhatWasSeenSinceTheLastClear) {
