@@ -82,12 +82,17 @@ double TPeltaScreen::OptionLoss(uint8_t option) const {
         !TExactSolution::IsPosition(p1, p2, s.Turn)) {
         return 0;
     }
+    // The tutor warns in points, and says nothing on a board whose solution is unproven: a
+    // warning it cannot stand by is worse than none.
+    const TExactSolution* solution = ProvenSolution(TObjective::Points);
+    if (solution == nullptr) {
+        return 0;
+    }
     const auto chosen = static_cast<uint8_t>(option == 2 ? s.FirstOption + 1 : s.FirstOption);
     const auto other = static_cast<uint8_t>(option == 2 ? s.FirstOption : s.FirstOption + 1);
     const double side = s.Turn == 1 ? 1.0 : -1.0;
-    const TExactSolution& solution = Solution();
-    return side *
-           (solution.StepValue(p1, p2, s.Turn, other) - solution.StepValue(p1, p2, s.Turn, chosen));
+    return side * (solution->StepValue(p1, p2, s.Turn, other) -
+                   solution->StepValue(p1, p2, s.Turn, chosen));
 }
 
 void TPeltaScreen::ChooseOption(uint8_t option) {

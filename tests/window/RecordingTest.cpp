@@ -46,6 +46,11 @@ public:
         Made.push_back({State.Turn, steps, State.PiecePos[1], State.PiecePos[2]});
         TTestScreen::MovePiece(steps);
     }
+    // The board's solutions are taken as unproven.
+    bool Unproven = false;
+    bool IsProven(const TExactSolution& solution) const override {
+        return !Unproven && solution.Proven();
+    }
 };
 
 class RecordingTest : public ::testing::Test {
@@ -291,6 +296,25 @@ TEST_F(RecordingTest, ThePictureOfAMoveShowsItsBoardAndPieces) {
         EXPECT_EQ(boxes[k], Bounds(p.X - BoardFrameRect.Left, p.Y - BoardFrameRect.Top,
                                    PieceBoxSize, PieceBoxSize));
     }
+}
+
+// A warning the tutor cannot stand by is none: on an unproven board it says nothing.
+TEST_F(RecordingTest, TheTutorIsSilentOnAnUnprovenBoard) {
+    Screen.AnimationSpeed = TAnimationSpeed::Instant;
+    Screen.Tutor = true;
+    SetFakeTickCount(Now);
+    Screen.NewGame();
+    ASSERT_TRUE(PlayToACostlyOffer());
+    const uint8_t worse = 3 - BetterOption();
+    const std::size_t made = Record().Moves.size();
+    Screen.Unproven = true;
+    EXPECT_EQ(Screen.OptionLoss(worse), 0);
+    Screen.Answers = {IDNO};
+    Screen.PickOption(worse);
+    Screen.PlayChosenOption();
+    EXPECT_TRUE(Screen.Boxes.empty());
+    EXPECT_EQ(Record().Moves.size(), made + 1);
+    EXPECT_TRUE(Screen.PlayedGames.Current()->AgainstTutor.empty());
 }
 
 TEST_F(RecordingTest, TheTutorAsksBeforeACostlyChoiceOfAPerson) {
