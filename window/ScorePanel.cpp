@@ -23,6 +23,15 @@ void SetSolidBackground(TTextBlock& block) {
     block.Background->SetFillKind(FillSolid);
 }
 
+// What follows a computer's name after the slash: its level, or P and W for the Perfect players
+// for points and for wins.
+std::string LevelMark(uint8_t level) {
+    if (level == PerfectLevel) {
+        return "P";
+    }
+    return level == PerfectWinsLevel ? "W" : IntToStr(level);
+}
+
 } // namespace
 
 void TPeltaScreen::DrawStatusLine(const std::string& text) {
@@ -69,7 +78,7 @@ void TPeltaScreen::DrawScorePanel() {
         std::string name = FoldToGlyphs(PlayerName[k]);
         if (AutoLevel[k] > 0) {
             name += '/';
-            name += AutoLevel[k] == PerfectLevel ? std::string("P") : IntToStr(AutoLevel[k]);
+            name += LevelMark(AutoLevel[k]);
         }
         // One line of the name column: cut at the first space, else shorten from the end. An
         // empty name needs no line at all, so the cutting always ends.

@@ -38,15 +38,30 @@ uint8_t ReadByte(const std::string& key, uint8_t defaultValue) {
     return number && *number >= 0 && *number <= 0xFF ? static_cast<uint8_t>(*number) : defaultValue;
 }
 
-// A Perfect seat is kept as "Perfect N=1", and "Autolevel N" holds the bar's last numeric level
-// (the highest, at least 1: a computer), so that a reader of the file that knows no Perfect
-// player still finds a computer at its strongest level.
+// A Perfect seat is kept as "Perfect N=1" (for points) or "Perfect N=2" (for wins), and
+// "Autolevel N" holds the bar's last numeric level (the highest, at least 1: a computer), so that
+// a reader of the file that knows no Perfect player still finds a computer at its strongest level.
 std::string PerfectKey(int player) {
     return "Perfect " + IntToStr(player);
 }
 
+// The values of a Perfect key by seat; any other value is no Perfect seat.
+constexpr std::array<std::pair<uint8_t, uint8_t>, 2> PerfectValues{{
+    {1, PerfectLevel},
+    {2, PerfectWinsLevel},
+}};
+
 uint8_t NumericLevel(uint8_t level) {
-    return level == PerfectLevel ? std::max<uint8_t>(MaxPly, 1) : level;
+    return IsPerfectLevel(level) ? std::max<uint8_t>(MaxPly, 1) : level;
+}
+
+uint8_t PerfectValue(uint8_t level) {
+    for (const auto& [value, perfect] : PerfectValues) {
+        if (perfect == level) {
+            return value;
+        }
+    }
+    return 0;
 }
 
 constexpr const char* AnimationKey = "Animation";
@@ -139,8 +154,11 @@ void TPeltaScreen::LoadSettings() {
         }
         // A Perfect seat is a computer seat: a program that knows no Perfect key and made the
         // seat a person left the key behind, and the person stays a person.
-        if (AutoLevel[k] != 0 && ReadByte(PerfectKey(k), 0) == 1) {
-            AutoLevel[k] = PerfectLevel;
+        const uint8_t perfect = ReadByte(PerfectKey(k), 0);
+        for (const auto& [value, level] : PerfectValues) {
+            if (AutoLevel[k] != 0 && perfect == value) {
+                AutoLevel[k] = level;
+            }
         }
     }
     SoundOn = ReadProfileString(SettingsSection, "Sound On", "1", IniFileName) == "1";
@@ -166,8 +184,8 @@ void TPeltaScreen::SaveSettings() {
         {SettingsSection, "Sound On", SoundOn ? "1" : "0"},
         {SettingsSection, "Autolevel 1", IntToStr(NumericLevel(AutoLevel[1]))},
         {SettingsSection, "Autolevel 2", IntToStr(NumericLevel(AutoLevel[2]))},
-        {SettingsSection, PerfectKey(1), AutoLevel[1] == PerfectLevel ? "1" : "0"},
-        {SettingsSection, PerfectKey(2), AutoLevel[2] == PerfectLevel ? "1" : "0"},
+        {SettingsSection, PerfectKey(1), IntToStr(PerfectValue(AutoLevel[1]))},
+        {SettingsSection, PerfectKey(2), IntToStr(PerfectValue(AutoLevel[2]))},
         {SettingsSection, AnimationKey, AnimationSpeedName(AnimationSpeed)},
         {SettingsSection, TutorKey, Tutor ? "1" : "0"},
     };

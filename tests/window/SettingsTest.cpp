@@ -259,23 +259,37 @@ TEST_F(SettingsTest, ValueThatIsNoNumberOrOutOfRangeTakesTheDefault) {
 }
 
 // A Perfect seat is its own key beside the level, which keeps the bar's highest level for a reader
-// that knows no Perfect player; only "1" of a computer seat means Perfect.
+// that knows no Perfect player; only "1" (for points) or "2" (for wins) of a computer seat means
+// Perfect.
 TEST_F(SettingsTest, APerfectSeatIsItsOwnKeyAndTheLevelKeepsItsMeaning) {
     struct TCase {
         std::string Lines;
         uint8_t Level1, Level2;
-        const char* Saved1; // "Autolevel 1=..", then "Perfect 1=.."
-        const char* Perfect1;
+        std::vector<std::string> Saved; // lines the save writes
     };
     const TCase cases[] = {
-        {"Autolevel 1=4\nPerfect 1=1\n", PerfectLevel, 0, "Autolevel 1=6", "Perfect 1=1"},
-        {"MaxPly=10\nAutolevel 1=2\nPerfect 1=1\n", PerfectLevel, 0, "Autolevel 1=10",
-         "Perfect 1=1"},
-        {"Perfect 1=1\nPerfect 2=1\n", 0, 0, "Autolevel 1=0", "Perfect 1=0"},
-        {"Autolevel 1=3\nPerfect 1=yes\nAutolevel 2=2\nPerfect 2=2\n", 3, 2, "Autolevel 1=3",
-         "Perfect 1=0"},
-        {"Autolevel 1=3\nPerfect 1=1x\nAutolevel 2=5\nPerfect 2=1\n", 3, PerfectLevel,
-         "Autolevel 1=3", "Perfect 1=0"},
+        {"Autolevel 1=4\nPerfect 1=1\n",
+         PerfectLevel,
+         0,
+         {"Autolevel 1=6", "Perfect 1=1", "Perfect 2=0"}},
+        {"MaxPly=10\nAutolevel 1=2\nPerfect 1=1\n", PerfectLevel, 0, {"Autolevel 1=10"}},
+        {"Autolevel 1=4\nPerfect 1=2\nAutolevel 2=1\nPerfect 2=1\n",
+         PerfectWinsLevel,
+         PerfectLevel,
+         {"Autolevel 1=6", "Perfect 1=2", "Autolevel 2=6", "Perfect 2=1"}},
+        {"Perfect 1=1\nPerfect 2=2\n", 0, 0, {"Autolevel 1=0", "Perfect 1=0", "Perfect 2=0"}},
+        {"Autolevel 1=3\nPerfect 1=yes\nAutolevel 2=2\nPerfect 2=3\n",
+         3,
+         2,
+         {"Autolevel 1=3", "Perfect 1=0", "Autolevel 2=2", "Perfect 2=0"}},
+        {"Autolevel 1=3\nPerfect 1=1x\nAutolevel 2=5\nPerfect 2=-2\n",
+         3,
+         5,
+         {"Perfect 1=0", "Perfect 2=0"}},
+        {"Autolevel 1=3\nPerfect 1=258\nAutolevel 2=5\nPerfect 2=2.0\n",
+         3,
+         5,
+         {"Perfect 1=0", "Perfect 2=0"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Lines);
@@ -287,8 +301,9 @@ TEST_F(SettingsTest, APerfectSeatIsItsOwnKeyAndTheLevelKeepsItsMeaning) {
         EXPECT_EQ(screen.AutoLevel[2], c.Level2);
         screen.SaveSettings();
         const std::vector<std::string> lines = IniLines();
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.Saved1), 1);
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.Perfect1), 1);
+        for (const std::string& saved : c.Saved) {
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), saved), 1) << saved;
+        }
         TTestScreen next;
         next.LoadSettings();
         EXPECT_EQ(next.AutoLevel, screen.AutoLevel);

@@ -131,6 +131,7 @@ TEST_F(TextAreasTest, NamesCarryTheComputerLevelAndAreCutToOneLine) {
     const TCase cases[] = {
         {"Ann", 3, "Ann/3"},
         {"Pat", PerfectLevel, "Pat/P"},
+        {"Pat", PerfectWinsLevel, "Pat/W"},
         {"Player 2", 2, "Player 2/2"},
         {"Player 2", 0, "Player 2"},
         {"Maximilian Alexander Habsburg", 0, "Maximilian"},
