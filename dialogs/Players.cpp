@@ -18,6 +18,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -25,7 +26,25 @@ constexpr int FontSize = 11;
 constexpr int MinLevel = 1;
 constexpr size_t MaxNameBytes = 255;
 const QRect LevelCaptionPlace(308, 28, 26, 13);
-const QRect PerfectCaptionPlace(300, 28, 39, 13);
+// A Perfect player's caption is too long for the place left of the bar: it goes under the bar,
+// in the free row above the group box's frame, ending where the number beside the bar ends.
+const QRect PerfectCaptionPlace(280, 43, 145, 13);
+
+// The steps past the highest level: the Perfect players for points and for wins.
+struct TPerfectStep {
+    uint8_t Level;
+    const char* Caption;
+    const char* Mark;
+    const char* Tip;
+};
+constexpr std::array<TPerfectStep, 2> PerfectSteps{{
+    {PerfectLevel, "Perfect (points)", "P",
+     "Plays each board's exact solution for the most points a game, as the series counts them."},
+    {PerfectWinsLevel, "Perfect (wins)", "W",
+     "Plays each board's exact solution for the best chance of winning the game, whatever the "
+     "points."},
+}};
+constexpr int PerfectStepCount = static_cast<int>(PerfectSteps.size());
 
 // The controls of one player's group box, at the same places in both boxes.
 struct TPlayerControls {
@@ -61,7 +80,8 @@ TPlayerControls MakePlayerGroup(QWidget& dialog, int number, int top) {
     c.Level = new QScrollBar(Qt::Horizontal, c.Group);
     c.Level->setObjectName(QStringLiteral("scrLevel") + suffix);
     c.Level->setGeometry(343, 26, 57, 17);
-    c.Level->setRange(MinLevel, 6 + 1); // the highest level of a new settings file, and Perfect
+    // The highest level of a new settings file, and the Perfect players.
+    c.Level->setRange(MinLevel, 6 + PerfectStepCount);
     c.Level->setSingleStep(1);
     c.Level->setPageStep(1);
     c.Level->setValue(MinLevel);
@@ -88,9 +108,23 @@ QPushButton* MakeButton(QWidget& dialog, const QString& name, const QString& cap
     return button;
 }
 
-// The bar's last step, past the highest level, is the Perfect player.
-bool AtPerfect(const QScrollBar& level) {
-    return level.value() == level.maximum();
+// The Perfect step the bar is at (past the highest level), or none.
+const TPerfectStep* PerfectAt(const QScrollBar& level) {
+    const int step = level.value() - (level.maximum() - PerfectStepCount) - 1;
+    return step >= 0 && step < PerfectStepCount ? &PerfectSteps[static_cast<size_t>(step)]
+                                                : nullptr;
+}
+
+// The bar's position of a seat's level: a Perfect player's own step, else the level, a level
+// above the highest offered at the highest, never at a Perfect step.
+int BarPosition(const QScrollBar& level, uint8_t value) {
+    const int highest = level.maximum() - PerfectStepCount;
+    for (int k = 0; k < PerfectStepCount; ++k) {
+        if (PerfectSteps[static_cast<size_t>(k)].Level == value) {
+            return highest + 1 + k;
+        }
+    }
+    return std::min<int>(value, highest);
 }
 
 // A person's scroll bar keeps its position for the next time the player is made a computer.
@@ -101,9 +135,7 @@ void LoadPlayer(QCheckBox& autoBox, QScrollBar& level, uint8_t value) {
     } else {
         autoBox.setChecked(true);
         level.setEnabled(true);
-        // A level above the highest is offered at the highest, never at Perfect.
-        level.setValue(value == PerfectLevel ? level.maximum()
-                                             : std::min<int>(value, level.maximum() - 1));
+        level.setValue(BarPosition(level, value));
     }
 }
 
@@ -111,23 +143,30 @@ uint8_t StoredLevel(const QCheckBox& autoBox, const QScrollBar& level) {
     if (!autoBox.isChecked()) {
         return 0;
     }
-    return AtPerfect(level) ? PerfectLevel : static_cast<uint8_t>(level.value());
+    const TPerfectStep* perfect = PerfectAt(level);
+    return perfect != nullptr ? perfect->Level : static_cast<uint8_t>(level.value());
 }
 
-// The caption and the number beside a bar: "Perfect" and "P" at its last step, else "Level" and
-// the level. "Perfect" takes the room left of "Level"'s place up to the bar, so that it keeps a
-// readable size.
-void ShowLevel(const QScrollBar& level, QLabel& caption, QLabel& number) {
-    const bool perfect = AtPerfect(level);
-    const QString text = perfect ? QStringLiteral("Perfect") : QStringLiteral("Level");
+// The caption and the number beside a bar: a Perfect player's caption and mark at its steps, with
+// a tip that says what that player plays for; else "Level" and the level.
+void ShowLevel(QScrollBar& level, QLabel& caption, QLabel& number) {
+    const TPerfectStep* perfect = PerfectAt(level);
+    const QString text =
+        perfect != nullptr ? QString::fromUtf8(perfect->Caption) : QStringLiteral("Level");
     if (caption.text() != text) {
         caption.setText(text);
-        caption.setGeometry(perfect ? PerfectCaptionPlace : LevelCaptionPlace);
-        caption.setAlignment((perfect ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+        caption.setGeometry(perfect != nullptr ? PerfectCaptionPlace : LevelCaptionPlace);
+        caption.setAlignment((perfect != nullptr ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
         caption.setFont(SansFont(FontSize));
         FitText(caption);
     }
-    number.setText(perfect ? QStringLiteral("P") : QString::number(level.value()));
+    number.setText(perfect != nullptr ? QString::fromUtf8(perfect->Mark)
+                                      : QString::number(level.value()));
+    const QString tip = perfect != nullptr ? QString::fromUtf8(perfect->Tip) : QString();
+    for (QWidget* widget : {static_cast<QWidget*>(&level), static_cast<QWidget*>(&caption),
+                            static_cast<QWidget*>(&number)}) {
+        widget->setToolTip(tip);
+    }
 }
 
 // Names are short strings of at most 255 bytes elsewhere in the program; the cut never splits a
@@ -203,11 +242,14 @@ void TDlgPlayers::SetMaxLevel(uint8_t maxLevel) {
     if (maxLevel < MinLevel) {
         throw platform::EInvalidOperation("Scrollbar property out of range");
     }
-    // A position above the highest level moves down to it, not to Perfect.
+    // A position above the highest level moves down to it, not to a Perfect step, and a Perfect
+    // player stays the same Perfect player.
     for (QScrollBar* level : {scrLevel1, scrLevel2}) {
-        const bool perfect = AtPerfect(*level);
-        level->setMaximum(maxLevel + 1);
-        level->setValue(perfect ? level->maximum() : std::min<int>(level->value(), maxLevel));
+        const TPerfectStep* perfect = PerfectAt(*level);
+        const int value = level->value();
+        level->setMaximum(maxLevel + PerfectStepCount);
+        level->setValue(perfect != nullptr ? BarPosition(*level, perfect->Level)
+                                           : std::min<int>(value, maxLevel));
     }
     scrLevel1Change();
     scrLevel2Change();

@@ -18,16 +18,17 @@ class TDlgPlayers : public QDialog {
 public:
     explicit TDlgPlayers(QWidget* parent = nullptr);
 
-    // The highest level both scroll bars offer, with one step past it for the Perfect player. A
-    // position above it (but Perfect) moves down to it. A maximum below the minimum of 1 raises
-    // platform::EInvalidOperation and changes nothing.
+    // The highest level both scroll bars offer, with two steps past it for the Perfect players for
+    // points and for wins. A position above it (but a Perfect step) moves down to it. A maximum
+    // below the minimum of 1 raises platform::EInvalidOperation and changes nothing.
     void SetMaxLevel(uint8_t maxLevel);
 
     // Shows the dialog modally (through the platform's modal seam), filled with these values. True
     // when the player confirmed with OK; only then are the four variables changed. A level of 0 is
-    // a person, 1 and above the computer at that level, PerfectLevel the Perfect player. Names come
-    // back cut to 255 bytes of UTF-8, never inside a character and without control characters; a
-    // name left as it was shown comes back as it was given, also when its bytes are not UTF-8.
+    // a person, 1 and above the computer at that level, PerfectLevel or PerfectWinsLevel a Perfect
+    // player. Names come back cut to 255 bytes of UTF-8, never inside a character and without
+    // control characters; a name left as it was shown comes back as it was given, also when its
+    // bytes are not UTF-8.
     bool Execute(std::string& name1, std::string& name2, uint8_t& level1, uint8_t& level2);
 
     // Event handlers of the controls.

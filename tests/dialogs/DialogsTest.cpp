@@ -262,7 +262,7 @@ void TDialogsTest::PlayersMaxLevel() {
     dialog.scrLevel2->setValue(position);
     dialog.SetMaxLevel(static_cast<uint8_t>(maxLevel));
     for (QScrollBar* bar : {dialog.scrLevel1, dialog.scrLevel2}) {
-        QCOMPARE(bar->maximum(), maxLevel + 1); // and Perfect
+        QCOMPARE(bar->maximum(), maxLevel + 2); // and the two Perfect players
         QCOMPARE(bar->value(), expected);
     }
     QCOMPARE(dialog.lblLevNum1->text(), QString::number(expected));
@@ -285,46 +285,67 @@ void TDialogsTest::PlayersMaxLevelBelowOne() {
         QCOMPARE(QString::fromStdString(error.Message),
                  QStringLiteral("Scrollbar property out of range"));
     }
-    QCOMPARE(dialog.scrLevel1->maximum(), 4 + 1);
-    QCOMPARE(dialog.scrLevel2->maximum(), 4 + 1);
+    QCOMPARE(dialog.scrLevel1->maximum(), 4 + 2);
+    QCOMPARE(dialog.scrLevel2->maximum(), 4 + 2);
     QVERIFY(!dialog.isVisible());
 }
 
 void TDialogsTest::PlayersPerfectIsTheStepPastTheHighestLevel() {
     TDlgPlayers dialog;
     dialog.SetMaxLevel(6);
-    TSetup setup{"Ann", "Bob", PerfectLevel, 6};
+    TSetup setup{"Ann", "Bob", PerfectLevel, PerfectWinsLevel};
     QStringList shown;
-    const auto show = [&](const QLabel& caption, const QLabel& number) {
+    QStringList tips;
+    const auto show = [&](const QLabel& caption, const QLabel& number, const QScrollBar& bar) {
         shown << caption.text() + QLatin1Char(' ') + number.text();
+        tips << bar.toolTip();
+        // The caption fits its place in every text, and so does the caption's tip.
+        QVERIFY(TextFits(caption));
+        QCOMPARE(caption.toolTip(), bar.toolTip());
     };
     AnswerModal(dialog, [&] {
-        show(*dialog.lblLevel1, *dialog.lblLevNum1);
-        show(*dialog.lblLevel2, *dialog.lblLevNum2);
+        show(*dialog.lblLevel1, *dialog.lblLevNum1, *dialog.scrLevel1);
+        show(*dialog.lblLevel2, *dialog.lblLevNum2, *dialog.scrLevel2);
         QTest::keyClick(dialog.scrLevel1, Qt::Key_Left);
-        show(*dialog.lblLevel1, *dialog.lblLevNum1);
-        QTest::keyClick(dialog.scrLevel2, Qt::Key_Right);
-        show(*dialog.lblLevel2, *dialog.lblLevNum2);
+        show(*dialog.lblLevel1, *dialog.lblLevNum1, *dialog.scrLevel1);
+        QTest::keyClick(dialog.scrLevel1, Qt::Key_Right);
+        QTest::keyClick(dialog.scrLevel1, Qt::Key_Right);
+        show(*dialog.lblLevel1, *dialog.lblLevNum1, *dialog.scrLevel1);
+        QTest::keyClick(dialog.scrLevel2, Qt::Key_Left);
+        QTest::keyClick(dialog.scrLevel2, Qt::Key_Left);
+        show(*dialog.lblLevel2, *dialog.lblLevNum2, *dialog.scrLevel2);
         QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
     });
     QVERIFY(ExecuteOn(dialog, setup));
-    QCOMPARE(shown, (QStringList{"Perfect P", "Level 6", "Level 6", "Perfect P"}));
-    QCOMPARE(setup, (TSetup{"Ann", "Bob", 6, PerfectLevel}));
-    // The caption fits its place in either text.
-    QVERIFY(dialog.lblLevel2->fontMetrics().horizontalAdvance(dialog.lblLevel2->text()) <=
-            dialog.lblLevel2->width());
+    QCOMPARE(shown, (QStringList{"Perfect (points) P", "Perfect (wins) W", "Level 6",
+                                 "Perfect (wins) W", "Level 6"}));
+    QCOMPARE(setup, (TSetup{"Ann", "Bob", PerfectWinsLevel, 6}));
+    // Each Perfect step says in one sentence what it plays for; a level has no tip.
+    QVERIFY(tips[0].contains(QStringLiteral("most points")));
+    QVERIFY(tips[1].contains(QStringLiteral("chance of winning")));
+    QCOMPARE(tips[1].count(QLatin1Char('.')), 1);
+    QVERIFY(tips[2].isEmpty());
+    QCOMPARE(tips[3], tips[1]);
 
-    // Perfect stays Perfect when the highest level changes, and a person keeps it for later.
-    dialog.SetMaxLevel(10);
-    QCOMPARE(dialog.scrLevel2->value(), 11);
-    QCOMPARE(dialog.lblLevNum2->text(), QStringLiteral("P"));
-    setup.Level2 = 0;
-    AnswerModal(dialog, [&] {
-        dialog.chkAuto2->setChecked(true);
-        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
-    });
-    QVERIFY(ExecuteOn(dialog, setup));
-    QCOMPARE(int(setup.Level2), int(PerfectLevel));
+    // A Perfect player stays the same one when the highest level changes, and a person keeps it
+    // for later.
+    for (const uint8_t level : {PerfectLevel, PerfectWinsLevel}) {
+        setup.Level2 = level;
+        AnswerModal(dialog, [&] { QTest::mouseClick(dialog.cmdOK, Qt::LeftButton); });
+        QVERIFY(ExecuteOn(dialog, setup));
+        for (const int maxLevel : {10, 3}) {
+            dialog.SetMaxLevel(static_cast<uint8_t>(maxLevel));
+            QCOMPARE(dialog.lblLevNum2->text(),
+                     QString::fromLatin1(level == PerfectLevel ? "P" : "W"));
+        }
+        setup.Level2 = 0;
+        AnswerModal(dialog, [&] {
+            dialog.chkAuto2->setChecked(true);
+            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        });
+        QVERIFY(ExecuteOn(dialog, setup));
+        QCOMPARE(int(setup.Level2), int(level));
+    }
 }
 
 void TDialogsTest::PlayersPersonKeepsLastLevel() {
@@ -392,7 +413,7 @@ void TDialogsTest::PlayersNamesCut() {
 void TDialogsTest::PlayersLevelBarsShowTheLevel_data() {
     QTest::addColumn<int>("maxLevel");
     QTest::addColumn<int>("minimumStep");
-    QTest::newRow("6 levels") << 6 << 4;
+    QTest::newRow("6 levels") << 6 << 3;
     QTest::newRow("10 levels") << 10 << 2;
 }
 
@@ -407,7 +428,7 @@ void TDialogsTest::PlayersLevelBarsShowTheLevel() {
     for (const bool enabled : {true, false}) {
         bar.setEnabled(enabled);
         int previousLeft = -1;
-        for (int level = 1; level <= maxLevel + 1; ++level) { // the levels and Perfect
+        for (int level = 1; level <= maxLevel + 2; ++level) { // the levels and Perfect
             bar.setValue(level);
             const QRect thumb = BarPart(bar, QStyle::SC_ScrollBarSlider);
             const QRect groove = BarPart(bar, QStyle::SC_ScrollBarGroove);
@@ -420,7 +441,7 @@ void TDialogsTest::PlayersLevelBarsShowTheLevel() {
                 QVERIFY2(thumb.left() - previousLeft >= minimumStep,
                          qPrintable(QString::number(level)));
             }
-            if (level == maxLevel + 1) {
+            if (level == maxLevel + 2) {
                 QCOMPARE(thumb.right(), groove.right());
             }
             previousLeft = thumb.left();
