@@ -22,6 +22,20 @@ QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment) {
     return cell;
 }
 
+// Who a row's games were played against.
+QString AgainstText(uint8_t level) {
+    switch (level) {
+    case 0:
+        return QStringLiteral("person");
+    case PerfectLevel:
+        return QStringLiteral("Perfect (points)");
+    case PerfectWinsLevel:
+        return QStringLiteral("Perfect (wins)");
+    default:
+        return QStringLiteral("level %1").arg(level);
+    }
+}
+
 } // namespace
 
 TDlgStatistics::TDlgStatistics(QWidget* parent, TStatistics& statistics)
@@ -84,10 +98,7 @@ void TDlgStatistics::FillTable() {
     tblStatistics->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const TStatisticsRow& row = rows[static_cast<size_t>(r)];
-        const QString against = row.Level == 0 ? QStringLiteral("person")
-                                : row.Level == PerfectLevel
-                                    ? QStringLiteral("Perfect")
-                                    : QStringLiteral("level %1").arg(row.Level);
+        const QString against = AgainstText(row.Level);
         tblStatistics->setItem(r, 0, Cell(QString::fromStdString(row.Name), Qt::AlignLeft));
         tblStatistics->setItem(r, 1, Cell(against, Qt::AlignLeft));
         const uint32_t numbers[] = {row.Games,  row.Wins,      row.Draws,

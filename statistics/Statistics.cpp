@@ -5,6 +5,7 @@
 #include "platform/core/SysUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 #include <unordered_map>
@@ -16,11 +17,14 @@ namespace {
 
 // The file holds "Count" and the entries "Entry 1" .. "Entry <Count>", each
 // "<name>,<level>,<games>,<wins>,<draws>,<losses>,<points for>,<points against>", the level 0 to
-// 10 or P for the Perfect player.
+// 10, or P and W for the Perfect players for points and for wins.
 constexpr const char* CountKey = "Count";
 constexpr char FieldSeparator = ',';
 constexpr size_t FieldCount = 8;
-constexpr const char* PerfectField = "P";
+constexpr std::array<std::pair<uint8_t, const char*>, 2> PerfectFields{{
+    {PerfectLevel, "P"},
+    {PerfectWinsLevel, "W"},
+}};
 // Missing entries below Count are passed over up to this many keys, so that a damaged Count
 // cannot keep the reading going for long.
 constexpr uint32_t MaxCount = 10000;
@@ -61,6 +65,25 @@ bool ParseCount(const std::string& text, uint32_t& value) {
     }
     value = static_cast<uint32_t>(v);
     return true;
+}
+
+std::string LevelField(uint8_t level) {
+    for (const auto& [perfect, field] : PerfectFields) {
+        if (perfect == level) {
+            return field;
+        }
+    }
+    return std::to_string(level);
+}
+
+bool ParseLevel(const std::string& text, uint32_t& level) {
+    for (const auto& [perfect, field] : PerfectFields) {
+        if (text == field) {
+            level = perfect;
+            return true;
+        }
+    }
+    return ParseCount(text, level) && level <= MaxSearchLevel;
 }
 
 unsigned char FoldedByte(char c) {
@@ -172,7 +195,7 @@ bool TStatistics::UnescapeName(const std::string& text, std::string& name) {
 std::string TStatistics::FormatEntry(const TStatisticsRow& row) {
     std::string text = EscapeName(row.Name);
     text += FieldSeparator;
-    text += row.Level == PerfectLevel ? std::string(PerfectField) : std::to_string(row.Level);
+    text += LevelField(row.Level);
     for (uint32_t value :
          {row.Games, row.Wins, row.Draws, row.Losses, row.PointsFor, row.PointsAgainst}) {
         text += FieldSeparator;
@@ -196,9 +219,8 @@ bool TStatistics::ParseEntry(const std::string& text, TStatisticsRow& row) {
         return false;
     }
     TStatisticsRow parsed{};
-    uint32_t level = PerfectLevel;
-    if (!UnescapeName(fields[0], parsed.Name) ||
-        (fields[1] != PerfectField && (!ParseCount(fields[1], level) || level > MaxSearchLevel)) ||
+    uint32_t level = 0;
+    if (!UnescapeName(fields[0], parsed.Name) || !ParseLevel(fields[1], level) ||
         !ParseCount(fields[2], parsed.Games) || !ParseCount(fields[3], parsed.Wins) ||
         !ParseCount(fields[4], parsed.Draws) || !ParseCount(fields[5], parsed.Losses) ||
         !ParseCount(fields[6], parsed.PointsFor) || !ParseCount(fields[7], parsed.PointsAgainst)) {

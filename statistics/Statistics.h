@@ -14,12 +14,12 @@ inline constexpr const char* StatisticsSection = "Statistics";
 
 struct TStatisticsRow {
     std::string Name;
-    uint8_t Level; /* 0 = against a person, 1..10 or PerfectLevel a computer */
+    uint8_t Level; /* 0 = against a person, 1..10, PerfectLevel or PerfectWinsLevel a computer */
     uint32_t Games, Wins, Draws, Losses, PointsFor, PointsAgainst;
 };
 
 // One finished game as the statistics count it. Index 1 and 2 by player; Level 0 is a person,
-// PerfectLevel the Perfect player.
+// PerfectLevel and PerfectWinsLevel the Perfect players for points and for wins.
 struct TGameResult {
     std::array<std::string, 3> Name;
     std::array<uint8_t, 3> Level{};

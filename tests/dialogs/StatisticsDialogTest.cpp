@@ -50,6 +50,7 @@ private slots:
         TStatistics statistics = TwoGames();
         statistics.Record(Result("bob", "Computer", 3, 2, 0, 112));
         statistics.Record(Result("bob", "Pat", PerfectLevel, 2, 0, 565));
+        statistics.Record(Result("bob", "Wes", PerfectWinsLevel, 0, 6, 0));
         TScriptedSeam seam;
         TDlgStatistics dialog(nullptr, statistics);
         QStringList titles;
@@ -75,7 +76,8 @@ private slots:
         const std::vector<QStringList> expected{
             {"Ann; [x]=1", "person", "1", "0", "1", "0", "6", "0"},
             {"bob", "level 3", "2", "1", "0", "1", "130", "112"},
-            {"bob", "Perfect", "1", "0", "0", "1", "0", "565"},
+            {"bob", "Perfect (points)", "1", "0", "0", "1", "0", "565"},
+            {"bob", "Perfect (wins)", "1", "0", "1", "0", "6", "0"},
             {"Zed", "person", "1", "0", "1", "0", "0", "6"},
         };
         QCOMPARE(shown, expected);

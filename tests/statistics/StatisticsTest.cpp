@@ -122,21 +122,25 @@ TEST_F(StatisticsFile, SurviveASaveAndALoadWithNamesOfAnyCharacters) {
     EXPECT_STREQ(value, "Ann");
 }
 
-// The Perfect player is a level of its own, written P, after the levels; old entries still read.
-TEST_F(StatisticsFile, ThePerfectPlayerIsALevelOfItsOwnWrittenP) {
+// The Perfect players are levels of their own, written P (for points) and W (for wins), after the
+// levels; old entries still read.
+TEST_F(StatisticsFile, ThePerfectPlayersAreLevelsOfTheirOwnWrittenPAndW) {
     Write("[Statistics]\nCount=1\nEntry 1=Ann,10,2,1,0,1,300,200\n");
     TStatistics statistics;
     statistics.Load(FileName());
     statistics.Record(Result("Ann", 0, "Perfect", PerfectLevel, 2, 0, 565));
+    statistics.Record(Result("Ann", 0, "Perfect", PerfectWinsLevel, 1, 110, 0));
     statistics.Record(Result("Cpu", 10, "Ann", 0, 0, 0, 6));
     Save(statistics);
     const std::string saved = Read();
     EXPECT_NE(saved.find("=Ann,P,1,0,0,1,0,565\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("=Ann,W,1,1,0,0,110,0\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("=Ann,10,3,1,1,1,306,200\n"), std::string::npos) << saved;
     TStatistics loaded;
     loaded.Load(FileName());
-    EXPECT_EQ(RowsText(loaded),
-              "Ann/10 3 1-1-1 306:200\nAnn/" + std::to_string(PerfectLevel) + " 1 0-0-1 0:565\n");
+    EXPECT_EQ(RowsText(loaded), "Ann/10 3 1-1-1 306:200\nAnn/" + std::to_string(PerfectLevel) +
+                                    " 1 0-0-1 0:565\nAnn/" + std::to_string(PerfectWinsLevel) +
+                                    " 1 1-0-0 110:0\n");
 }
 
 TEST_F(StatisticsFile, DamagedEntriesAreIgnoredAndKeptAsTheyAre) {
@@ -145,6 +149,8 @@ TEST_F(StatisticsFile, DamagedEntriesAreIgnoredAndKeptAsTheyAre) {
         "A%4,1,1,1,0,0,100,0",         // a broken escape
         "Ann,11,1,1,0,0,100,0",        // no such level
         "Ann,P1,1,1,0,0,100,0",        // nor this
+        "Ann,12,1,1,0,0,100,0",        // Perfect for wins only as W
+        "Ann,w,1,1,0,0,100,0",         // and in capitals
         "Ann,3,2,1,0,0,100,0",         // the outcomes do not add up to the games
         "Ann,3,1,1,0,0,-5,0",          // a negative count
         "Ann,3,1,1,0,0,99999999999,0", // beyond 32 bits
