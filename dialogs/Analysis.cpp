@@ -319,6 +319,9 @@ TDlgAnalysis::TDlgAnalysis(QWidget* parent)
     setFont(SansFont(12));
     setModal(false);
 
+    lblObjective = new QLabel(this);
+    lblObjective->setObjectName(QStringLiteral("lblObjective"));
+    lblObjective->setWordWrap(true);
     auto* now = new QGroupBox(QStringLiteral("Now"), this);
     Bar = new TChancesBar(now);
     lblMargin = new QLabel(now);
@@ -411,11 +414,12 @@ TDlgAnalysis::TDlgAnalysis(QWidget* parent)
     buttons->addWidget(cmdClose);
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(now, 0, 0);
-    layout->addWidget(game, 1, 0);
-    layout->addWidget(review, 0, 1, 2, 1);
-    layout->addLayout(buttons, 2, 0, 1, 2);
-    layout->setRowStretch(1, 1);
+    layout->addWidget(lblObjective, 0, 0, 1, 2);
+    layout->addWidget(now, 1, 0);
+    layout->addWidget(game, 2, 0);
+    layout->addWidget(review, 1, 1, 2, 1);
+    layout->addLayout(buttons, 3, 0, 1, 2);
+    layout->setRowStretch(2, 1);
     layout->setColumnStretch(0, 4);
     layout->setColumnStretch(1, 5);
     resize(sizeHint());
@@ -452,7 +456,7 @@ void TDlgAnalysis::ShowAnalysis(const TAnalysisSource& source) {
 }
 
 void TDlgAnalysis::Follow(const TAnalysisSource& source) {
-    if (!isVisible() || source.Solution == nullptr || source.Game == nullptr) {
+    if (!isVisible() || source.Game == nullptr) {
         return;
     }
     Draw(Analyse(source));
@@ -460,11 +464,17 @@ void TDlgAnalysis::Follow(const TAnalysisSource& source) {
 
 void TDlgAnalysis::Draw(const TAnalysis& analysis) {
     Names = analysis.Names;
+    lblObjective->setText(Text(ObjectiveText(analysis.Objective, analysis.Proven)));
     Chart->SetSeries(analysis.Chart, Names);
     if (analysis.Now) {
         Bar->SetChances(analysis.Now->Chances, Names);
-        lblMargin->setText(Text(MarginText(analysis.Now->Margin, Names)));
-        lblOffered->setText(Text(OfferedText(analysis.Now->Steps)));
+        lblMargin->setText(Text(MarginText(analysis.Now->Margin, Names, analysis.Objective)));
+        lblOffered->setText(Text(OfferedText(analysis.Now->Steps, analysis.Objective)));
+    } else if (!analysis.Proven) {
+        // No figures: an empty bar, and only how the game ended, once it has.
+        Bar->SetChances({}, Names);
+        lblMargin->setText(Text(analysis.End));
+        lblOffered->clear();
     } else {
         // Once the game is over the bar holds its end, and the words say how it ended.
         Bar->SetChances(analysis.Chart.empty() ? TOutcomeChances{} : analysis.Chart.back(), Names);
@@ -472,7 +482,9 @@ void TDlgAnalysis::Draw(const TAnalysis& analysis) {
         lblOffered->clear();
     }
     for (int k = 0; k < 2; ++k) {
-        lblSummary[k]->setText(Text(SummaryText(analysis.Review, k + 1, Names[k])));
+        lblSummary[k]->setText(analysis.Proven ? Text(SummaryText(analysis.Review, k + 1, Names[k],
+                                                                  analysis.Objective))
+                                               : QString());
     }
     FillReview(analysis);
 }
@@ -508,7 +520,7 @@ void TDlgAnalysis::FillReview(const TAnalysis& analysis) {
             counts(m.Offered),
             QString::number(m.Chosen),
             m.Choice ? QString::number(m.Best) : dash,
-            m.Choice ? Text(PointsText(m.Cost, false)) : dash,
+            m.Choice ? Text(FigureText(m.Cost, false, m.Objective)) : dash,
             notes.join(QStringLiteral(", ")),
         };
         for (int column = 0; column < static_cast<int>(std::size(cells)); ++column) {

@@ -104,6 +104,7 @@ public:
     // The columns of the review, left to right.
     static const QStringList& ColumnTitles();
 
+    QLabel* lblObjective; // what perfect play plays for, and whether the board is proven
     TChancesBar* Bar;
     QLabel* lblMargin;
     QLabel* lblOffered;

@@ -109,8 +109,14 @@ TAnalysis Analyse(const TAnalysisSource& source) {
     TAnalysis a;
     a.Names = source.Names;
     a.AgainstTutor = source.AgainstTutor;
-    const TExactSolution& solution = *source.Solution;
+    a.Objective = source.Objective;
     const TGameRecord& game = *source.Game;
+    a.Proven = source.Solution != nullptr && source.Solution->Proven();
+    if (!a.Proven) {
+        a.End = source.DebugMoved ? DebugMovedText(game) : EndText(game, source.Names);
+        return a;
+    }
+    const TExactSolution& solution = *source.Solution;
     if (source.Now && !source.DebugMoved &&
         TExactSolution::IsPosition(source.Now->P1, source.Now->P2, source.Now->Turn)) {
         a.Now = AnalysePosition(solution, *source.Now);
@@ -151,8 +157,31 @@ std::string PercentText(double chance) {
     return std::to_string(static_cast<int>(std::lround(chance * 100))) + "%";
 }
 
-std::string MarginText(double margin, const std::array<std::string, 2>& names) {
-    // A margin that rounds to 0.0 points, however small its sign, favours no one in words either.
+std::string FigureText(double value, bool sign, TObjective objective) {
+    return objective == TObjective::Wins ? PointsText(value * 100, sign) + "%"
+                                         : PointsText(value, sign);
+}
+
+std::string ObjectiveText(TObjective objective, bool proven) {
+    const std::string play =
+        objective == TObjective::Wins ? "Perfect play for wins" : "Perfect play for points";
+    if (!proven) {
+        return play + ": not proven on this board, so no figures are shown.";
+    }
+    return play + (objective == TObjective::Wins ? ": each side plays for the best chance of a win."
+                                                 : ": each side plays for the most points.");
+}
+
+std::string MarginText(double margin, const std::array<std::string, 2>& names,
+                       TObjective objective) {
+    // A margin that rounds to 0.0, however small its sign, favours no one in words either.
+    if (objective == TObjective::Wins) {
+        if (Tenths(margin * 100) == 0) {
+            return "Neither player is more likely to win";
+        }
+        return names[margin > 0 ? 0 : 1] + "'s chance of a win is " +
+               FigureText(margin, false, objective) + " above " + names[margin > 0 ? 1 : 0] + "'s";
+    }
     if (Tenths(margin) == 0) {
         return "Neither player is expected to gain any points";
     }
@@ -160,14 +189,14 @@ std::string MarginText(double margin, const std::array<std::string, 2>& names) {
            " points";
 }
 
-std::string OfferedText(const std::vector<TStepRating>& steps) {
+std::string OfferedText(const std::vector<TStepRating>& steps, TObjective objective) {
     std::string text;
     for (const TStepRating& s : steps) {
         if (!text.empty()) {
             text += "; ";
         }
         text += std::to_string(s.Steps) + (s.Steps == 1 ? " step: " : " steps: ") +
-                PointsText(s.Value, true);
+                FigureText(s.Value, true, objective);
         // A single count offered is no choice, and no best is named.
         if (s.Best && steps.size() > 1) {
             text += " \u2014 best";
@@ -176,12 +205,14 @@ std::string OfferedText(const std::vector<TStepRating>& steps) {
     return text;
 }
 
-std::string SummaryText(const TGameReview& review, int player, const std::string& name) {
+std::string SummaryText(const TGameReview& review, int player, const std::string& name,
+                        TObjective objective) {
     const int k = player - 1;
     const int choices = review.Choices[k];
     return name + ": " + std::to_string(choices) + (choices == 1 ? " choice, " : " choices, ") +
-           std::to_string(review.BestChoices[k]) + " best, " + PointsText(review.Lost[k], false) +
-           " points lost";
+           std::to_string(review.BestChoices[k]) + " best, " +
+           FigureText(review.Lost[k], false, objective) +
+           (objective == TObjective::Wins ? " lost in the chance of a win" : " points lost");
 }
 
 std::string EndText(const TGameRecord& game, const std::array<std::string, 2>& names) {

@@ -23,7 +23,8 @@ struct TAnalysisPosition {
 };
 
 // One offered step count, rated as perfect play would: its value for the player to move (that
-// player's expected points minus the other's) and whether it is the one BestStep takes.
+// player's expected points minus the other's, or for wins the chance of a win minus the chance of
+// a loss) and whether it is the one BestStep takes.
 struct TStepRating {
     uint8_t Steps = 0;
     double Value = 0;
@@ -33,7 +34,7 @@ struct TStepRating {
 struct TPositionAnalysis {
     uint8_t Turn = 1;
     TOutcomeChances Chances;
-    double Margin = 0;              // player 1's expected points minus player 2's
+    double Margin = 0;              // player 1's value minus player 2's, in the objective's terms
     std::vector<TStepRating> Steps; // the offered counts, smallest first
 };
 
@@ -50,9 +51,12 @@ std::vector<TOutcomeChances> GameChances(const TExactSolution& solution, const T
 // the squares the board marks for the offer.
 std::vector<platform::TPoint> OfferedSquares(const TMoveRecord& move);
 
-// All that the Analysis window draws.
+// All that the Analysis window draws. Where the board's solution is unproven there are no
+// figures: no position, chart or review.
 struct TAnalysis {
     std::array<std::string, 2> Names;
+    TObjective Objective = TObjective::Points;
+    bool Proven = false;
     std::optional<TPositionAnalysis> Now; // none once the game is over
     std::vector<TOutcomeChances> Chart;   // GameChances of the game
     TGameReview Review;
@@ -60,9 +64,9 @@ struct TAnalysis {
     std::string End;            // how the game ended, empty while it goes on
 };
 
-// What the window gives the Analysis window after each move: the board's own solution (solved
-// already, never solved here), the game so far, and the position on the board unless the game is
-// over.
+// What the window gives the Analysis window after each move: the board's own solution for the
+// objective shown (solved already, never solved here; none when the solver could not prove it),
+// the game so far, and the position on the board unless the game is over.
 struct TAnalysisSource {
     const TExactSolution* Solution = nullptr;
     const TGameRecord* Game = nullptr;
@@ -73,15 +77,23 @@ struct TAnalysisSource {
     // after the record's last move: the position on the board is not rated, and the words say
     // where the review ends.
     bool DebugMoved = false;
+    // What Solution plays for, which the words say.
+    TObjective Objective = TObjective::Points;
 };
 
 TAnalysis Analyse(const TAnalysisSource& source);
 
-// The words. Figures are shown to one decimal; a chance as a whole percentage.
+// The words. Figures are shown to one decimal; a chance as a whole percentage. A value for wins
+// (a chance of a win less the chance of a loss) is shown as a percentage to one decimal.
 std::string PointsText(double points, bool sign); // "12.4", "+12.4", "−3.1", "0.0"
 std::string PercentText(double chance);           // "56%", "<1%", ">99%"
-std::string MarginText(double margin, const std::array<std::string, 2>& names);
-std::string OfferedText(const std::vector<TStepRating>& steps);
-std::string SummaryText(const TGameReview& review, int player, const std::string& name);
+std::string FigureText(double value, bool sign, TObjective objective); // points, or "+12.4%"
+std::string ObjectiveText(TObjective objective, bool proven);
+std::string MarginText(double margin, const std::array<std::string, 2>& names,
+                       TObjective objective = TObjective::Points);
+std::string OfferedText(const std::vector<TStepRating>& steps,
+                        TObjective objective = TObjective::Points);
+std::string SummaryText(const TGameReview& review, int player, const std::string& name,
+                        TObjective objective = TObjective::Points);
 std::string EndText(const TGameRecord& game, const std::array<std::string, 2>& names);
 std::string DebugMovedText(const TGameRecord& game);

@@ -8,6 +8,7 @@ TMoveReview ReviewMove(const TExactSolution& solution, const TMoveRecord& move) 
     review.Offered = move.Offered;
     review.Chosen = move.Chosen;
     review.Choice = move.Offered.size() == 2;
+    review.Objective = solution.Objective();
     uint8_t offered = 0;
     for (uint8_t n : move.Offered) {
         offered = static_cast<uint8_t>(offered | (1 << n));

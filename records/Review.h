@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <vector>
 
-// A choice that costs this many points or more is marked as costly.
+// A choice that costs this many points or more is marked as costly; for wins, one that costs this
+// much of the chance of a win less the chance of a loss.
 constexpr double CostlyChoice = 5.0;
+constexpr double CostlyWinsChoice = 0.05;
 
 struct TMoveReview {
     uint8_t Player = 0;
@@ -20,7 +22,10 @@ struct TMoveReview {
     uint8_t Best = 0;
     double Cost = 0;     // never negative; 0 for a best choice and for a single offered count
     bool Choice = false; // two counts were offered
-    bool Costly() const { return Cost >= CostlyChoice; }
+    TObjective Objective = TObjective::Points; // what Cost is counted in: the solution's
+    bool Costly() const {
+        return Cost >= (Objective == TObjective::Wins ? CostlyWinsChoice : CostlyChoice);
+    }
 };
 
 struct TGameReview {

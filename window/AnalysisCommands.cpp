@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 using namespace platform;
@@ -59,6 +60,29 @@ bool SameBoard(const TBoard& a, const TBoard& b) {
         }
     }
     return true;
+}
+
+// The position the board shows, of the game on the board whose record is record and of which
+// the board has shown the first shown moves; none once the game is over.
+std::optional<TAnalysisPosition> PositionNow(const TGameState& state, std::size_t shown,
+                                             const TGameRecord& record) {
+    if (shown < record.Moves.size()) {
+        // A move is being played: the board still shows where it was made from.
+        const TMoveRecord& playing = record.Moves[shown];
+        return TAnalysisPosition{playing.From[0], playing.From[1], playing.Player,
+                                 OfferedSet(playing.Offered)};
+    }
+    if (state.Turn == 0) {
+        return std::nullopt;
+    }
+    uint8_t offered = 0;
+    if (state.Caret[1].X != 0) {
+        offered = static_cast<uint8_t>(1 << state.FirstOption);
+        if (state.Caret[2].X != 0) {
+            offered = static_cast<uint8_t>(offered | (1 << (state.FirstOption + 1)));
+        }
+    }
+    return TAnalysisPosition{state.PiecePos[1], state.PiecePos[2], state.Turn, offered};
 }
 
 } // namespace
@@ -138,41 +162,31 @@ TAnalysisSource TFormPelta2::AnalysisSource() {
     TAnalysisSource source;
     source.Game = &AnalysedGame;
     if (ShowingOpened) {
-        // A record does not keep the players' names.
+        // A record does not keep the players' names, nor their seats: it is shown for points.
         source.Solution = AnalysedSolution;
         source.Names = {"Player 1", "Player 2"};
         return source;
     }
     AnalysedGame = PlayedGames.Shown();
-    AnalysedSolution = &Solution();
-    source.Solution = AnalysedSolution;
     source.Names = {PlayerName[1], PlayerName[2]};
     const TPlayedGame* played = PlayedGames.Current();
-    if (played == nullptr) {
-        return source;
-    }
-    for (int index : played->AgainstTutor) {
-        if (index < static_cast<int>(AnalysedGame.Moves.size())) {
-            source.AgainstTutor.insert(index);
-        }
-    }
-    source.DebugMoved = played->DebugMoved;
-    const std::vector<TMoveRecord>& moves = played->Record.Moves;
-    if (AnalysedGame.Moves.size() < moves.size()) {
-        // A move is being played: the board still shows where it was made from.
-        const TMoveRecord& playing = moves[AnalysedGame.Moves.size()];
-        source.Now = TAnalysisPosition{playing.From[0], playing.From[1], playing.Player,
-                                       OfferedSet(playing.Offered)};
-    } else if (State.Turn != 0) {
-        uint8_t offered = 0;
-        if (State.Caret[1].X != 0) {
-            offered = static_cast<uint8_t>(1 << State.FirstOption);
-            if (State.Caret[2].X != 0) {
-                offered = static_cast<uint8_t>(offered | (1 << (State.FirstOption + 1)));
+    if (played != nullptr) {
+        for (int index : played->AgainstTutor) {
+            if (index < static_cast<int>(AnalysedGame.Moves.size())) {
+                source.AgainstTutor.insert(index);
             }
         }
-        source.Now = TAnalysisPosition{State.PiecePos[1], State.PiecePos[2], State.Turn, offered};
+        source.DebugMoved = played->DebugMoved;
+        source.Now = PositionNow(State, AnalysedGame.Moves.size(), played->Record);
     }
+    // The objective of the player to move's own Perfect seat; once the game is over, that of the
+    // player who made its last move, so that the figures of a finished game stay as they were.
+    const uint8_t player = source.Now                   ? source.Now->Turn
+                           : AnalysedGame.Moves.empty() ? 0
+                                                        : AnalysedGame.Moves.back().Player;
+    source.Objective = ObjectiveOf(player);
+    AnalysedSolution = ProvenSolution(source.Objective);
+    source.Solution = AnalysedSolution;
     return source;
 }
 
@@ -253,13 +267,13 @@ void TFormPelta2::OpenRecordClick(QObject*) {
     AnalysedGame = std::move(games.back());
     // The board on screen has its solution already; any other is solved once, here.
     if (SameBoard(AnalysedGame.Board, State.Board)) {
-        AnalysedSolution = &Solution();
+        AnalysedSolution = ProvenSolution(TObjective::Points);
     } else {
         if (!OpenedSolution) {
             OpenedSolution = std::make_unique<TExactSolution>();
         }
         OpenedSolution->Solve(AnalysedGame.Board);
-        AnalysedSolution = OpenedSolution.get();
+        AnalysedSolution = IsProven(*OpenedSolution) ? OpenedSolution.get() : nullptr;
     }
     ShowingOpened = true;
     AnalysisClick(nullptr);

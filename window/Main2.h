@@ -231,13 +231,14 @@ private:
     // room for both.
     void MakeRoomForAnalysis();
     // What the Analysis window is given: the game on the board as the board shows it, or the game
-    // opened from a file, with the solution of its board and the position on the board.
+    // opened from a file, with the proven solution of its board (none where it is unproven) and
+    // the position on the board.
     TAnalysisSource AnalysisSource();
     // The board before move (from 0) of the game the Analysis window shows.
     TBoardPicture BoardPicture(int move);
     TGameRecord AnalysedGame;
     // A game opened from a file is shown in place of the one on the board, with its board's
-    // solution (the board's own when it is the board on screen).
+    // solution for points (the board's own when it is the board on screen), none when unproven.
     bool ShowingOpened = false;
     std::unique_ptr<TExactSolution> OpenedSolution;
     const TExactSolution* AnalysedSolution = nullptr;

@@ -48,6 +48,7 @@ TAnalysis GivenAnalysis() {
     a.Review.BestChoices = {0, 0};
     a.Review.Lost = {73, 1.25};
     a.AgainstTutor = {1};
+    a.Proven = true;
     return a;
 }
 
@@ -107,6 +108,8 @@ private slots:
     void ShowsTheGivenFigures();
     void MarksCostlyMovesAndTheTutorsAdvice();
     void FollowsFromTheSolution();
+    void SaysWhatPerfectPlayPlaysFor();
+    void AnUnprovenBoardHasNoFigures();
     void HiddenUpdatesDoNothing();
     void ChosenRowShowsItsBoard();
     void ButtonsCallTheWindow();
@@ -171,6 +174,70 @@ void TAnalysisDialogTest::MarksCostlyMovesAndTheTutorsAdvice() {
             QCOMPARE(Cell(table, row, column), rows[row].Cells[column]);
             QCOMPARE(table.item(row, column)->font().bold(), rows[row].Bold);
         }
+    }
+}
+
+void TAnalysisDialogTest::SaysWhatPerfectPlayPlaysFor() {
+    TDlgAnalysis form;
+    form.show();
+    form.Draw(GivenAnalysis());
+    QCOMPARE(form.lblObjective->text(),
+             QStringLiteral("Perfect play for points: each side plays for the most points."));
+    // For wins the values are chances of a win less those of a loss, shown as percentages.
+    TAnalysis wins = GivenAnalysis();
+    wins.Objective = TObjective::Wins;
+    wins.Now->Margin = 0.5;
+    wins.Now->Steps = {{1, -0.05, false}, {2, 0, true}};
+    wins.Review.Lost = {0.73, 0.0125};
+    for (TMoveReview& m : wins.Review.Moves) {
+        m.Objective = TObjective::Wins;
+        m.Cost /= 100;
+    }
+    form.Draw(wins);
+    QCOMPARE(
+        form.lblObjective->text(),
+        QStringLiteral("Perfect play for wins: each side plays for the best chance of a win."));
+    QCOMPARE(form.lblMargin->text(),
+             QStringLiteral("Alice's chance of a win is 50.0% above Bob's"));
+    QCOMPARE(form.lblOffered->text(),
+             QStringLiteral("1 step: \u22125.0%; 2 steps: 0.0% \u2014 best"));
+    QCOMPARE(form.lblSummary[0]->text(),
+             QStringLiteral("Alice: 1 choice, 0 best, 73.0% lost in the chance of a win"));
+    QCOMPARE(Cell(*form.tblReview, 0, 5), QStringLiteral("73.0%"));
+    QCOMPARE(Cell(*form.tblReview, 1, 5), QStringLiteral("1.3%"));
+    QVERIFY(form.tblReview->item(0, 0)->font().bold());
+}
+
+// With no proven solution the window says so, and shows no figure: no chances, chart or review.
+void TAnalysisDialogTest::AnUnprovenBoardHasNoFigures() {
+    TGameRecord game;
+    game.Board = BoardWithoutDiversions();
+    game.Won = true;
+    game.Winner = 2;
+    TMoveRecord move;
+    move.Player = 2;
+    move.From[0] = {8, 4};
+    move.From[1] = {1, 3};
+    move.Offered = {1, 2};
+    move.Chosen = 2;
+    move.Landed = move.Rest = {1, 1};
+    game.Moves = {move};
+    TDlgAnalysis form;
+    form.ShowAnalysis({&Solution, &game, std::nullopt, Names, {}});
+    QCOMPARE(form.tblReview->rowCount(), 1);
+    for (const TObjective objective : {TObjective::Points, TObjective::Wins}) {
+        TAnalysisSource source{nullptr, &game, std::nullopt, Names, {}};
+        source.Objective = objective;
+        form.Follow(source);
+        QVERIFY(form.lblObjective->text().contains(QStringLiteral("not proven")));
+        QVERIFY(form.lblObjective->text().contains(objective == TObjective::Wins
+                                                       ? QStringLiteral("for wins")
+                                                       : QStringLiteral("for points")));
+        QCOMPARE(form.Bar->accessibleDescription(), QStringLiteral("Alice 0%, draw 0%, Bob 0%"));
+        QCOMPARE(form.lblMargin->text(), QStringLiteral("Bob won the game."));
+        QVERIFY(form.Chart->Series().empty());
+        QCOMPARE(form.tblReview->rowCount(), 0);
+        QCOMPARE(form.lblSummary[0]->text(), QString());
     }
 }
 

@@ -57,6 +57,22 @@ TEST(Review, AMoveCostsTheBestValueMinusTheChosenFromTheMoversSide) {
     }
 }
 
+// Played for wins, the same step 1 costs nothing: it wins for certain one move later. A cost is
+// in the terms of the solution, and a choice for wins is costly from 5 % of a win.
+TEST(Review, ForWinsACostIsAChanceOfAWin) {
+    TExactSolution solution;
+    solution.Solve(BoardWithoutDiversions(), TObjective::Wins);
+    const TMoveReview one = ReviewMove(solution, Move(1, {8, 3}, {5, 4}, 1));
+    EXPECT_EQ(one.Objective, TObjective::Wins);
+    EXPECT_EQ(one.Cost, 0.0);
+    EXPECT_FALSE(one.Costly());
+    TMoveReview m = one;
+    for (const auto& [cost, costly] : {std::pair{0.049, false}, std::pair{0.05, true}}) {
+        m.Cost = cost;
+        EXPECT_EQ(m.Costly(), costly) << cost;
+    }
+}
+
 // Every move of traced games: its cost is the best offered step's value minus the chosen one's
 // from the mover's side, never negative; the summary adds the choices up.
 TEST(Review, AnalyseReviewsEveryTracedMove) {

@@ -39,6 +39,19 @@ protected:
     }
 };
 
+// A window whose board's solutions are unproven.
+class TUnprovenForm : public TTestForm {
+public:
+    using TTestForm::TTestForm;
+
+protected:
+    bool IsProven(const TExactSolution& /*solution*/) const override { return false; }
+};
+
+QString ObjectiveShown(const TFormPelta2& form) {
+    return form.DlgAnalysis->lblObjective->text();
+}
+
 std::string Trace(const TGameRecord& game) {
     std::ostringstream out;
     WriteTrace(out, game);
@@ -111,6 +124,42 @@ private slots:
         }
         QVERIFY(form.DlgAnalysis->lblSummary[0]->text().startsWith(QStringLiteral("Ann: ")));
         QVERIFY(form.DlgAnalysis->lblSummary[1]->text().startsWith(QStringLiteral("Bob: ")));
+    }
+
+    // A person against Perfect for wins: the figures are for points while the person is to move,
+    // for wins while the Perfect seat is; on an unproven board there are none.
+    void theFiguresAreForWhatThePlayerToMovePlaysFor() {
+        const std::string settings = "[Options]\nAutolevel 2=6\nPerfect 2=2\n";
+        TTestGame game(settings);
+        auto& form = game.Form;
+        TFakeClock clock;
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        form.mnuAnalysis->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(ObjectiveShown(form).startsWith(QStringLiteral("Perfect play for points:")));
+        QVERIFY(form.DlgAnalysis->lblMargin->text().contains(QStringLiteral("points")));
+        QTest::keyClick(&form, Qt::Key_Return);
+        QVERIFY(TickUntil(form, clock, [&] { return form.GameState().ComputerWaiting; }));
+        QCoreApplication::processEvents();
+        QVERIFY(ObjectiveShown(form).startsWith(QStringLiteral("Perfect play for wins:")));
+        QVERIFY(form.DlgAnalysis->lblOffered->text().isEmpty() ||
+                form.DlgAnalysis->lblOffered->text().contains(QLatin1Char('%')));
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form) || GameOver(form); }));
+        QCoreApplication::processEvents();
+        if (!GameOver(form)) {
+            QVERIFY(ObjectiveShown(form).startsWith(QStringLiteral("Perfect play for points:")));
+        }
+
+        TTestGame<TUnprovenForm> unproven(settings);
+        auto& other = unproven.Form;
+        QVERIFY(TickUntil(other, clock, [&] { return WaitingForClick(other); }));
+        other.mnuAnalysis->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(ObjectiveShown(other),
+                 QStringLiteral("Perfect play for points: not proven on this board, so no figures "
+                                "are shown."));
+        QCOMPARE(other.DlgAnalysis->tblReview->rowCount(), 0);
+        QVERIFY(other.DlgAnalysis->Chart->Series().empty());
     }
 
     // Two computers at Instant: the window follows to the end of the game and says how it ended.
