@@ -52,6 +52,23 @@ TAnalysis GivenAnalysis() {
     return a;
 }
 
+// A game in progress on the board without diversions: player 2 has moved once, from from with
+// {1,2} offered, against player 1 on (8,4).
+TGameRecord OneMoveOfPlayer2(TPoint from, uint8_t chosen, TPoint rest) {
+    TGameRecord game;
+    game.Board = BoardWithoutDiversions();
+    game.InProgress = true;
+    TMoveRecord move;
+    move.Player = 2;
+    move.From[0] = {8, 4};
+    move.From[1] = from;
+    move.Offered = {1, 2};
+    move.Chosen = chosen;
+    move.Landed = move.Rest = rest;
+    game.Moves = {move};
+    return game;
+}
+
 // A stand-in for the game's picture of a board: its squares in their colours, row 1 on top,
 // each square of the picture 12 pixels.
 constexpr int SquarePixels = 12;
@@ -210,18 +227,10 @@ void TAnalysisDialogTest::SaysWhatPerfectPlayPlaysFor() {
 
 // With no proven solution the window says so, and shows no figure: no chances, chart or review.
 void TAnalysisDialogTest::AnUnprovenBoardHasNoFigures() {
-    TGameRecord game;
-    game.Board = BoardWithoutDiversions();
+    TGameRecord game = OneMoveOfPlayer2({1, 3}, 2, {1, 1});
+    game.InProgress = false;
     game.Won = true;
     game.Winner = 2;
-    TMoveRecord move;
-    move.Player = 2;
-    move.From[0] = {8, 4};
-    move.From[1] = {1, 3};
-    move.Offered = {1, 2};
-    move.Chosen = 2;
-    move.Landed = move.Rest = {1, 1};
-    game.Moves = {move};
     TDlgAnalysis form;
     form.ShowAnalysis({&Solution, &game, std::nullopt, Names, {}});
     QCOMPARE(form.tblReview->rowCount(), 1);
@@ -244,17 +253,7 @@ void TAnalysisDialogTest::AnUnprovenBoardHasNoFigures() {
 // Through the window's own entry point: the figures worked out from the solution. The position
 // is the one of the records tests, (8,4) against (1,4), whose value is 51.5 for player 1.
 void TAnalysisDialogTest::FollowsFromTheSolution() {
-    TGameRecord game;
-    game.Board = BoardWithoutDiversions();
-    game.InProgress = true;
-    TMoveRecord move;
-    move.Player = 2;
-    move.From[0] = {8, 4};
-    move.From[1] = {1, 5};
-    move.Offered = {1, 2};
-    move.Chosen = 1;
-    move.Landed = move.Rest = {1, 4};
-    game.Moves = {move};
+    const TGameRecord game = OneMoveOfPlayer2({1, 5}, 1, {1, 4});
     TDlgAnalysis form;
     const TAnalysisSource source{
         &Solution, &game, TAnalysisPosition{{8, 4}, {1, 4}, 1, Options23}, Names, {}};
