@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 
 using namespace platform;
 
@@ -256,6 +258,8 @@ void ReadEnd(const TLineReader& r, const TPlace& place, TGameRecord& game) {
     }
 }
 
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 // Reads the next line into text without its end, at most MaxTraceLine + 1 bytes of it, so that a
 // line without end (a device, a damaged file) is refused as too long without being held whole.
 // False at the end of the input, when no line is left.
@@ -276,23 +280,25 @@ bool ReadLine(std::istream& in, std::string& text) {
 
 } // namespace
 
-std::vector<TGameRecord> ReadTrace(std::istream& in) {
-    std::vector<TGameRecord> games;
+bool TTraceReader::Next(TGameRecord& game) {
+    game = TGameRecord{};
     TPlace place;
     bool inGame = false; // a board has been read and its end not yet
     std::string text;
-    int line = 0;
-    while (ReadLine(in, text)) {
-        ++line;
+    while (ReadLine(In, text)) {
+        ++Line;
         if (text.size() > MaxTraceLine) {
-            throw ETraceError(line, Format("longer than %d bytes", int(MaxTraceLine)));
+            throw ETraceError(Line, Format("longer than %d bytes", int(MaxTraceLine)));
+        }
+        if (Line == 1 && text.starts_with(ByteOrderMark)) {
+            text.erase(0, ByteOrderMark.size());
         }
         TJsonValue object;
         TJsonError error;
         if (!ParseJson(text, object, error)) {
-            throw ETraceError(line, Format("column %d: %s", int(error.Column), error.Message));
+            throw ETraceError(Line, Format("column %d: %s", int(error.Column), error.Message));
         }
-        TLineReader r(object, line);
+        TLineReader r(object, Line);
         if (object.Kind != TKind::Object) {
             r.Fail("not an object");
         }
@@ -301,31 +307,39 @@ std::vector<TGameRecord> ReadTrace(std::istream& in) {
             if (inGame) {
                 r.Fail("a board before the end of the game before it");
             }
-            games.emplace_back();
-            ReadBoard(r, games.back());
-            place = TPlace{};
-            place.Turn = games.back().Starter;
+            ReadBoard(r, game);
+            place.Turn = game.Starter;
             inGame = true;
         } else if (type == "move" || type == "end") {
             if (!inGame) {
                 r.Fail(Format("a %s object before its game's board", type));
             }
-            if (type == "move") {
-                games.back().Moves.emplace_back();
-                ReadMove(r, games.back(), place, games.back().Moves.back());
-            } else {
-                ReadEnd(r, place, games.back());
-                inGame = false;
+            if (type == "end") {
+                ReadEnd(r, place, game);
+                return true;
             }
+            if (game.Moves.size() == MaxGameMoves) {
+                r.Fail(Format("a game of more than %d moves", int(MaxGameMoves)));
+            }
+            game.Moves.emplace_back();
+            ReadMove(r, game, place, game.Moves.back());
         } else {
             r.Fail("\"type\" must be \"board\", \"move\" or \"end\"");
         }
     }
-    if (in.bad()) {
-        throw ETraceError(line + 1, "the file cannot be read");
+    if (In.bad()) {
+        throw ETraceError(Line + 1, "the file cannot be read");
     }
-    if (inGame) {
-        games.back().InProgress = true;
+    game.InProgress = inGame;
+    return inGame;
+}
+
+std::vector<TGameRecord> ReadTrace(std::istream& in) {
+    std::vector<TGameRecord> games;
+    TTraceReader reader(in);
+    TGameRecord game;
+    while (reader.Next(game)) {
+        games.push_back(std::move(game));
     }
     return games;
 }

@@ -4,6 +4,7 @@
 #include "records/TraceReader.h"
 #include "records/TraceWriter.h"
 #include "tests/TextLines.h"
+#include "tests/records/LoopingGame.h"
 #include "tools/SelfPlay.h"
 
 #include <gtest/gtest.h>
@@ -218,4 +219,40 @@ TEST(Trace, ALineWithoutEndIsRefusedWithoutBeingHeldWhole) {
         EXPECT_NE(e.Message.find("longer than"), std::string::npos) << e.Message;
     }
     EXPECT_LE(endless.Given, MaxTraceLine + 2 * 4096);
+}
+
+// A game that goes round a loop of legal moves reads up to the limit of a game's moves; one move
+// more is refused on its own line, which names the limit, before any more is held.
+TEST(Trace, AGameBeyondTheMoveLimitIsRefusedOnItsLine) {
+    const TGameRecord game = looping::LoopingGame(MaxGameMoves + 1);
+    const std::string text = Written({game});
+    const std::size_t lastLine = text.rfind('\n', text.size() - 2) + 1;
+    const std::vector<TGameRecord> read = Read(text.substr(0, lastLine));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].Moves.size(), MaxGameMoves);
+    EXPECT_TRUE(read[0].InProgress);
+    try {
+        Read(text);
+        ADD_FAILURE() << "read without an error";
+    } catch (const ETraceError& e) {
+        EXPECT_EQ(e.Line, int(MaxGameMoves) + 2);
+        EXPECT_EQ(e.Message, "line 10002: a game of more than 10000 moves");
+    }
+}
+
+// An editor's byte-order mark before the first line is no part of the record; anywhere else it
+// is a fault of its line.
+TEST(Trace, AByteOrderMarkAtTheStartIsSkipped) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::vector<TGameRecord> games = PlayGames(2, 5);
+    const std::string text = Written(games);
+    EXPECT_EQ(Written(Read(bom + text)), text);
+    std::vector<std::string> lines = Lines(text);
+    lines[1] = bom + lines[1];
+    try {
+        Read(Joined(lines));
+        ADD_FAILURE() << "read without an error";
+    } catch (const ETraceError& e) {
+        EXPECT_EQ(e.Line, 2);
+    }
 }
