@@ -30,10 +30,12 @@ void TStream::WriteBuffer(const void* buffer, int32_t count) {
 
 namespace {
 
+// Without waiting: a FIFO without a writer would hold open for ever, and is refused once open
+// (IsRegularFile). A regular file reads and writes alike with or without the flag.
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     int fd;
     do {
-        fd = ::open(path, flags | O_CLOEXEC, mode);
+        fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }

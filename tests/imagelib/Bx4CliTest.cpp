@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -156,6 +157,8 @@ TEST(Bx4Cli, BadFilesGiveTheLibrarysMessageAndStatus2) {
     TBytes truncated = good;
     truncated.resize(1050);
     TBytes damaged = LibraryBytes({TRecord("bad", 2, 1, {TBlock{200, 201, BX4Encoded, {7}}})});
+    const std::string fifo = dir.File("fifo.bx4");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         const char* Name;
         std::string Args;
@@ -170,6 +173,8 @@ TEST(Bx4Cli, BadFilesGiveTheLibrarysMessageAndStatus2) {
          "extract " + dir.File("d.bx4") + " bad " + dir.File("bad.png"),
          "Decode: invalid line code"},
         {"missing file", "list " + dir.File("none.bx4"), "Cannot open file"},
+        {"a FIFO, not waited on", "list " + fifo, "Cannot open file"},
+        {"a folder", "list " + dir.File(""), "Cannot open file"},
         {"unknown image", "extract " + dir.Write("g.bx4", good) + " nothing " + dir.File("x.png"),
          "Image \"nothing\" does not exist"},
         {"usage", "frobnicate", "usage: pelta-cli bx4"},
