@@ -2,13 +2,11 @@
 
 #include "game/ExactSolution.h"
 #include "platform/core/SysUtils.h"
+#include "records/RecordFile.h"
 #include "records/Review.h"
-#include "records/TraceReader.h"
+#include "tools/CliOptions.h"
+#include "tools/GameInput.h"
 
-#include <cerrno>
-#include <charconv>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 
 using namespace platform;
@@ -16,14 +14,6 @@ using namespace platform;
 namespace {
 
 const char* const Synopsis = "usage: pelta-cli analyse [--json] FILE|-";
-
-// A number with the given decimals, as printf's %.Nf writes it.
-std::string Fixed(double value, int decimals) {
-    char digits[32];
-    auto result =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
-    return std::string(digits, result.ptr);
-}
 
 std::string Counts(const std::vector<uint8_t>& offered, char separator) {
     std::string text;
@@ -36,40 +26,44 @@ std::string Counts(const std::vector<uint8_t>& offered, char separator) {
     return text;
 }
 
-void WriteText(std::ostream& out, int gameNumber, const TGameRecord& game,
-               const TGameReview& review) {
-    out << Format("Game %d%s: %d moves", gameNumber, game.InProgress ? " (in progress)" : "",
-                  int(review.Moves.size()))
+// A review against a solution that could not be proven is shown, marked: its costs are the best
+// figures there are, but not certain.
+void WriteText(std::ostream& out, const TGameRecord& game, const TGameReview& review, bool proven) {
+    out << Format("Game %d%s: %d %s%s", game.Number, game.InProgress ? " (in progress)" : "",
+                  int(review.Moves.size()), review.Moves.size() == 1 ? "move" : "moves",
+                  proven ? "" : "; the board's solution is not proven, the costs may be wrong")
         << '\n';
     int number = 0;
     for (const TMoveReview& move : review.Moves) {
         out << Format("  %3d. player %d: %d of %s", ++number, move.Player, move.Chosen,
                       Counts(move.Offered, '/'));
         if (move.Choice) {
-            out << Format(", best %d, cost %s%s", move.Best, Fixed(move.Cost, 1),
+            out << Format(", best %d, cost %s%s", move.Best, FixedText(move.Cost, 1),
                           move.Costly() ? "  (costly)" : "");
         }
         out << '\n';
     }
     for (int k = 0; k < 2; ++k) {
-        out << Format("  Player %d: %d choices, %d best, %s points lost", k + 1, review.Choices[k],
-                      review.BestChoices[k], Fixed(review.Lost[k], 1))
+        out << Format("  Player %d: %d %s, %d best, %s points lost", k + 1, review.Choices[k],
+                      review.Choices[k] == 1 ? "choice" : "choices", review.BestChoices[k],
+                      FixedText(review.Lost[k], 1))
             << '\n';
     }
 }
 
-void WriteJson(std::ostream& out, int gameNumber, const TGameReview& review) {
+void WriteJson(std::ostream& out, int gameNumber, const TGameReview& review, bool proven) {
     int number = 0;
     for (const TMoveReview& move : review.Moves) {
         out << Format(R"({"game":%d,"move":%d,"player":%d,"offered":[%s],"chosen":%d,"best":%d,)",
                       gameNumber, ++number, move.Player, Counts(move.Offered, ','), move.Chosen,
                       move.Best)
-            << R"("cost":)" << Fixed(move.Cost, 9) << "}\n";
+            << R"("cost":)" << FixedText(move.Cost, 9) << "}\n";
     }
     out << Format(R"({"game":%d,"summary":true,"choices":[%d,%d],"best":[%d,%d],)", gameNumber,
                   review.Choices[0], review.Choices[1], review.BestChoices[0],
                   review.BestChoices[1])
-        << R"("lost":[)" << Fixed(review.Lost[0], 9) << ',' << Fixed(review.Lost[1], 9) << "]}\n";
+        << R"("lost":[)" << FixedText(review.Lost[0], 9) << ',' << FixedText(review.Lost[1], 9)
+        << ']' << R"(,"proven":)" << (proven ? "true" : "false") << "}\n";
 }
 
 } // namespace
@@ -81,6 +75,10 @@ std::string AnalyseUsage() {
            "saved from the window; - reads standard input) against perfect play: for each move\n"
            "the offered counts, the one chosen, the best one and the points the choice cost,\n"
            "and per player the choices, the best choices and the points lost.\n"
+           "\n"
+           "Games are numbered as the record numbers them. A game whose board's solution could\n"
+           "not be proven is marked (\"proven\":false in its JSON summary) and the exit status\n"
+           "is then 1, as it is for an input that holds no game or cannot be read to its end.\n"
            "\n"
            "  --json   one JSON object per move, then a summary object per game\n";
 }
@@ -103,37 +101,22 @@ int RunAnalyse(const std::vector<std::string>& args, std::istream& in, std::ostr
         err << "pelta-cli analyse: a file is needed; " << Synopsis << '\n';
         return 2;
     }
-    std::ifstream stream;
-    if (*file != "-") {
-        stream.open(*file, std::ios::binary);
-        if (!stream) {
-            err << "pelta-cli analyse: " << *file << ": " << std::strerror(errno) << '\n';
-            return 2;
-        }
-    }
-    std::vector<TGameRecord> games;
-    try {
-        games = ReadTrace(*file == "-" ? in : stream);
-    } catch (const ETraceError& e) {
-        err << "pelta-cli analyse: " << (*file == "-" ? "standard input" : *file) << ": "
-            << e.Message << '\n';
-        return 2;
-    }
-    // Games are numbered by their place in the file, from 1, whatever number the series gave them.
     TExactSolution solution;
-    for (std::size_t g = 0; g < games.size(); ++g) {
-        solution.Solve(games[g].Board);
-        TGameReview review = ReviewGame(games[g], solution);
+    return ForEachGame("analyse", *file, in, err, [&](const TGameRecord& game) {
+        solution.Solve(game.Board);
+        const TGameReview review = ReviewGame(game, solution);
         if (json) {
-            WriteJson(out, int(g + 1), review);
+            WriteJson(out, game.Number, review, solution.Proven());
         } else {
-            WriteText(out, int(g + 1), games[g], review);
+            WriteText(out, game, review, solution.Proven());
         }
-    }
-    return 0;
+        return solution.Proven();
+    });
 }
 
 int RunAnalyseCommand(int argc, char** argv) {
-    return RunAnalyse(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
-                      std::cerr);
+    TRecordFile standardInput; // read through a stream that tells a failed read from the end
+    standardInput.Open("-");
+    return RunAnalyse(std::vector<std::string>(argv + 1, argv + argc), standardInput.Stream(),
+                      std::cout, std::cerr);
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 // args are the words after "analyse"; in is standard input, read for the file "-". Returns the
-// exit code: 0, or 2 after one line on err (a usage error, or a file that cannot be read).
+// exit code as ForEachGame gives it (tools/GameInput.h), or 2 after a usage error on err.
 int RunAnalyse(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                std::ostream& err);
 

@@ -4,6 +4,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SysUtils.h"
 #include "records/TraceWriter.h"
+#include "tools/CliOptions.h"
 #include "tools/SelfPlay.h"
 
 #include <cstdint>
@@ -34,8 +35,7 @@ int ParseNumber(const std::string& option, const std::string& text, int low, int
         throw TUsageError{option + ": " + e.Message};
     }
     if (value < low || value > high) {
-        throw TUsageError{Format("%s must be %d to %d%s", option, low, high,
-                                 option.starts_with("--level") ? " or perfect" : "")};
+        throw TUsageError{Format("%s must be %d to %d", option, low, high)};
     }
     return value;
 }
@@ -58,15 +58,17 @@ TOptions ParseOptions(const std::vector<std::string>& args, bool trace) {
         }
         const std::string& value = args[++i];
         if (option == "--level1" || option == "--level2") {
-            options.Level[option == "--level1" ? 0 : 1] =
-                value == "perfect" ? PerfectLevel : ParseNumber(option, value, 1, MaxSearchLevel);
+            const std::optional<uint8_t> level = ParseLevel(value);
+            if (!level) {
+                throw TUsageError{option + " must be " + LevelChoices};
+            }
+            options.Level[option == "--level1" ? 0 : 1] = *level;
         } else if (option == "--games") {
             options.Games = ParseNumber(option, value, 1, INT32_MAX);
         } else if (option == "--seed") {
-            try {
-                options.Seed = static_cast<uint32_t>(StrToInt(value));
-            } catch (const EConvertError& e) {
-                throw TUsageError{option + ": " + e.Message};
+            options.Seed = ParseSeed(value);
+            if (!options.Seed) {
+                throw TUsageError{option + " must be " + SeedRange};
             }
         } else {
             if (value.size() > 255) {
@@ -120,9 +122,12 @@ std::string SelfPlayUsage(bool trace) {
                     "points.\n") +
            "\n"
            "  --level1 A, --level2 B  the computers' levels, 1 to 10, or perfect for the player\n"
-           "                          that plays the board's exact solution\n"
+           "                          that plays the board's exact solution for the most\n"
+           "                          points, perfect-wins for the one that plays it for the\n"
+           "                          most wins\n"
            "  --games N               how many games to play (1)\n"
-           "  --seed S                the random numbers' seed, for a run that can be repeated\n"
+           "  --seed S                the random numbers' seed, 0 to 4294967295, for a run that\n"
+           "                          can be repeated\n"
            "  --name1, --name2 NAME   the players' names (Player 1, Player 2)\n" +
            (trace ? "" : "  --moves                 a line per move as well\n");
 }
@@ -182,8 +187,9 @@ int RunSelfPlay(const std::vector<std::string>& args, bool trace, std::ostream& 
     }
     if (!trace) {
         auto who = [&](int k) {
-            return options.Level[k] == PerfectLevel
-                       ? Format("%s (perfect)", options.Name[k])
+            return options.Level[k] == PerfectLevel ? Format("%s (perfect)", options.Name[k])
+                   : options.Level[k] == PerfectWinsLevel
+                       ? Format("%s (perfect-wins)", options.Name[k])
                        : Format("%s (level %d)", options.Name[k], options.Level[k]);
         };
         out << Format("%d %s: %s won %d, %s won %d, %d drawn (%d endless); %d.%d moves a game on "

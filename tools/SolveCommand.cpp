@@ -5,7 +5,9 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Random.h"
 #include "platform/core/SysUtils.h"
-#include "records/TraceReader.h"
+#include "records/RecordFile.h"
+#include "tools/CliOptions.h"
+#include "tools/GameInput.h"
 
 #include <charconv>
 #include <cmath>
@@ -13,16 +15,23 @@
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <unistd.h>
 
 using namespace platform;
 
 namespace {
 
-constexpr const char* Synopsis = "usage: pelta-cli solve --seed S | solve -";
+constexpr const char* Synopsis =
+    "usage: pelta-cli solve --seed S | solve - [--objective points|wins] [--full]";
 
-constexpr const char* Objective =
-    "expected points of player 1 minus points of player 2 in this game under optimal play by "
-    "both; a game that never ends scores 0";
+// What the values are, by the objective.
+const char* ObjectiveText(TObjective objective) {
+    return objective == TObjective::Points
+               ? "expected points of player 1 minus points of player 2 in this game under optimal "
+                 "play by both; a game that never ends scores 0"
+               : "chance of a win of player 1 minus chance of a win of player 2 in this game under "
+                 "optimal play by both for wins; a draw and a game that never ends count 0";
+}
 
 // The whole object is composed in one buffer and written at once; numbers go in through
 // std::to_chars, so that writing the positions costs less than solving them.
@@ -164,12 +173,13 @@ void WriteSolution(TJsonWriter& out, const std::string& source, uint8_t starter,
                    const TBoard& board, const TExactSolution& solution) {
     const TSolveStatistics& stats = solution.Statistics();
     out << "{\"type\":\"solve\",\"version\":1,\"source\":\"" << source << "\",\"starter\":";
-    out.Int(starter) << ",\n \"objective\":\"" << Objective << "\",\n ";
+    out.Int(starter) << ",\n \"objective\":\"" << ObjectiveText(solution.Objective()) << "\",\n ";
     WriteBoard(out, board);
     out << ",\n \"method\":\"" << stats.Method << "\",\"sweeps\":";
     out.Int(static_cast<int>(stats.Sweeps)) << ",\"residual\":";
     out.Small(stats.Residual) << ",\"certificate_gap\":";
-    out.Small(stats.CertificateGap) << ",\n \"start\":{\"value\":";
+    out.Small(stats.CertificateGap) << ",\"proven\":";
+    out.Bool(solution.Proven()) << ",\n \"start\":{\"value\":";
     TPoint home1 = HomeSquare(1);
     TPoint home2 = HomeSquare(2);
     out.Fixed(solution.Value(home1, home2, starter));
@@ -197,6 +207,26 @@ void WriteSolution(TJsonWriter& out, const std::string& source, uint8_t starter,
     out << "]}\n";
 }
 
+// The figures a person at a terminal reads: the start's value and chances and how the values were
+// proven, without the thousands of positions.
+void WriteSummary(std::ostream& out, const std::string& source, uint8_t starter,
+                  const TExactSolution& solution) {
+    const TSolveStatistics& stats = solution.Statistics();
+    const TPoint home1 = HomeSquare(1);
+    const TPoint home2 = HomeSquare(2);
+    const TOutcomeChances c = solution.Chances(home1, home2, starter);
+    const auto percent = [](double chance) { return FixedText(100 * chance, 1) + "%"; };
+    TJsonWriter gap(0);
+    gap.Small(stats.CertificateGap);
+    out << source << ", player " << int(starter) << " to move first\n"
+        << "  start value " << FixedText(solution.Value(home1, home2, starter), 3) << ": "
+        << ObjectiveText(solution.Objective()) << "\n"
+        << "  chances: player 1 wins " << percent(c.Win1) << ", draw " << percent(c.Draw)
+        << ", player 2 wins " << percent(c.Win2) << ", never ends " << percent(c.Endless) << "\n"
+        << "  method " << stats.Method << ", " << stats.Sweeps << " sweeps, certificate gap "
+        << gap.str() << ": " << (solution.Proven() ? "proven" : "NOT proven") << "\n";
+}
+
 } // namespace
 
 std::string SolveUsage() {
@@ -210,31 +240,52 @@ std::string SolveUsage() {
            "With - instead, reads a game record (the JSON Lines of pelta-cli trace) on standard\n"
            "input and prints one such object for the board of each of its games.\n"
            "\n"
-           "  --seed S                the random numbers' seed of the selfplay run\n";
+           "The solution is proven, and \"proven\" says whether the proof held: each side's\n"
+           "policy is checked against the other side's best answer to it, move by move and over\n"
+           "the loops of positions that either side could keep going round for ever, and\n"
+           "\"certificate_gap\" is the most that such an answer gains on the values.\n"
+           "\n"
+           "At a terminal it prints the summary of each board (the start's value and chances,\n"
+           "the method and the proof); with --full, or into a file or a pipe, the whole object.\n"
+           "\n"
+           "  --seed S                the random numbers' seed of the selfplay run, 0 to\n"
+           "                          4294967295\n"
+           "  --objective points|wins what optimal play maximises: the expected points (as a\n"
+           "                          series adds them up), or the chance of a win minus the\n"
+           "                          other's (points)\n"
+           "  --full                  every position, also at a terminal\n";
 }
 
 int RunSolve(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-             std::ostream& err) {
+             std::ostream& err, bool terminal) {
     std::optional<uint32_t> seed;
     bool trace = false;
+    bool full = !terminal;
+    TObjective objective = TObjective::Points;
     std::string error;
     for (std::size_t i = 0; i < args.size() && error.empty(); ++i) {
-        if (args[i] == "-" && !trace && !seed) {
+        const std::string& option = args[i];
+        const bool takesValue = option == "--seed" || option == "--objective";
+        if (option == "-") {
             trace = true;
-        } else if (args[i] != "--seed" || trace) {
-            error = "unknown option '" + args[i] + "'";
+        } else if (option == "--full") {
+            full = true;
+        } else if (!takesValue) {
+            error = "unknown option '" + option + "'";
         } else if (i + 1 == args.size()) {
-            error = "--seed needs a value";
-        } else {
-            try {
-                seed = static_cast<uint32_t>(StrToInt(args[++i])); // as selfplay reads it
-            } catch (const EConvertError& e) {
-                error = "--seed: " + e.Message;
+            error = option + " needs a value";
+        } else if (const std::string& value = args[++i]; option == "--objective") {
+            if (value == "points" || value == "wins") {
+                objective = value == "points" ? TObjective::Points : TObjective::Wins;
+            } else {
+                error = "--objective must be points or wins";
             }
+        } else if (!(seed = ParseSeed(value))) {
+            error = std::string("--seed must be ") + SeedRange;
         }
     }
-    if (error.empty() && !seed && !trace) {
-        error = "--seed or - is required";
+    if (error.empty() && seed.has_value() == trace) {
+        error = trace ? "--seed and - cannot both be given" : "--seed or - is required";
     }
     if (!error.empty()) {
         err << "pelta-cli solve: " << error << "; " << Synopsis << '\n';
@@ -242,38 +293,42 @@ int RunSolve(const std::vector<std::string>& args, std::istream& in, std::ostrea
     }
 
     TExactSolution solution;
-    TJsonWriter json(2 << 20); // the object of a board takes about 1.5 MB
+    TJsonWriter json(full ? 2 << 20 : 0); // the object of a board takes about 1.5 MB
+    const auto write = [&](const std::string& source, uint8_t starter, const TBoard& board) {
+        solution.Solve(board, objective);
+        if (!full) {
+            WriteSummary(out, source, starter, solution);
+            return;
+        }
+        json.Clear();
+        WriteSolution(json, source, starter, board, solution);
+        out.write(json.str().data(), static_cast<std::streamsize>(json.str().size()));
+    };
+    int code = 0;
     if (trace) {
-        std::vector<TGameRecord> games;
-        try {
-            games = ReadTrace(in);
-        } catch (const ETraceError& e) {
-            err << "pelta-cli solve: standard input: " << e.Message << '\n';
-            return 2;
-        }
-        for (const TGameRecord& game : games) {
-            solution.Solve(game.Board);
-            json.Clear();
-            WriteSolution(json, "trace game " + std::to_string(game.Number), game.Starter,
-                          game.Board, solution);
-            out.write(json.str().data(), static_cast<std::streamsize>(json.str().size()));
-        }
-        return 0;
+        code = ForEachGame("solve", "-", in, err, [&](const TGameRecord& game) {
+            write("trace game " + std::to_string(game.Number), game.Starter, game.Board);
+            return true;
+        });
+    } else {
+        // The draws of selfplay before its first game: the starter, then the board.
+        SetRandSeed(*seed);
+        TPeltaGame game;
+        game.DrawFirstStarter();
+        const uint8_t starter = game.GameState().NextStarter;
+        game.SetUpBoard();
+        write("seed " + std::to_string(*seed), starter, game.GameState().Board);
     }
-
-    // The draws of selfplay before its first game: the starter, then the board.
-    SetRandSeed(*seed);
-    TPeltaGame game;
-    game.DrawFirstStarter();
-    const uint8_t starter = game.GameState().NextStarter;
-    game.SetUpBoard();
-    solution.Solve(game.GameState().Board);
-    WriteSolution(json, "seed " + std::to_string(*seed), starter, game.GameState().Board, solution);
-    out.write(json.str().data(), static_cast<std::streamsize>(json.str().size()));
-    return 0;
+    if (!full && code == 0) {
+        out << "The figures of every position: add --full, or send the output to a file or a "
+               "pipe.\n";
+    }
+    return code;
 }
 
 int RunSolveCommand(int argc, char** argv) {
-    return RunSolve(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
-                    std::cerr);
+    TRecordFile standardInput; // read through a stream that tells a failed read from the end
+    standardInput.Open("-");
+    return RunSolve(std::vector<std::string>(argv + 1, argv + argc), standardInput.Stream(),
+                    std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1);
 }

@@ -5,11 +5,13 @@
 #include "platform/core/Random.h"
 #include "records/TraceReader.h"
 #include "tests/TextLines.h"
+#include "tools/CliOptions.h"
 #include "tools/SelfPlay.h"
 #include "tools/SelfPlayCommand.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 using namespace platform;
@@ -249,28 +251,66 @@ TEST(TraceCommand, APerfectSeatPlaysTheSolutionsBestStep) {
 }
 
 TEST(SelfPlayCommand, UsageErrorsExitWithTwo) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--level1", "6"},
-        {"--level1", "0", "--level2", "1"},
-        {"--level1", "11", "--level2", "1"},
-        {"--level1", "six", "--level2", "1"},
-        {"--level1", "Perfect", "--level2", "1"},
-        {"--level1", "6", "--level2", "1", "--games", "0"},
-        {"--level1", "6", "--level2", "1", "--games"},
-        {"--level1", "6", "--level2", "1", "--seed", "1x"},
-        {"--level1", "6", "--level2", "1", "--colour", "red"},
-        {"--level1", "6", "--level2", "1", "--name1", std::string(256, 'n')},
-        {"--level1", "6", "--level2", "1", "stray"},
+    const struct {
+        std::vector<std::string> Args;
+        std::string Message;
+    } cases[] = {
+        {{"--level1", "6"}, "--level1 and --level2 are required"},
+        {{"--level1", "0", "--level2", "1"}, "--level1 must be 1 to 10, perfect or perfect-wins"},
+        {{"--level1", "11", "--level2", "1"}, "--level1 must be 1 to 10, perfect or perfect-wins"},
+        {{"--level1", "1", "--level2", "six"}, "--level2 must be 1 to 10, perfect or perfect-wins"},
+        {{"--level1", "perfectly", "--level2", "1"}, "--level1 must be"},
+        {{"--level1", "6", "--level2", "1", "--games", "0"}, "--games must be 1 to"},
+        {{"--level1", "6", "--level2", "1", "--games"}, "--games needs a value"},
+        {{"--level1", "6", "--level2", "1", "--seed", "1x"}, "--seed must be a whole number"},
+        {{"--level1", "6", "--level2", "1", "--seed", "-1"},
+         "--seed must be a whole number from 0 to 4294967295"},
+        {{"--level1", "6", "--level2", "1", "--seed", "4294967296"}, "--seed must be"},
+        {{"--level1", "6", "--level2", "1", "--seed", "99999999999"}, "--seed must be"},
+        {{"--level1", "6", "--level2", "1", "--colour", "red"}, "unknown option '--colour'"},
+        {{"--level1", "6", "--level2", "1", "--name1", std::string(256, 'n')},
+         "--name1 takes at most 255 characters"},
+        {{"--level1", "6", "--level2", "1", "stray"}, "unknown option 'stray'"},
     };
-    for (const auto& args : cases) {
+    for (const auto& c : cases) {
         for (bool trace : {false, true}) {
-            TRun r = RunCommand(args, trace);
-            EXPECT_EQ(r.Code, 2) << args.back();
+            const std::string command = trace ? "pelta-cli trace: " : "pelta-cli selfplay: ";
+            TRun r = RunCommand(c.Args, trace);
+            EXPECT_EQ(r.Code, 2) << c.Message;
             EXPECT_TRUE(r.Out.empty());
             EXPECT_EQ(Lines(r.Err).size(), 1u) << r.Err;
-            EXPECT_EQ(r.Err.rfind(trace ? "pelta-cli trace: " : "pelta-cli selfplay: ", 0), 0u);
+            EXPECT_EQ(r.Err.rfind(command + c.Message, 0), 0u) << r.Err;
         }
     }
     EXPECT_EQ(RunCommand({"--level1", "1", "--level2", "1", "--moves"}, true).Code, 2)
         << "the trace has no move list";
+}
+
+// The seat names in any case; numbers only as plain decimals of the search levels.
+TEST(SelfPlayCommand, LevelsAreReadInAnyCase) {
+    const struct {
+        const char* Text;
+        std::optional<uint8_t> Level;
+    } cases[] = {
+        {"1", 1},
+        {"10", MaxSearchLevel},
+        {"perfect", PerfectLevel},
+        {"Perfect", PerfectLevel},
+        {"PERFECT-WINS", PerfectWinsLevel},
+        {"perfect-Wins", PerfectWinsLevel},
+        {"0", std::nullopt},
+        {"11", std::nullopt},
+        {"+3", std::nullopt},
+        {" 3", std::nullopt},
+        {"3 ", std::nullopt},
+        {"", std::nullopt},
+        {"perfect wins", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseLevel(c.Text), c.Level) << '"' << c.Text << '"';
+    }
+    const std::vector<std::string> lines = Lines(
+        RunCommand({"--level1", "Perfect", "--level2", "1", "--seed", "4294967295"}, false).Out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find("Player 1 (perfect)"), std::string::npos) << lines[1];
 }

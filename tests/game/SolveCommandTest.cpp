@@ -51,7 +51,7 @@ std::string Field(const std::string& line, const std::string& key) {
 }
 
 TEST(SolveCommand, BoardAndStarterAreThoseOfSelfplayWithTheSeed) {
-    for (const char* seed : {"1", "5", "-3", "123456"}) {
+    for (const char* seed : {"1", "5", "4294967295", "123456"}) {
         SCOPED_TRACE(seed);
         std::ostringstream trace;
         std::ostringstream err;
@@ -81,7 +81,7 @@ TEST(SolveCommand, PrintsOneObjectAPositionALine) {
               R"(this game under optimal play by both; a game that never ends scores 0",)");
     EXPECT_TRUE(std::regex_match(
         lines[3], std::regex(R"( "method":"[^"]+","sweeps":\d+,"residual":\d\.\d\de[-+]\d+,)"
-                             R"("certificate_gap":\d\.\d\de[-+]\d+,)")))
+                             R"("certificate_gap":\d\.\d\de[-+]\d+,"proven":true,)")))
         << lines[3];
     // The figures of an independent solution of this board.
     EXPECT_EQ(lines[4],
@@ -149,9 +149,13 @@ TEST(SolveCommand, UsageErrors) {
     };
     const TCase cases[] = {
         {{}, "--seed or - is required"},
-        {{"-", "--seed", "5"}, "unknown option '--seed'"},
+        {{"-", "--seed", "5"}, "--seed and - cannot both be given"},
         {{"--seed"}, "--seed needs a value"},
-        {{"--seed", "x"}, "--seed: "},
+        {{"--seed", "x"}, "--seed must be a whole number from 0 to 4294967295"},
+        {{"--seed", "-1"}, "--seed must be a whole number from 0 to 4294967295"},
+        {{"--seed", "4294967296"}, "--seed must be"},
+        {{"--seed", "1", "--objective", "draws"}, "--objective must be points or wins"},
+        {{"--seed", "1", "--objective"}, "--objective needs a value"},
         {{"--level1", "3"}, "unknown option '--level1'"},
     };
     for (const TCase& c : cases) {
@@ -161,6 +165,52 @@ TEST(SolveCommand, UsageErrors) {
         EXPECT_EQ(run.Err.rfind(std::string("pelta-cli solve: ") + c.Error, 0), 0u) << run.Err;
         EXPECT_NE(run.Err.find("usage: pelta-cli solve --seed S | solve -"), std::string::npos);
     }
+}
+
+// At a terminal the summary of the board and a word on how to see every position; --full gives
+// the whole object there as well.
+TEST(SolveCommand, ATerminalGetsTheSummary) {
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunSolve({"--seed", "5"}, in, out, err, true), 0) << err.str();
+    EXPECT_EQ(Lines(out.str()),
+              (std::vector<std::string>{
+                  "seed 5, player 1 to move first",
+                  "  start value 14.923: expected points of player 1 minus points of player 2 in "
+                  "this game under optimal play by both; a game that never ends scores 0",
+                  "  chances: player 1 wins 19.1%, draw 71.2%, player 2 wins 9.7%, never ends 0.0%",
+                  Lines(out.str())[3], // the method and the proof, checked below
+                  "The figures of every position: add --full, or send the output to a file or a "
+                  "pipe.",
+              }));
+    EXPECT_TRUE(std::regex_match(Lines(out.str())[3],
+                                 std::regex(R"(  method .+, \d+ sweeps, certificate gap )"
+                                            R"(\d\.\d\de[-+]\d+: proven)")))
+        << out.str();
+
+    std::ostringstream full;
+    ASSERT_EQ(RunSolve({"--full", "--seed", "5"}, in, full, err, true), 0);
+    EXPECT_EQ(full.str(), Solve({"--seed", "5"}).Out);
+}
+
+// For wins the values are chances: the start's value is player 1's chance of a win minus player
+// 2's, as the figures of the same object give them.
+TEST(SolveCommand, SolvesForWins) {
+    TRun run = Solve({"--seed", "5", "--objective", "wins"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_NE(lines[1].find("chance of a win of player 1 minus chance of a win of player 2"),
+              std::string::npos)
+        << lines[1];
+    EXPECT_NE(lines[3].find(R"("proven":true)"), std::string::npos) << lines[3];
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        lines[4], m,
+        std::regex(R"("value":(-?[\d.]+),"p_win1":([\d.]+),"p_draw":[\d.]+,"p_win2":([\d.]+))")))
+        << lines[4];
+    EXPECT_NEAR(std::stod(m[1]), std::stod(m[2]) - std::stod(m[3]), 1e-8) << lines[4];
 }
 
 } // namespace

@@ -4,15 +4,22 @@
 #include "game/ExactSolution.h"
 #include "platform/core/Random.h"
 #include "records/Json.h"
+#include "records/RecordFile.h"
 #include "records/TraceWriter.h"
+#include "tests/TestDir.h"
+#include "tests/TextLines.h"
 #include "tests/records/Boards.h"
 #include "tools/AnalyseCommand.h"
+#include "tools/GameInput.h"
 #include "tools/SelfPlay.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -157,4 +164,125 @@ TEST(Review, AnalyseRefusesWhatItCannotRead) {
         EXPECT_NE(err.str().find(c.Error), std::string::npos) << err.str();
         EXPECT_EQ(out.str(), "");
     }
+}
+
+// What is no record to review: nothing at all, a folder, a FIFO (which must not be waited on for a
+// writer), a standard input that cannot be read. Each said in one line; 1 where the input was
+// there to read, 2 where the file is refused before.
+TEST(Review, AnalyseSaysWhatHoldsNoGame) {
+    TTestDir dir("analyse");
+    std::ofstream(dir.File("empty.jsonl")).flush();
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    struct TCase {
+        std::string File;
+        std::istream* In;
+        int Code;
+        std::string Error;
+    };
+    std::istringstream nothing;
+    std::istringstream blankLines("\n\n");
+    const int folderFd = ::open(dir.File("").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folderFd, 0);
+    TDescriptorBuffer folderInput(folderFd, true);
+    std::istream fromFolder(&folderInput);
+    const TCase cases[] = {
+        {dir.File("empty.jsonl"), &nothing, 1, dir.File("empty.jsonl") + ": it holds no game"},
+        {"-", &nothing, 1, "standard input: it holds no game"},
+        {dir.File(""), &nothing, 2, dir.File("") + ": it is a folder"},
+        {dir.File("fifo"), &nothing, 2, dir.File("fifo") + ": it is not a regular file"},
+        {"-", &fromFolder, 1, "standard input: line 1: the file cannot be read: Is a directory"},
+        {"-", &blankLines, 2, "standard input: line 1: "},
+    };
+    for (const TCase& c : cases) {
+        for (const char* json : {"", "--json"}) {
+            std::ostringstream out;
+            std::ostringstream err;
+            std::vector<std::string> args = {c.File};
+            if (*json != 0) {
+                args.insert(args.begin(), json);
+            }
+            EXPECT_EQ(RunAnalyse(args, *c.In, out, err), c.Code) << c.Error;
+            EXPECT_EQ(err.str().rfind("pelta-cli analyse: " + c.Error, 0), 0u) << err.str();
+            EXPECT_EQ(Lines(err.str()).size(), 1u) << err.str();
+            EXPECT_EQ(out.str(), "");
+        }
+    }
+}
+
+// The games keep the numbers of their record, and a count of one is said in the singular.
+TEST(Review, AnalyseNumbersGamesAsTheRecordDoes) {
+    SetRandSeed(8);
+    THeadlessGame headless(2, 3, "Ann", "Bob");
+    TGameRecord game = headless.PlayGame(1);
+    game.Number = 7;
+    // Cut after player 1's first choice: a game in progress.
+    int choices = 0;
+    std::size_t kept = 0;
+    while (kept < game.Moves.size() && choices < 1) {
+        choices += game.Moves[kept].Player == 1 && game.Moves[kept].Offered.size() == 2 ? 1 : 0;
+        ++kept;
+    }
+    ASSERT_EQ(choices, 1);
+    game.Moves.resize(kept);
+    game.InProgress = true;
+    std::ostringstream trace;
+    WriteTrace(trace, game);
+
+    std::istringstream in(trace.str());
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunAnalyse({"-"}, in, out, err), 0) << err.str();
+    const std::vector<std::string> lines = Lines(out.str());
+    ASSERT_EQ(lines.size(), kept + 3);
+    EXPECT_EQ(lines[0],
+              "Game 7 (in progress): " + std::to_string(kept) + (kept == 1 ? " move" : " moves"));
+    EXPECT_EQ(lines[kept + 1].rfind("  Player 1: 1 choice, ", 0), 0u) << lines[kept + 1];
+
+    std::istringstream again(trace.str());
+    std::ostringstream json;
+    ASSERT_EQ(RunAnalyse({"--json", "-"}, again, json, err), 0);
+    for (const std::string& line : Lines(json.str())) {
+        EXPECT_EQ(line.rfind(R"({"game":7,)", 0), 0u) << line;
+    }
+    EXPECT_NE(Lines(json.str()).back().find(R"("proven":true})"), std::string::npos);
+}
+
+// Each game is handed on as soon as it has been read, before the next one is: a record of many
+// games takes no more memory than one of them.
+TEST(Review, GamesAreHandedOnAsTheyAreRead) {
+    SetRandSeed(3);
+    THeadlessGame headless(1, 1, "Ann", "Bob");
+    std::ostringstream one;
+    WriteTrace(one, headless.PlayGame(1));
+    class TRepeated : public std::streambuf {
+    public:
+        TRepeated(std::string text, int count) : Text(std::move(text)), Left(count) {}
+        std::size_t Given = 0;
+
+    protected:
+        int_type underflow() override {
+            if (Left == 0) {
+                return traits_type::eof();
+            }
+            --Left;
+            Given += Text.size();
+            setg(Text.data(), Text.data(), Text.data() + Text.size());
+            return traits_type::to_int_type(Text[0]);
+        }
+
+    private:
+        std::string Text;
+        int Left;
+    } repeated(one.str(), 50);
+    std::istream in(&repeated);
+    std::ostringstream err;
+    int games = 0;
+    EXPECT_EQ(ForEachGame("analyse", "-", in, err,
+                          [&](const TGameRecord&) {
+                              ++games;
+                              EXPECT_LE(repeated.Given, games * one.str().size());
+                              return true;
+                          }),
+              0);
+    EXPECT_EQ(games, 50);
 }
