@@ -248,9 +248,14 @@ void TFormPelta2::OpenRecordClick(QObject*) {
     // never a device or a pipe.
     TFileInput file(fileName, MaxRecordFileSize);
     std::istream in(&file);
-    std::vector<TGameRecord> games;
+    // The last game is the one shown: the others are read, checked and let go one by one.
+    TGameRecord last;
+    bool any = false;
     try {
-        games = ReadTrace(in);
+        TTraceReader reader(in);
+        for (TGameRecord game; reader.Next(game); any = true) {
+            last = std::move(game);
+        }
     } catch (const ETraceError& e) {
         // A line cut by the end of what could be read is the reading's fault, not the record's.
         refuse(file.Fault() != TFileInput::TFault::None ? file.Why() : e.what());
@@ -260,11 +265,11 @@ void TFormPelta2::OpenRecordClick(QObject*) {
         refuse(file.Why());
         return;
     }
-    if (games.empty()) {
+    if (!any) {
         refuse("it holds no game");
         return;
     }
-    AnalysedGame = std::move(games.back());
+    AnalysedGame = std::move(last);
     // The board on screen has its solution already; any other is solved once, here.
     if (SameBoard(AnalysedGame.Board, State.Board)) {
         AnalysedSolution = ProvenSolution(TObjective::Points);

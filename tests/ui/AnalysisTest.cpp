@@ -9,6 +9,7 @@
 #include "records/TraceReader.h"
 #include "records/TraceWriter.h"
 #include "tests/platform/FileSizeLimit.h"
+#include "tests/records/LoopingGame.h"
 
 #include <QAction>
 #include <QLabel>
@@ -355,6 +356,9 @@ private slots:
             {dir.filePath(QStringLiteral("huge.jsonl")), "", "it is larger than 64 MiB"},
             {dir.filePath(QStringLiteral("missing.jsonl")), "", "No such file or directory"},
             {dir.filePath(QStringLiteral("<b>bold.jsonl")), damaged, "line 2: \"chosen\""},
+            {dir.filePath(QStringLiteral("endless.jsonl")),
+             Trace(looping::LoopingGame(MaxGameMoves + 1)),
+             "line 10002: a game of more than 10000 moves"},
         };
         // An empty file, a pipe without writer (read, it would never end), a link to it, a sparse
         // file larger than any record.
