@@ -34,8 +34,8 @@ struct TGameState {
     TBoard Board{};
     std::array<uint8_t, 3> PieceFrame{}; // orientation 0..11, 30 degrees clockwise, 0 north
     std::array<platform::TPoint, 3> PiecePos{};
-    std::array<uint16_t, 3> Score{};
-    uint8_t Turn = 0; // player to move; 0 once the game is over
+    std::array<uint32_t, 3> Score{}; // series totals: 32 bits, as a long series goes past 65,535
+    uint8_t Turn = 0;                // player to move; 0 once the game is over
     uint8_t NextStarter = 1;
     std::array<bool, 3> Pinned{};                  // drawn at PinnedPoint until its slide begins
     std::array<platform::TPoint, 3> PinnedPoint{}; // screen point

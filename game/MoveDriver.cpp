@@ -47,7 +47,7 @@ void TPeltaGame::MovePiece(uint8_t steps) {
 
     if (State.PiecePos[p] == GoalSquare(p)) {
         const uint16_t won = WinPoints(p, State.PiecePos[3 - p]);
-        State.Score[p] = static_cast<uint16_t>(State.Score[p] + won);
+        State.Score[p] += won;
         DrawScorePanel();
         ShowStatus(3, p, 0);
         PlaySoundEffect("gong");

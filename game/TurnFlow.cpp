@@ -76,7 +76,7 @@ void TPeltaGame::StartTurn() {
             ShowStatus(2, 0, 0);
         } else {
             ShowStatus(1, 0, draw.Bonus);
-            State.Score[draw.Player] = static_cast<uint16_t>(State.Score[draw.Player] + draw.Bonus);
+            State.Score[draw.Player] += draw.Bonus;
             points[draw.Player] = draw.Bonus;
             DrawScorePanel();
         }

@@ -21,7 +21,7 @@ struct TMoveRecord {
     platform::TPoint Rest;   // where the piece came to rest after any diversion
     TDiversionKind Diversion = TDiversionKind::None;
     std::vector<std::string> Script; // "move", "pause", "sound:chord", "turn_right", "turn_left"
-    uint16_t Score[2] = {};          // both totals after the move
+    uint32_t Score[2] = {};          // both totals after the move
 };
 
 struct TGameRecord {
@@ -35,7 +35,7 @@ struct TGameRecord {
     bool Endless = false;    // drawn because the two computers could never end it
     uint8_t Winner = 0;      // 0 for a draw
     uint16_t Bonus = 0;      // a win's points beyond 100, or a draw's bonus
-    uint16_t Score[2] = {};  // both totals at the end
+    uint32_t Score[2] = {};  // both totals at the end
     uint16_t Points[2] = {}; // what each player gained in this game
     std::string Status;      // the status line at the end
     uint32_t Ticks = 0;      // ticks the game took

@@ -37,7 +37,7 @@ void MoveAfter(const TGameState& state, TMoveRecord& move) {
     move.Score[1] = state.Score[2];
 }
 
-void GameAtEnd(const TGameState& state, const std::string& status, const uint16_t before[2],
+void GameAtEnd(const TGameState& state, const std::string& status, const uint32_t before[2],
                TGameRecord& game) {
     for (int k = 0; k < 2; ++k) {
         game.Score[k] = state.Score[k + 1];

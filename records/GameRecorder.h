@@ -14,7 +14,7 @@ TMoveRecord MoveBefore(const TGameState& state, uint8_t steps);
 void MoveAfter(const TGameState& state, TMoveRecord& move);
 
 // The end of game: the result, the bonus, both totals and what each player gained since before.
-void GameAtEnd(const TGameState& state, const std::string& status, const uint16_t before[2],
+void GameAtEnd(const TGameState& state, const std::string& status, const uint32_t before[2],
                TGameRecord& game);
 
 // Names of the script steps as the game record writes them.

@@ -33,14 +33,14 @@ public:
         return *value;
     }
 
-    int Integer(const TJsonValue& value, const char* what, int low, int high) const {
+    int64_t Integer(const TJsonValue& value, const char* what, int64_t low, int64_t high) const {
         if (value.Kind != TKind::Number || value.Number != std::floor(value.Number) ||
-            value.Number < low || value.Number > high) {
+            value.Number < double(low) || value.Number > double(high)) {
             Fail(Format("%s must be a whole number from %d to %d", what, low, high));
         }
-        return static_cast<int>(value.Number);
+        return static_cast<int64_t>(value.Number);
     }
-    int Integer(const char* key, int low, int high) const {
+    int64_t Integer(const char* key, int64_t low, int64_t high) const {
         return Integer(Member(key), Format("\"%s\"", key).c_str(), low, high);
     }
 
@@ -71,12 +71,11 @@ public:
                 static_cast<int16_t>(Integer(xy[1], what, 1, RowCount))};
     }
 
-    // A pair of whole numbers, such as both scores.
-    void Pair(const char* key, int high, uint16_t out[2]) const {
-        const auto& items = Array(Member(key), Format("\"%s\"", key).c_str(), 2, 2);
+    // Both scores: the series' totals, 32-bit.
+    void Scores(uint32_t out[2]) const {
+        const auto& items = Array(Member("score"), "\"score\"", 2, 2);
         for (int k = 0; k < 2; ++k) {
-            out[k] =
-                static_cast<uint16_t>(Integer(items[k], Format("\"%s\"", key).c_str(), 0, high));
+            out[k] = static_cast<uint32_t>(Integer(items[k], "\"score\"", 0, UINT32_MAX));
         }
     }
 
@@ -109,7 +108,7 @@ int FixedColour(int x, int y) {
 }
 
 void ReadBoard(const TLineReader& r, TGameRecord& game) {
-    game.Number = r.Integer("game", 1, INT32_MAX);
+    game.Number = static_cast<int>(r.Integer("game", 1, INT32_MAX));
     game.Starter = static_cast<uint8_t>(r.Integer("starter", 1, 2));
     r.Table("colour", Home2Colour, [&](int x, int y, uint8_t colour) {
         int fixed = FixedColour(x, y);
@@ -220,7 +219,7 @@ void ReadMove(const TLineReader& r, const TGameRecord& game, TPlace& place, TMov
         }
         move.Script.push_back(step.String);
     }
-    r.Pair("score", UINT16_MAX, move.Score);
+    r.Scores(move.Score);
     place.Pos = after;
     place.Turn = static_cast<uint8_t>(3 - move.Player);
 }
@@ -240,7 +239,7 @@ void ReadEnd(const TLineReader& r, const TPlace& place, TGameRecord& game) {
         }
         game.Endless = endless->Bool;
     }
-    r.Pair("score", UINT16_MAX, game.Score);
+    r.Scores(game.Score);
     game.Status = r.String("status");
     if (game.Status.size() > 256) {
         r.Fail("\"status\" is too long");

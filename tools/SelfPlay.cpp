@@ -27,7 +27,7 @@ TGameRecord THeadlessGame::Play(int number, uint8_t starter, void (TPeltaGame::*
     TGameRecord record;
     record.Number = number;
     record.Starter = starter;
-    const uint16_t before[2] = {State.Score[1], State.Score[2]};
+    const uint32_t before[2] = {State.Score[1], State.Score[2]};
 
     Current = &record; // a computer to move first moves within start
     SetFakeTickCount(Clock);

@@ -157,7 +157,7 @@ int RunSelfPlay(const std::vector<std::string>& args, bool trace, std::ostream& 
     int endless = 0;
     int unfinished = 0;
     uint64_t moves = 0;
-    uint32_t points[2] = {0, 0}; // the game's own totals are 16-bit and wrap; these do not
+    uint32_t points[2] = {0, 0}; // of this run's games alone
     for (int g = 1; g <= options.Games; ++g) {
         TGameRecord record = game.PlayGame(g);
         if (trace) {

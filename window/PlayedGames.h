@@ -55,5 +55,5 @@ public:
 private:
     std::vector<TPlayedGame> Games;
     int LastNumber = 0;
-    uint16_t ScoreBefore[2] = {}; // both totals when the game on the board began
+    uint32_t ScoreBefore[2] = {}; // both totals when the game on the board began
 };

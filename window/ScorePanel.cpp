@@ -11,6 +11,8 @@
 #include "text/TextMgr.h"
 #include "window/TemporaryImage.h"
 
+#include <algorithm>
+
 using namespace platform;
 
 namespace {
@@ -69,7 +71,14 @@ void TPeltaScreen::DrawScorePanel() {
     block.Alignment = AlignRight;
     block.Leading = 3;
     SetSolidBackground(block);
-    block.SetMargins(0, MarkCellTop, 65, 0);
+    // The scores' column is x 165..225, room for five digits. The totals of a long series take
+    // more: their column then grows to the left by what they need, and the names' column, which
+    // keeps its 5-pixel gap to it, gives that room up (the names are cut to fit as ever).
+    const std::string score1 = Format("%.4d", State.Score[1]);
+    const std::string score2 = Format("%.4d", State.Score[2]);
+    const int scoreLeft =
+        std::min(165, ScorePanelWidth - std::max(font->TextWidth(score1), font->TextWidth(score2)));
+    block.SetMargins(0, MarkCellTop, static_cast<int16_t>(ScorePanelWidth - scoreLeft + 5), 0);
 
     const TRect bounds = data.GetBounds();
     std::array<std::string, 3> names;
@@ -102,8 +111,8 @@ void TPeltaScreen::DrawScorePanel() {
     }
     block.DrawText(data, bounds, (names[1] + "\\n" + names[2]).c_str());
 
-    block.SetMargins(165, MarkCellTop, 0, 0);
-    block.DrawText(data, bounds, Format("%.4d\\n%.4d", State.Score[1], State.Score[2]).c_str());
+    block.SetMargins(static_cast<int16_t>(scoreLeft), MarkCellTop, 0, 0);
+    block.DrawText(data, bounds, (score1 + "\\n" + score2).c_str());
 
     DrawingArea->Blit(Point(ScorePanelPoint.X, ScorePanelPoint.Y - MarkCellTop), data, bounds);
     UpdateScreen();

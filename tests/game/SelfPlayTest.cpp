@@ -4,6 +4,7 @@
 
 #include "platform/core/Random.h"
 #include "records/TraceReader.h"
+#include "records/TraceWriter.h"
 #include "tests/TextLines.h"
 #include "tools/CliOptions.h"
 #include "tools/SelfPlay.h"
@@ -90,7 +91,8 @@ TEST(SelfPlay, GamesAtEveryLevelPlayToTheirEnd) {
     }
 }
 
-TEST(SelfPlay, PointsOfAGameAreCountedAcrossTheWrapOfTheScore) {
+// The series' totals count on past 65,535, in the game and in its record, which reads back.
+TEST(SelfPlay, TheSeriesScoreDoesNotWrap) {
     SetRandSeed(4);
     TPlayOnGame game(6, 1, "Player 1", "Player 2");
     game.State.Score = {0, 65530, 65530};
@@ -101,7 +103,15 @@ TEST(SelfPlay, PointsOfAGameAreCountedAcrossTheWrapOfTheScore) {
     ASSERT_TRUE(record.Won);
     int w = record.Winner - 1;
     EXPECT_EQ(record.Points[w], 100 + record.Bonus);
-    EXPECT_LT(record.Score[w], 65530) << "the game's own total wrapped";
+    EXPECT_EQ(record.Score[w], 65530u + record.Points[w]);
+    EXPECT_EQ(game.State.Score[record.Winner], record.Score[w]);
+    std::ostringstream trace;
+    WriteTrace(trace, record);
+    std::istringstream in(trace.str());
+    const std::vector<TGameRecord> read = ReadTrace(in);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].Score[w], record.Score[w]);
+    EXPECT_EQ(read[0].Moves.back().Score[w], record.Score[w]);
 }
 
 // The seventh game of this seed goes round for ever: a draw without points, marked in the trace

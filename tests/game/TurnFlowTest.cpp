@@ -131,14 +131,14 @@ TEST(MovePiece, WinScoresByTheOtherPiecesDistance) {
     }
 }
 
-TEST(MovePiece, PlayerTwoWinsAndTheScoreWrapsAt16Bits) {
+TEST(MovePiece, PlayerTwoWinsAndTheScoreCountsOnPast16Bits) {
     TRecordingGame game;
     game.SetUp(PlainBoard(), {2, 4}, {1, 2}, 2);
     game.State.Score = {0, 0, 65500};
     game.MovePiece(1);
     EXPECT_EQ(game.State.PiecePos[2], (TPoint{1, 1}));
     // Piece 1 on index 10 had 45 squares to go: 100 + 45 * 44 / 2 = 1090.
-    EXPECT_EQ(game.State.Score[2], static_cast<uint16_t>(65500 + 1090));
+    EXPECT_EQ(game.State.Score[2], 65500u + 1090u);
     EXPECT_EQ(game.StatusTexts.back(), "Bob wins!");
 }
 

@@ -90,7 +90,7 @@ TEST(Undo, WalksBackThroughEveryOfferToTheStartOfTheGame) {
                 EXPECT_TRUE(PersonToMove(again));
             }
             EXPECT_FALSE(again.CanUndo());
-            EXPECT_EQ(again.State.Score, (std::array<uint16_t, 3>{0, 40, 70}));
+            EXPECT_EQ(again.State.Score, (std::array<uint32_t, 3>{0, 40, 70}));
 
             // Play goes on from the restored offer.
             const uint8_t mover = again.State.Turn;
@@ -187,7 +187,7 @@ TEST(Undo, ResetOfTheScoresEndsTheHistoryButKeepsTheOfferOnScreen) {
     game.MovePiece(game.State.FirstOption);
     PlayOn(game);
     game.ResetScores();
-    EXPECT_EQ(game.State.Score, (std::array<uint16_t, 3>{0, 0, 0}));
+    EXPECT_EQ(game.State.Score, (std::array<uint32_t, 3>{0, 0, 0}));
     EXPECT_FALSE(game.CanUndo());
     const TGameState offer = WithoutClock(game.State);
     game.MovePiece(game.State.FirstOption);

@@ -227,8 +227,8 @@ private slots:
         // The items without a key run their button's command.
         form.State.Score = {0, 120, 30};
         form.mnuResetScores->trigger();
-        QCOMPARE(form.GameState().Score[1], uint16_t(0));
-        QCOMPARE(form.GameState().Score[2], uint16_t(0));
+        QCOMPARE(form.GameState().Score[1], uint32_t(0));
+        QCOMPARE(form.GameState().Score[2], uint32_t(0));
         form.mnuAbout->trigger();
         QCOMPARE(game.Seam.CountDialogs("About Pelta"), size_t(2)); // the opening screen, then this
         form.mnuStatistics->trigger();
@@ -270,7 +270,7 @@ private slots:
             QVERIFY(form.mnuCommands->isVisible());
             QCOMPARE(form.GameState().PiecePos[p], home);
             QVERIFY(!form.GameState().Animating);
-            QCOMPARE(form.GameState().Score[1], uint16_t(5));
+            QCOMPARE(form.GameState().Score[1], uint32_t(5));
             form.mnuCommands->hide();
         }
 
@@ -392,7 +392,7 @@ private slots:
         QCOMPARE(reset->text(QAccessible::Description), QStringLiteral("Reset scores to 0"));
         form.State.Score = {0, 5, 5};
         reset->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(form.GameState().Score[1], uint16_t(0));
+        QCOMPARE(form.GameState().Score[1], uint32_t(0));
         QAccessibleInterface* sound = QAccessible::queryAccessibleInterface(form.SoundButton.get());
         QCOMPARE(sound->text(QAccessible::Name), QStringLiteral("Sound"));
         QVERIFY(sound->state().checkable && sound->state().checked);
@@ -552,7 +552,7 @@ private slots:
         QVERIFY(deferred);
         QCOMPARE(form.Played.size(), size_t(1));
         QTRY_VERIFY(!form.ResetPending);
-        QCOMPARE(form.GameState().Score, (std::array<uint16_t, 3>{0, 0, 0}));
+        QCOMPARE(form.GameState().Score, (std::array<uint32_t, 3>{0, 0, 0}));
     }
 
     void nothingToUndoBetweenTwoComputers() {

@@ -248,8 +248,8 @@ private slots:
         QVERIFY(Region(form.pbxPelta->Surface(), ScorePanelRect) != zero);
         const QImage status = Region(form.pbxPelta->Surface(), StatusRect);
         ClickButton(*form.ResetButton);
-        QCOMPARE(form.GameState().Score[1], uint16_t(0));
-        QCOMPARE(form.GameState().Score[2], uint16_t(0));
+        QCOMPARE(form.GameState().Score[1], uint32_t(0));
+        QCOMPARE(form.GameState().Score[2], uint32_t(0));
         QCoreApplication::processEvents();
         QCOMPARE(Region(form.pbxPelta->Surface(), ScorePanelRect), zero);
         QCOMPARE(Region(form.pbxPelta->Surface(), StatusRect), status);
@@ -589,7 +589,7 @@ private slots:
         TTestGame<TRecordingForm> game;
         TRecordingForm& form = game.Form;
         TFakeClock clock;
-        const std::array<uint16_t, 3> score = form.GameState().Score;
+        const std::array<uint32_t, 3> score = form.GameState().Score;
         form.AutoLevel = {0, 5, 5};
         form.State.NextStarter = 2;
         SetRandSeed(1358571564); // the board and offers of such a game

@@ -119,7 +119,7 @@ TEST_F(RecordingTest, AGameOfTwoComputersIsRecordedAsItWasPlayed) {
         Screen.Made.clear();
         Screen.AnimationSpeed = speed;
         Screen.AutoLevel = {0, 1, 3};
-        const uint16_t before[2] = {Screen.State.Score[1], Screen.State.Score[2]};
+        const uint32_t before[2] = {Screen.State.Score[1], Screen.State.Score[2]};
         SetFakeTickCount(Now);
         Screen.NewGame();
         const TBoard board = Screen.State.Board;

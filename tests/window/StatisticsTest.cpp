@@ -48,7 +48,7 @@ protected:
 } // namespace
 
 TEST_F(StatisticsScreen, AFinishedGameCountsAndStaysCounted) {
-    const std::array<uint16_t, 3> before = Screen.State.Score;
+    const std::array<uint32_t, 3> before = Screen.State.Score;
     PlayToTheEnd();
     ASSERT_EQ(Screen.Statistics.Rows().size(), 1u);
     const TStatisticsRow row = Screen.Statistics.Rows()[0];
@@ -58,7 +58,7 @@ TEST_F(StatisticsScreen, AFinishedGameCountsAndStaysCounted) {
     EXPECT_EQ(row.PointsFor, uint32_t(Screen.State.Score[1] - before[1]));
     EXPECT_EQ(row.PointsAgainst, uint32_t(Screen.State.Score[2] - before[2]));
 
-    const std::array<uint16_t, 3> after = Screen.State.Score;
+    const std::array<uint32_t, 3> after = Screen.State.Score;
     EXPECT_FALSE(Screen.CanUndo());
     Screen.Undo();
     EXPECT_EQ(Screen.Statistics.Rows().size(), 1u);

@@ -105,13 +105,13 @@ TEST_F(TextAreasTest, StatusWiderThanTheLineIsCutAtTheLastSpaceThatFits) {
 
 TEST_F(TextAreasTest, ScoresShowAtLeastFourDigits) {
     struct TCase {
-        uint16_t Score1;
-        uint16_t Score2;
+        uint32_t Score1;
+        uint32_t Score2;
         std::string Text1;
         std::string Text2;
     };
     const TCase cases[] = {
-        {145, 0, "0145", "0000"}, {10000, 9999, "10000", "9999"}, {7, 65535, "0007", "65535"}};
+        {145, 0, "0145", "0000"}, {10000, 9999, "10000", "9999"}, {7, 65536, "0007", "65536"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text1);
         Screen.State.Score = {0, c.Score1, c.Score2};
@@ -119,6 +119,31 @@ TEST_F(TextAreasTest, ScoresShowAtLeastFourDigits) {
         EXPECT_EQ(ScoreText(Line1), c.Text1);
         EXPECT_EQ(ScoreText(Line2), c.Text2);
         EXPECT_EQ(Name(Line1), "Player 1");
+    }
+}
+
+// Six digits and more, a long series' totals, take room from the names, which are cut to what is
+// left: the row reads as the cut name and then the score, never glyphs over glyphs.
+TEST_F(TextAreasTest, ScoresOfSixDigitsAndMoreKeepClearOfTheNames) {
+    Screen.PlayerName = {"", "Maximilianus", "Bartholomew"};
+    for (uint32_t score : {999999u, 4294967295u}) {
+        const std::string digits = std::to_string(score);
+        SCOPED_TRACE(digits);
+        Screen.State.Score = {0, score, 0};
+        Screen.DrawScorePanel();
+        const std::string row = TextOnRow(*Screen.DrawingArea, Line1, 218, PanelRight);
+        const std::size_t gap = row.rfind(' ');
+        ASSERT_NE(gap, std::string::npos) << row;
+        EXPECT_EQ(row.substr(gap + 1), digits) << row;
+        EXPECT_GT(gap, 4u) << row;
+        EXPECT_EQ(std::string("Maximilianus").rfind(row.substr(0, gap), 0), 0u) << row;
+        // The name's ink ends at least the gap of the columns before the score's begins.
+        const int scoreWidth = TextWidth(digits);
+        EXPECT_EQ(InkSpan(Line1 + 5, PanelRight - scoreWidth - 5, PanelRight - scoreWidth).second,
+                  PanelRight - scoreWidth - 5);
+        const std::string second = TextOnRow(*Screen.DrawingArea, Line2, 218, PanelRight);
+        EXPECT_EQ(second.rfind("Barth", 0), 0u) << second;
+        EXPECT_EQ(second.substr(second.size() - 5), " 0000") << second;
     }
 }
 
