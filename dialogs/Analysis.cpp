@@ -161,7 +161,8 @@ void TChancesChart::paintEvent(QPaintEvent*) {
     const int line = fm.lineSpacing();
     const QColor textColour = palette().color(QPalette::WindowText);
 
-    // Above the draw band player 2 wins, below player 1's line player 1 wins: both lightly tinted.
+    // Below player 1's line player 1 wins, then come the draw band, the hatched band of a game
+    // that never ends and player 2's win at the top: the wins lightly tinted.
     const auto tint = [](QColor colour) {
         colour.setAlpha(40);
         return colour;
@@ -170,7 +171,7 @@ void TChancesChart::paintEvent(QPaintEvent*) {
     p.setPen(textColour);
     const int swatch = fm.height();
     int x = 0;
-    const auto legend = [&](const QColor& colour, bool band, const QString& text) {
+    const auto legend = [&](const QBrush& colour, bool band, const QString& text) {
         const QRect box(x, (line - swatch / 2) / 2, swatch, swatch / 2);
         if (band) {
             p.fillRect(box, colour);
@@ -185,17 +186,23 @@ void TChancesChart::paintEvent(QPaintEvent*) {
     legend(Player1Colour, false, Names[0] + QStringLiteral(" wins"));
     legend(DrawColour, true, QStringLiteral("draw"));
     legend(tint(Player2Colour), true, Names[1] + QStringLiteral(" wins"));
+    const QBrush endless(DrawColour, Qt::BDiagPattern);
+    if (std::any_of(Points.begin(), Points.end(),
+                    [](const TOutcomeChances& c) { return c.Endless > 0; })) {
+        legend(endless, true, QStringLiteral("never ends"));
+    }
 
     const int left = fm.horizontalAdvance(QStringLiteral("100%")) + fm.averageCharWidth();
+    const int moves = std::max<int>(1, static_cast<int>(Points.size()) - 1);
+    // The widest move number, centred under its tick: the last one needs half of it on the right.
+    const int labelWidth = fm.horizontalAdvance(QString::number(moves)) + 2 * fm.averageCharWidth();
     // Below the plot a quarter line of tick, a line of move numbers and a line for "moves".
     const double top = line + fm.height() / 2 + 0.5;
-    const QRectF plot(left + 0.5, top,
-                      width() - left - fm.horizontalAdvance(QStringLiteral("00")) / 2 - 1.0,
+    const QRectF plot(left + 0.5, top, width() - left - labelWidth / 2.0 - 1.0,
                       height() - top - 2 * line - fm.height() / 4.0 - 1.0);
     if (plot.width() <= 0 || plot.height() <= 0) {
         return;
     }
-    const int moves = std::max<int>(1, static_cast<int>(Points.size()) - 1);
     const auto at = [&](int i, double chance) {
         return QPointF(plot.left() + plot.width() * i / moves,
                        plot.bottom() - plot.height() * chance);
@@ -214,7 +221,6 @@ void TChancesChart::paintEvent(QPaintEvent*) {
                    Qt::AlignRight | Qt::AlignVCenter, QString::number(percent) + QLatin1Char('%'));
     }
     // Move numbers every 1, 2, 5, 10, 20, ... moves, as many as fit side by side.
-    const int labelWidth = fm.horizontalAdvance(QString::number(moves)) + 2 * fm.averageCharWidth();
     int step = 1;
     for (int k = 0; plot.width() * step / moves < labelWidth; ++k) {
         step = (k % 3 == 0 ? 2 : k % 3 == 1 ? 5 : 10) * static_cast<int>(std::pow(10, k / 3));
@@ -230,23 +236,37 @@ void TChancesChart::paintEvent(QPaintEvent*) {
                Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("moves"));
 
     if (!Points.empty()) {
-        // The draw band lies on player 1's line: below it player 1 wins, above it player 2.
-        QPainterPath band;
-        QPolygonF win;
-        for (std::size_t i = 0; i < Points.size(); ++i) {
-            win << at(static_cast<int>(i), Points[i].Win1);
-        }
-        QPolygonF upper;
-        for (std::size_t i = Points.size(); i-- > 0;) {
-            upper << at(static_cast<int>(i), Points[i].Win1 + Points[i].Draw);
-        }
-        if (Points.size() == 1) {
-            win << at(1, Points[0].Win1);
-            upper.prepend(at(1, Points[0].Win1 + Points[0].Draw));
-        }
-        band.addPolygon(win + upper);
-        band.closeSubpath();
-        p.fillPath(band, DrawColour);
+        // The bands lie on player 1's line: the draw, then the game without end, up to where
+        // player 2's win begins.
+        const auto level = [&](auto height) {
+            QPolygonF points;
+            for (std::size_t i = 0; i < Points.size(); ++i) {
+                points << at(static_cast<int>(i), height(Points[i]));
+            }
+            if (Points.size() == 1) {
+                points << at(1, height(Points[0]));
+            }
+            return points;
+        };
+        const auto fillBand = [&](const QPolygonF& lower, const QPolygonF& upper,
+                                  const QBrush& brush) {
+            QPolygonF outline = lower;
+            for (auto i = upper.size(); i-- > 0;) {
+                outline << upper[i];
+            }
+            QPainterPath band;
+            band.addPolygon(outline);
+            band.closeSubpath();
+            p.fillPath(band, brush);
+        };
+        const QPolygonF win = level([](const TOutcomeChances& c) { return c.Win1; });
+        const QPolygonF drawTop = level([](const TOutcomeChances& c) { return c.Win1 + c.Draw; });
+        const QPolygonF endlessTop =
+            level([](const TOutcomeChances& c) { return c.Win1 + c.Draw + c.Endless; });
+        fillBand(win, drawTop, DrawColour);
+        // The hatching over the plain base, not over player 2's tint.
+        fillBand(drawTop, endlessTop, palette().color(QPalette::Base));
+        fillBand(drawTop, endlessTop, endless);
         QPainterPath below;
         below.addPolygon(win + QPolygonF{QPointF(win.back().x(), plot.bottom()),
                                          QPointF(win.front().x(), plot.bottom())});

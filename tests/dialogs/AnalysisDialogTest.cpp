@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <set>
 
 using namespace platform;
 
@@ -134,6 +135,8 @@ private slots:
     void PassesUnusedKeysToTheGame();
     void AMidGameOfASeededBoard();
     void NamesAreNeverReadAsMarkup();
+    void ChartHatchesAGameThatNeverEnds();
+    void ChartShowsTheLastMoveNumberWhole();
 
 private:
     TExactSolution Solution;
@@ -512,6 +515,69 @@ void TAnalysisDialogTest::AMidGameOfASeededBoard() {
     const int line = form.Picture->fontMetrics().lineSpacing();
     QVERIFY(form.Picture->height() >= 13 * line);
     QVERIFY(form.Picture->width() >= 16 * line);
+}
+
+namespace {
+
+// The chart of series at a fixed size, as drawn.
+QImage ChartPicture(std::vector<TOutcomeChances> series) {
+    TChancesChart chart(nullptr);
+    chart.resize(480, 240);
+    chart.SetSeries(std::move(series), Names);
+    return chart.grab().toImage();
+}
+
+// The distinct colours of the pixels in rect.
+std::set<QRgb> Colours(const QImage& image, const QRect& rect) {
+    std::set<QRgb> colours;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            colours.insert(image.pixel(x, y));
+        }
+    }
+    return colours;
+}
+
+} // namespace
+
+// A game that can only go on for ever fills the plot with the hatching of the bar's "endless",
+// never with player 2's tint; one that player 2 wins is that tint, solid.
+void TAnalysisDialogTest::ChartHatchesAGameThatNeverEnds() {
+    const QRect middle(300, 110, 12, 12); // inside the plot, away from the lines and the mark
+    const QImage endless = ChartPicture({{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}});
+    const std::set<QRgb> hatched = Colours(endless, middle);
+    QVERIFY2(hatched.size() >= 2, "the hatching has lines and gaps");
+    for (QRgb c : hatched) {
+        QVERIFY2(qRed(c) <= qBlue(c) + 8, "no red of player 2's tint");
+    }
+    const QImage lost = ChartPicture({{0, 0, 1, 0}, {0, 0, 1, 0}, {0, 0, 1, 0}});
+    const QRgb tint = lost.pixel(middle.topLeft());
+    QVERIFY(qRed(tint) > qBlue(tint) + 8);
+}
+
+// The move numbers are centred under their ticks: at the plot's right end the last one still
+// fits inside the chart with its spacing, however many digits it has.
+void TAnalysisDialogTest::ChartShowsTheLastMoveNumberWhole() {
+    for (int moves : {10, 100000}) {
+        const QImage picture =
+            ChartPicture(std::vector<TOutcomeChances>(moves + 1, {0.5, 0.5, 0, 0}));
+        const QColor text = QWidget().palette().color(QPalette::WindowText);
+        // The row of move numbers: the lowest rows but the one of "moves".
+        const int line = QFontMetrics(QWidget().font()).lineSpacing();
+        const QRect numbers(0, picture.height() - 2 * line, picture.width(), line);
+        int right = -1;
+        for (int y = numbers.top(); y <= numbers.bottom(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qGray(picture.pixel(x, y)) < qGray(text.rgb()) + 100) {
+                    right = std::max(right, x);
+                }
+            }
+        }
+        QVERIFY2(right > picture.width() / 2, qPrintable(QString::number(right)));
+        // A label cut at the edge has ink up to it; a whole one keeps its spacing clear.
+        const int spacing = QFontMetrics(QWidget().font()).averageCharWidth();
+        QVERIFY2(right < picture.width() - spacing, qPrintable(QString::number(right)));
+    }
 }
 
 QTEST_MAIN(TAnalysisDialogTest)
