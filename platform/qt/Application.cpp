@@ -3,7 +3,7 @@
 #include "platform/core/Graphics.h"
 #include "platform/core/Sound.h"
 #include "platform/qt/Dialogs.h"
-#include "platform/qt/ModuleFile.h"
+#include "platform/qt/ModuleCopy.h"
 #include "platform/qt/SoundModule.h"
 
 #include <QEvent>
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -69,16 +70,19 @@ void TApplication::StartSound(const std::string& modulePath) {
     const auto silent = [&modulePath](const std::string& why) {
         std::fprintf(stderr, "pelta: no sound effects: %s: %s\n", modulePath.c_str(), why.c_str());
     };
-    // The loader would map a file cut short and fault on its missing pages: it is checked first.
-    if (const std::string fault = ModuleFileFault(modulePath); !fault.empty()) {
-        silent(fault);
+    // The loader maps the checked private copy: a file cut short or damaged would make it fault,
+    // and one rewritten in place later would pull the pages of the running code away.
+    const TModuleCopy copy = CopyCheckedModule(modulePath);
+    if (!copy.Fault.empty()) {
+        silent(copy.Fault);
         return;
     }
     // The module stays loaded for the rest of the run: the backend's code is in it. One without the
     // entry point stays too, as the libraries it brought in are not made to be unloaded.
-    void* module = ::dlopen(modulePath.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    const std::string copyPath = "/proc/self/fd/" + std::to_string(copy.Fd.Get());
+    void* module = ::dlopen(copyPath.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
-        std::fprintf(stderr, "pelta: no sound effects: %s\n", ::dlerror()); // names the file
+        silent(::dlerror());
         return;
     }
     const auto create =

@@ -1,9 +1,6 @@
 #include "platform/qt/ModuleFile.h"
 
-#include "platform/core/FileDescriptor.h"
-
 #include <elf.h>
-#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,20 +59,15 @@ std::string CutShort(uint64_t promised, uint64_t size) {
 
 } // namespace
 
-std::string ModuleFileFault(const std::string& path) {
-    // Not blocking: a FIFO in the module's place must not hold the program up.
-    const TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+std::string ModuleFileFault(int fd) {
     struct stat info {};
-    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) {
+    if (::fstat(fd, &info) != 0) {
         return std::strerror(errno);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return "not a regular file";
     }
     const auto size = uint64_t(info.st_size);
     TEhdr header{};
     const size_t got = size_t(std::min<uint64_t>(size, sizeof header));
-    if (!ReadAt(file.Get(), &header, got, 0)) {
+    if (!ReadAt(fd, &header, got, 0)) {
         return Unreadable;
     }
     if (got < SELFMAG || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
@@ -112,7 +104,7 @@ std::string ModuleFileFault(const std::string& path) {
             if (firstEnd > size) {
                 return CutShort(firstEnd, size);
             }
-            if (!ReadAt(file.Get(), &first, sizeof first, header.e_shoff)) {
+            if (!ReadAt(fd, &first, sizeof first, header.e_shoff)) {
                 return Unreadable;
             }
             sections = first.sh_size;
@@ -128,7 +120,7 @@ std::string ModuleFileFault(const std::string& path) {
 
     std::vector<TPhdr> segments(header.e_phnum);
     if (!segments.empty() &&
-        !ReadAt(file.Get(), segments.data(), segments.size() * sizeof(TPhdr), header.e_phoff)) {
+        !ReadAt(fd, segments.data(), segments.size() * sizeof(TPhdr), header.e_phoff)) {
         return Unreadable;
     }
     for (const TPhdr& segment : segments) {

@@ -7,9 +7,9 @@
 
 namespace platform {
 
-// Empty when the file at path is a regular file holding a shared object of this machine's ELF
-// class and byte order whose header tables and segments all lie inside it; else why not, as a
-// short phrase for a message ("No such file or directory", "not a regular file", ...).
-std::string ModuleFileFault(const std::string& path);
+// Empty when the open file fd holds a shared object of this machine's ELF class and byte order
+// whose header tables and segments all lie inside it; else why not, as a short phrase for a
+// message ("not an ELF shared object", "cut short: ...").
+std::string ModuleFileFault(int fd);
 
 } // namespace platform

@@ -33,8 +33,13 @@ for program in bin/pelta bin/pelta-cli; do
     [ -x "$scratch/first/$program" ] || fail "not executable: $program"
 done
 # The sound module in the libraries' folder, which the game finds relative to its own.
-[ -n "$(find "$scratch/first" -path '*/lib*/pelta/pelta-sound.so' -type f)" ] ||
-    fail "not installed: the sound module pelta-sound.so"
+module=$(find "$scratch/first" -path '*/lib*/pelta/pelta-sound.so' -type f)
+[ -n "$module" ] || fail "not installed: the sound module pelta-sound.so"
+# Beside it the digest that the game checks before loading it, which the install kept true.
+if [ -n "$module" ] && ! (cd "$(dirname "$module")" &&
+    sha256sum --quiet --strict -c pelta-sound.so.sha256 >/dev/null 2>&1); then
+    fail "the installed sound module does not match its digest pelta-sound.so.sha256"
+fi
 # Each icon is a PNG of its own size (width and height are the big-endian words at 16 and 20).
 for n in 16 24 32 48 64 128 256 512; do
     icon=$scratch/first/share/icons/hicolor/${n}x$n/apps/$id.png

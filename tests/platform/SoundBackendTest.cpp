@@ -2,11 +2,13 @@
 // in the sound library (a device layer that hangs, and a sound server that accepts and never
 // answers), a backend held there says that it cannot stop, the library's reports stay off the
 // console, and a missing, damaged or foreign module file is turned down before it is loaded.
+#include "platform/core/Profile.h"
 #include "platform/core/Sound.h"
 #include "platform/qt/Application.h"
-#include "platform/qt/ModuleFile.h"
+#include "platform/qt/ModuleCopy.h"
 #include "platform/qt/SoundPlayer.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,6 +36,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -214,6 +218,55 @@ uint64_t SegmentsEnd(QByteArray bytes) {
     return end;
 }
 
+// Where the module's dynamic section lies in its file.
+uint64_t DynamicOffset(QByteArray bytes) {
+    const ElfW(Ehdr)& header = Header(bytes);
+    for (int i = 0; i < header.e_phnum; ++i) {
+        const auto* segment = reinterpret_cast<const ElfW(Phdr)*>(
+            bytes.constData() + header.e_phoff + i * sizeof(ElfW(Phdr)));
+        if (segment->p_type == PT_DYNAMIC) {
+            return segment->p_offset;
+        }
+    }
+    return 0;
+}
+
+// The digest file of bytes, as the build writes it.
+QByteArray DigestLine(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() +
+           "  pelta-sound.so\n";
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The copy of the test of a module rewritten in place (MODULE SETTINGS): it starts the sound from
+// MODULE, writes other bytes over the module's file (the same file, as an install over a running
+// game does), plays and stops a sound, and saves a key to SETTINGS as the game does at its end.
+[[noreturn]] void RewrittenInPlaceCopy(TApplication& app, const char* module,
+                                       const char* settings) {
+    app.StartSound(module);
+    if (SoundBackend() == nullptr) {
+        std::_Exit(3);
+    }
+    {
+        QFile file(QString::fromLocal8Bit(module));
+        const qint64 size = file.size();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(QByteArray(size, '\0')) != size || !file.flush()) {
+            std::_Exit(4);
+        }
+    }
+    SoundBackend()->Play("/nowhere/chord.wav");
+    SoundBackend()->Stop();
+    QTimer::singleShot(100, &app, [&app] { app.exit(0); });
+    app.Run();
+    CloseSoundBackend();
+    std::_Exit(WritePrivateProfileString("Options", "Sound On", "1", settings) ? 0 : 5);
+}
+
 } // namespace
 
 class SoundBackendTest : public QObject {
@@ -296,9 +349,11 @@ private slots:
                                         "after the backend"}));
     }
 
-    // A module that is missing, not a regular file, not a shared object of this machine, or cut
-    // short of what its headers promise is turned down before the loader maps it, with one line
-    // naming the file; so is one without the entry point, after loading. The game stays silent.
+    // A module that is missing, not a regular file, not a shared object of this machine, cut
+    // short of what its headers promise, or whose bytes do not match the digest beside it (a
+    // damaged body under sound headers, no digest, a digest file without one) is turned down
+    // before the loader maps it, with one line naming the file; so is one without the entry
+    // point, after loading. The game stays silent.
     void aModuleThatCannotBeLoadedIsTurnedDownWithOneLine() {
         QByteArray module = ModuleBytes();
         QVERIFY(module.size() > 20000);
@@ -306,15 +361,26 @@ private slots:
         const ElfW(Ehdr) header = Header(module);
         const uint64_t segmentsEnd = SegmentsEnd(module);
         QVERIFY(segmentsEnd > 20000 && segmentsEnd < size);
+        const uint64_t dynamic = DynamicOffset(module);
+        QVERIFY(dynamic > 0 && dynamic < size);
         const auto cutShort = [](uint64_t promised, uint64_t has) {
             return "cut short: its headers promise " + std::to_string(promised) +
                    " bytes, the file has " + std::to_string(has);
         };
+        using TDigest = std::function<std::optional<QByteArray>(const QByteArray& bytes)>;
+        const TDigest ofItself = [](const QByteArray& bytes) { return DigestLine(bytes); };
+        const TDigest ofTheModule = [module](const QByteArray&) { return DigestLine(module); };
+        const auto text = [](const QByteArray& line) -> TDigest {
+            return [line](const QByteArray&) { return line; };
+        };
+        const std::string mismatch =
+            "damaged: its bytes do not match its digest pelta-sound.so.sha256";
         struct TCase {
             const char* Name;
             std::function<QByteArray()> Bytes; // null: nothing made; empty function result: ""
             std::string Fault;                 // what the check says; "" for a loadable file
             std::string Line;                  // what the line says after the file's name
+            TDigest Digest;                    // the digest file beside it; nothing: none
         };
         const auto edited = [module](const std::function<void(QByteArray&)>& edit) {
             return [module, edit] {
@@ -323,54 +389,87 @@ private slots:
                 return bytes;
             };
         };
-        const std::vector<TCase> cases{
-            {"missing", nullptr, "No such file or directory", "No such file or directory"},
-            {"empty", [] { return QByteArray(); }, "not an ELF shared object",
-             "not an ELF shared object"},
-            {"text", [] { return QByteArray("not a module\n").repeated(100); },
-             "not an ELF shared object", "not an ELF shared object"},
-            {"cut inside the ELF header", [module] { return module.left(40); },
-             cutShort(sizeof(ElfW(Ehdr)), 40), cutShort(sizeof(ElfW(Ehdr)), 40)},
-            {"cut at 20000 bytes", [module] { return module.left(20000); }, cutShort(size, 20000),
-             cutShort(size, 20000)},
-            {"one byte short", [module] { return module.chopped(1); }, cutShort(size, size - 1),
-             cutShort(size, size - 1)},
-            {"no section headers, the last segment cut", edited([&](QByteArray& bytes) {
-                 Header(bytes).e_shoff = 0;
-                 Header(bytes).e_shnum = 0;
-                 Header(bytes).e_shstrndx = 0;
-                 bytes.truncate(qsizetype(segmentsEnd - 1));
-             }),
-             cutShort(segmentsEnd, segmentsEnd - 1), cutShort(segmentsEnd, segmentsEnd - 1)},
-            {"program headers past the end",
-             edited([&](QByteArray& bytes) { Header(bytes).e_phoff = size; }),
-             cutShort(size + header.e_phnum * sizeof(ElfW(Phdr)), size),
-             cutShort(size + header.e_phnum * sizeof(ElfW(Phdr)), size)},
-            {"a table offset that wraps around",
-             edited([](QByteArray& bytes) { Header(bytes).e_shoff = ~ElfW(Off)(0) - 64; }),
-             "damaged ELF headers", "damaged ELF headers"},
-            {"another ELF class", edited([](QByteArray& bytes) {
-                 Header(bytes).e_ident[EI_CLASS] = sizeof(void*) == 8 ? ELFCLASS32 : ELFCLASS64;
-             }),
-             "not a shared object for this machine", "not a shared object for this machine"},
-            {"without the entry point", edited([](QByteArray& bytes) {
-                 bytes.replace("PeltaCreateSoundBackend", "PeltaCreateSoundBackenX");
-             }),
-             "", "no entry point PeltaCreateSoundBackend"},
-            {"with bytes after its end", edited([](QByteArray& bytes) { bytes.append(100, 'x'); }),
-             "", ""},
+        const auto same = [](const std::string& fault) { return std::pair{fault, fault}; };
+        std::vector<TCase> cases;
+        const auto add = [&](const char* name, std::function<QByteArray()> bytes,
+                             std::pair<std::string, std::string> fault, TDigest digest) {
+            cases.push_back({name, std::move(bytes), fault.first, fault.second, std::move(digest)});
         };
+        add("missing", nullptr, same("No such file or directory"), ofItself);
+        add(
+            "empty", [] { return QByteArray(); }, same("not an ELF shared object"), ofItself);
+        add(
+            "text", [] { return QByteArray("not a module\n").repeated(100); },
+            same("not an ELF shared object"), ofItself);
+        add(
+            "cut inside the ELF header", [module] { return module.left(40); },
+            same(cutShort(sizeof(ElfW(Ehdr)), 40)), ofItself);
+        add(
+            "cut at 20000 bytes", [module] { return module.left(20000); },
+            same(cutShort(size, 20000)), ofItself);
+        add(
+            "one byte short", [module] { return module.chopped(1); },
+            same(cutShort(size, size - 1)), ofItself);
+        add("no section headers, the last segment cut", edited([&](QByteArray& bytes) {
+                Header(bytes).e_shoff = 0;
+                Header(bytes).e_shnum = 0;
+                Header(bytes).e_shstrndx = 0;
+                bytes.truncate(qsizetype(segmentsEnd - 1));
+            }),
+            same(cutShort(segmentsEnd, segmentsEnd - 1)), ofItself);
+        add("program headers past the end",
+            edited([&](QByteArray& bytes) { Header(bytes).e_phoff = size; }),
+            same(cutShort(size + header.e_phnum * sizeof(ElfW(Phdr)), size)), ofItself);
+        add("a table offset that wraps around",
+            edited([](QByteArray& bytes) { Header(bytes).e_shoff = ~ElfW(Off)(0) - 64; }),
+            same("damaged ELF headers"), ofItself);
+        add("another ELF class", edited([](QByteArray& bytes) {
+                Header(bytes).e_ident[EI_CLASS] = sizeof(void*) == 8 ? ELFCLASS32 : ELFCLASS64;
+            }),
+            same("not a shared object for this machine"), ofItself);
+        // The loader reads the dynamic section first thing: zeroed, it faults inside the loader.
+        add("a zeroed block over its dynamic section", edited([dynamic](QByteArray& bytes) {
+                const qsizetype block = qsizetype(dynamic & ~uint64_t(4095));
+                bytes.replace(block, 4096, QByteArray(4096, '\0'));
+            }),
+            same(mismatch), ofTheModule);
+        add("one byte changed",
+            edited([](QByteArray& bytes) { bytes[20000] = char(~bytes[20000]); }), same(mismatch),
+            ofTheModule);
+        add(
+            "no digest beside it", [module] { return module; },
+            same("its digest pelta-sound.so.sha256: No such file or directory"),
+            [](const QByteArray&) { return std::nullopt; });
+        add(
+            "a digest file of another kind", [module] { return module; },
+            same("its digest pelta-sound.so.sha256 holds no SHA-256 digest"),
+            text(QCryptographicHash::hash(module, QCryptographicHash::Sha512).toHex()));
+        add(
+            "a digest file of text", [module] { return module; },
+            same("its digest pelta-sound.so.sha256 holds no SHA-256 digest"),
+            text("pelta-sound.so\n"));
+        add("without the entry point", edited([](QByteArray& bytes) {
+                bytes.replace("PeltaCreateSoundBackend", "PeltaCreateSoundBackenX");
+            }),
+            {"", "no entry point PeltaCreateSoundBackend"}, ofItself);
+        add("with bytes after its end", edited([](QByteArray& bytes) { bytes.append(100, 'x'); }),
+            {"", ""}, ofItself);
+        add(
+            "its digest in capitals, without a name", [module] { return module; }, {"", ""},
+            text(QCryptographicHash::hash(module, QCryptographicHash::Sha256).toHex().toUpper()));
         QTemporaryDir dir;
         for (const TCase& c : cases) {
             const QString path = dir.filePath(QStringLiteral("%1/pelta-sound.so").arg(c.Name));
             QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-            if (c.Bytes) {
-                QFile file(path);
-                QVERIFY(file.open(QIODevice::WriteOnly));
-                file.write(c.Bytes());
-            }
+            const QByteArray bytes = c.Bytes ? c.Bytes() : QByteArray();
+            QVERIFY(!c.Bytes || WriteFile(path, bytes));
             const std::string file = path.toStdString();
-            QVERIFY2(ModuleFileFault(file) == c.Fault, c.Name);
+            if (const std::optional<QByteArray> digest = c.Digest(bytes)) {
+                QVERIFY(WriteFile(QString::fromStdString(ModuleDigestPath(file)), *digest));
+            }
+            const TModuleCopy copy = CopyCheckedModule(file);
+            QVERIFY2(copy.Fault == c.Fault, qPrintable(QString::fromStdString(copy.Fault)));
+            QCOMPARE(copy.Fd.Valid(), c.Fault.empty());
             if (c.Line.empty()) {
                 continue;
             }
@@ -379,7 +478,31 @@ private slots:
             QCOMPARE(line, "pelta: no sound effects: " + file + ": " + c.Line + "\n");
             QVERIFY2(SoundBackend() == nullptr, c.Name);
         }
-        QCOMPARE(ModuleFileFault(dir.path().toStdString()), std::string("not a regular file"));
+        QCOMPARE(CopyCheckedModule(dir.path().toStdString()).Fault,
+                 std::string("not a regular file"));
+    }
+
+    // The copy that the loader maps is the game's own: the module's file rewritten in place while
+    // the game runs, as an install over it does, takes nothing from the code that plays.
+    void aModuleRewrittenInPlaceKeepsPlaying() {
+        QTemporaryDir dir;
+        const QString module = dir.filePath(QStringLiteral("pelta-sound.so"));
+        QVERIFY(WriteFile(module, ModuleBytes()));
+        QVERIFY(WriteFile(module + ".sha256", DigestLine(ModuleBytes())));
+        const QString settings = dir.filePath(QStringLiteral("pelta.ini"));
+        QProcess copy;
+        copy.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--rewritten-in-place"), module, settings});
+        QVERIFY(copy.waitForFinished(30000));
+        QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(copy.exitCode(), 0);
+        QFile rewritten(module);
+        QVERIFY(rewritten.open(QIODevice::ReadOnly));
+        QCOMPARE(rewritten.readAll(), QByteArray(ModuleBytes().size(), '\0'));
+        char value[8];
+        GetPrivateProfileString("Options", "Sound On", "", value, sizeof value,
+                                settings.toStdString());
+        QCOMPARE(std::string(value), std::string("1"));
     }
 
     // Last, as the backend's thread outlives it: held in the device layer past the short wait,
@@ -403,6 +526,9 @@ int main(int argc, char** argv) {
     TApplication app(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "--server-never-answers") == 0) {
         ServerNeverAnswersCopy(app);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--rewritten-in-place") == 0) {
+        RewrittenInPlaceCopy(app, argv[2], argv[3]);
     }
     SoundBackendTest test;
     return QTest::qExec(&test, argc, argv);
