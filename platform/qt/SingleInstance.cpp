@@ -3,6 +3,7 @@
 #include "platform/core/FileDescriptor.h"
 #include "platform/core/Messages.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/InstanceFrame.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -29,46 +31,7 @@ namespace platform {
 
 namespace {
 
-// One frame per connection: a tag, the message number and its two parameters, little-endian.
-constexpr std::array<char, 4> FrameTag{'P', 'M', 'S', 'G'};
-constexpr size_t FrameSize = 4 + 4 + 8 + 8;
 constexpr int WaitMilliseconds = 1000;
-
-using TFrame = std::array<unsigned char, FrameSize>;
-
-void PutLittleEndian(unsigned char* to, uint64_t value, int bytes) {
-    for (int k = 0; k < bytes; ++k) {
-        to[k] = static_cast<unsigned char>(value >> (8 * k));
-    }
-}
-
-uint64_t GetLittleEndian(const unsigned char* from, int bytes) {
-    uint64_t value = 0;
-    for (int k = 0; k < bytes; ++k) {
-        value |= uint64_t(from[k]) << (8 * k);
-    }
-    return value;
-}
-
-TFrame EncodeFrame(uint16_t message, uintptr_t wParam, intptr_t lParam) {
-    TFrame frame{};
-    std::memcpy(frame.data(), FrameTag.data(), FrameTag.size());
-    PutLittleEndian(frame.data() + 4, message, 4);
-    PutLittleEndian(frame.data() + 8, uint64_t(wParam), 8);
-    PutLittleEndian(frame.data() + 16, uint64_t(int64_t(lParam)), 8);
-    return frame;
-}
-
-// The message of a well-formed frame for the expected number, else nothing.
-bool DecodeFrame(const TFrame& frame, uint16_t expected, TMessage& message) {
-    if (std::memcmp(frame.data(), FrameTag.data(), FrameTag.size()) != 0 ||
-        GetLittleEndian(frame.data() + 4, 4) != expected) {
-        return false;
-    }
-    message = TMessage{expected, uintptr_t(GetLittleEndian(frame.data() + 8, 8)),
-                       intptr_t(int64_t(GetLittleEndian(frame.data() + 16, 8))), 0};
-    return true;
-}
 
 // A socket address for the path, false when the path does not fit.
 bool MakeAddress(const QString& name, sockaddr_un& address) {
@@ -159,51 +122,127 @@ QString SocketName(const QString& folder, uint16_t message) {
 
 } // namespace
 
-// One connection to the running copy: reads one frame and hands its message to the application's
-// hook. A peer that sends anything else, or nothing for a while, is cut off.
-class TInstanceConnection : public QObject {
+// The running copy's end of the socket. Each connection reads one frame and hands its message to
+// the application's hook; a peer that sends anything else, or nothing for a while, is cut off. A
+// peer that connects and never sends must not take every descriptor nor keep the loop busy: at
+// most MaxConnections are held at once, and while they are all held, or while the process has no
+// descriptor left (EMFILE, ENFILE), no connection is accepted until one closes, or
+// RetryMilliseconds have passed when none of this server's is open. The waiting ones stay in the
+// socket's queue.
+class TInstanceServer : public QObject {
 public:
-    TInstanceConnection(int fd, uint16_t message, QObject* parent)
-        : QObject(parent), Fd(fd), Message(message),
+    TInstanceServer(int fd, uint16_t message)
+        : Fd(fd), Message(message), Listener(new QSocketNotifier(fd, QSocketNotifier::Read, this)),
+          Retry(new QTimer(this)) {
+        connect(Listener, &QSocketNotifier::activated, this, [this] { Accept(); });
+        Retry->setSingleShot(true);
+        Retry->setInterval(RetryMilliseconds);
+        connect(Retry, &QTimer::timeout, this, [this] { Resume(); });
+    }
+
+    // A connection has closed its descriptor.
+    void Closed() {
+        --Open;
+        Resume();
+    }
+
+private:
+    // Eight: a second copy needs one connection to find the running one and one to send; a few
+    // copies started at once still find room while a silent peer holds the rest.
+    static constexpr int MaxConnections = 8;
+    // A copy sends its frame as soon as it is connected, so that it is waiting when the connection
+    // is accepted; half a second leaves a loaded machine room and frees a silent peer's place soon.
+    static constexpr int TimeoutMilliseconds = 500;
+    static constexpr int RetryMilliseconds = 500;
+
+    class TConnection;
+
+    void Accept();
+    void Resume() {
+        if (Open < MaxConnections) {
+            Listener->setEnabled(true);
+        }
+    }
+
+    int Fd;
+    uint16_t Message;
+    QSocketNotifier* Listener;
+    QTimer* Retry;
+    int Open = 0;
+};
+
+class TInstanceServer::TConnection : public QObject {
+public:
+    TConnection(int fd, TInstanceServer& server)
+        : QObject(&server), Fd(fd), Server(server), Reader(server.Message),
           Notifier(new QSocketNotifier(fd, QSocketNotifier::Read, this)) {
         connect(Notifier, &QSocketNotifier::activated, this, [this] { Read(); });
-        QTimer::singleShot(2 * WaitMilliseconds, this, [this] { Finish(); });
+        QTimer::singleShot(TimeoutMilliseconds, this, [this] { Finish(); });
+        Read(); // the frame is most often there already
     }
 
 private:
     void Read() {
-        const ssize_t n = ::recv(Fd.Get(), Frame.data() + Received, Frame.size() - Received, 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+        if (!Fd.Valid()) {
+            return;
+        }
+        std::array<unsigned char, InstanceFrameSize> bytes{};
+        const ssize_t n = ::recv(Fd.Get(), bytes.data(), Reader.Wanted(), 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
             return;
         }
         if (n <= 0) {
             Finish();
             return;
         }
-        Received += size_t(n);
-        if (Received < Frame.size()) {
+        Reader.Take(bytes.data(), size_t(n));
+        if (Reader.Wanted() > 0) {
             return;
         }
-        TMessage received;
-        if (DecodeFrame(Frame, Message, received)) {
+        if (const std::optional<TMessage> received = Reader.Message()) {
             if (TApplication* app = TApplication::Instance()) {
-                app->PostAppMessage(received);
+                app->PostAppMessage(*received);
             }
         }
         Finish();
     }
     void Finish() {
+        if (!Fd.Valid()) {
+            return; // the time-out after the frame, or the frame after the time-out
+        }
         Notifier->setEnabled(false);
         Fd.Close();
         deleteLater();
+        Server.Closed();
     }
 
     TFileDescriptor Fd;
-    uint16_t Message;
+    TInstanceServer& Server;
+    TInstanceFrameReader Reader;
     QSocketNotifier* Notifier;
-    TFrame Frame{};
-    size_t Received = 0;
 };
+
+void TInstanceServer::Accept() {
+    while (Open < MaxConnections) {
+        const int fd = ::accept4(Fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0) {
+            ++Open;
+            new TConnection(fd, *this);
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED) {
+            continue;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            return;
+        }
+        // Out of descriptors, or any other failure that the next try would meet again at once.
+        Listener->setEnabled(false);
+        Retry->start();
+        return;
+    }
+    Listener->setEnabled(false); // all held: the next close resumes
+}
 
 void SetInstanceFolderOwner(TFolderOwner owner) {
     FolderOwner = std::move(owner);
@@ -250,20 +289,11 @@ TSingleInstance::TSingleInstance(uint16_t message) : Message(message) {
     }
     Path = address.sun_path;
     ServerFd = server.Release();
-    Listener = std::make_unique<QSocketNotifier>(ServerFd, QSocketNotifier::Read);
-    QObject::connect(Listener.get(), &QSocketNotifier::activated, Listener.get(), [this] {
-        for (;;) {
-            const int fd = ::accept4(ServerFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0) {
-                break;
-            }
-            new TInstanceConnection(fd, Message, Listener.get());
-        }
-    });
+    Server = std::make_unique<TInstanceServer>(ServerFd, Message);
 }
 
 TSingleInstance::~TSingleInstance() {
-    Listener.reset(); // and the connections it holds
+    Server.reset(); // and the connections it holds
     if (ServerFd >= 0) {
         ::close(ServerFd);
         ::unlink(Path.c_str());
@@ -276,7 +306,7 @@ bool PostMessage(THwndBroadcast, uint16_t message, uintptr_t wParam, intptr_t lP
         return false;
     }
     ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) | O_NONBLOCK);
-    const TFrame frame = EncodeFrame(message, wParam, lParam);
+    const TInstanceFrame frame = EncodeInstanceFrame(message, wParam, lParam);
     return platform::WriteAll(
         fd.Get(), std::string_view(reinterpret_cast<const char*>(frame.data()), frame.size()),
         WaitMilliseconds);

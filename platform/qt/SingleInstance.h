@@ -12,9 +12,9 @@
 
 #include <sys/types.h>
 
-class QSocketNotifier;
-
 namespace platform {
+
+class TInstanceServer;
 
 // The path of the socket on which the running copy listens for the message: in the session's
 // runtime folder when it is the user's own and closed to others, else in the private folder
@@ -43,7 +43,7 @@ private:
     bool Previous = false;
     int ServerFd = -1;
     std::string Path; // of the socket this copy listens on, removed when it ends
-    std::unique_ptr<QSocketNotifier> Listener;
+    std::unique_ptr<TInstanceServer> Server;
 };
 
 struct THwndBroadcast {};

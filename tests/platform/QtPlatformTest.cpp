@@ -3,6 +3,7 @@
 // handshake (in one process and between two) and the folders it trusts, widget device contexts,
 // the sound backend, the end of every loop on a termination signal and a second signal's end.
 #include "platform/core/Exceptions.h"
+#include "platform/core/FileDescriptor.h"
 #include "platform/core/Graphics.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Profile.h"
@@ -29,23 +30,35 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 using namespace platform;
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SanitizedBuild = true;
+#elif defined(__has_feature)
+constexpr bool SanitizedBuild = __has_feature(address_sanitizer);
+#else
+constexpr bool SanitizedBuild = false;
+#endif
 
 // A registered message that no real copy of the game listens for.
 uint16_t TestMessage(const char* what) {
@@ -57,6 +70,41 @@ uint16_t TestMessage(const char* what) {
 bool PeerHungUp(int fd) {
     pollfd wait{fd, POLLIN, 0};
     return ::poll(&wait, 1, 0) > 0;
+}
+
+// The descriptors this process has open.
+int OpenDescriptors() {
+    const QStringList entries =
+        QDir(QStringLiteral("/proc/self/fd"))
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    return int(entries.size()) - 1; // less the one that listed them
+}
+
+// Peers that connect to the running copy's socket and never send: as many as its queue takes
+// at a go, without blocking.
+void ConnectSilentPeers(uint16_t msg, std::vector<TFileDescriptor>& peers, int most) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(InstanceSocketName(msg));
+    std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+    for (int k = 0; k < most; ++k) {
+        TFileDescriptor peer(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        if (::connect(peer.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            return; // the queue is full
+        }
+        peers.push_back(std::move(peer));
+    }
+}
+
+// The second copy of a handshake test, started with the registered name of its message: it ends
+// with 3 once it has found the first copy and posted to it.
+bool RunSecondCopy(const QString& name) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--second-copy", name});
+    // The child blocks while it sends, so the loop must keep running to accept it.
+    return child.waitForStarted() &&
+           QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 20000) &&
+           child.exitStatus() == QProcess::NormalExit && child.exitCode() == 3;
 }
 
 // An environment variable set (or, for a null value, unset) while the guard lives.
@@ -303,6 +351,46 @@ int SaveLoopCopy(TApplication& app, const char* file) {
             SayReady();
         }
     }
+}
+
+// The running copy of the flood test (NAME): it listens with four descriptors to spare, so that a
+// flood of silent peers meets EMFILE long before the limit of connections, ends once the message
+// arrives, and prints the processor and wall-clock milliseconds it spent from ready to then.
+int FloodedCopy(TApplication& app, const char* name) {
+    const uint16_t msg = RegisterWindowMessage(name);
+    TSingleInstance instance(msg);
+    if (instance.PreviousInstance()) {
+        return 4;
+    }
+    // The limit just above the fourth descriptor number still free.
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    int free = 0;
+    int fd = 0;
+    for (; free < 4; ++fd) {
+        free += ::fcntl(fd, F_GETFD) < 0 && errno == EBADF ? 1 : 0;
+    }
+    limit.rlim_cur = rlim_t(fd);
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return 5;
+    }
+    app.OnMessage = [&app, msg](TMessage& m, bool&) {
+        if (m.Msg == msg) {
+            app.exit(0);
+        }
+    };
+    QTimer::singleShot(0, &app, SayReady);
+    const auto clock = [](clockid_t id) {
+        timespec now{};
+        clock_gettime(id, &now);
+        return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    };
+    const int64_t cpu = clock(CLOCK_PROCESS_CPUTIME_ID);
+    const int64_t wall = clock(CLOCK_MONOTONIC);
+    app.Run();
+    std::printf("%lld %lld\n", static_cast<long long>(clock(CLOCK_PROCESS_CPUTIME_ID) - cpu),
+                static_cast<long long>(clock(CLOCK_MONOTONIC) - wall));
+    return 0;
 }
 
 } // namespace
@@ -668,6 +756,61 @@ private slots:
         QCOMPARE(info.st_mode & 0777, mode_t(0600));
     }
 
+    // Peers that connect and never send: at most eight are held at once, the rest wait in the
+    // socket's queue, and a real second copy's message still arrives.
+    void aFloodOfSilentPeersIsHeldToEightAndTheMessageStillArrives() {
+        TApplication& app = *TApplication::Instance();
+        const QString name = QStringLiteral("pelta test flood %1").arg(getpid());
+        const uint16_t msg = RegisterWindowMessage(name.toStdString());
+        int received = 0;
+        app.OnMessage = [&](TMessage& m, bool&) { received += m.Msg == msg ? 1 : 0; };
+        TSingleInstance first(msg);
+        QVERIFY(!first.PreviousInstance());
+        const int before = OpenDescriptors();
+        std::vector<TFileDescriptor> peers;
+        for (int round = 0; round < 4; ++round) {
+            ConnectSilentPeers(msg, peers, 64);
+            QTest::qWait(20); // the running copy accepts what it takes
+        }
+        QVERIFY2(peers.size() > 16, qPrintable(QString::number(peers.size())));
+        QCOMPARE(OpenDescriptors() - before - int(peers.size()), 8);
+        QVERIFY(RunSecondCopy(name));
+        QTRY_COMPARE(received, 1);
+        app.OnMessage = nullptr;
+    }
+
+    // At the descriptor limit the running copy stops accepting until a connection closes, instead
+    // of trying again at once for as long as the flood lasts: it spends little of the time on the
+    // processor, and the second copy's message arrives.
+    void aFloodAtTheDescriptorLimitNeitherSpinsNorLosesTheMessage() {
+        if (SanitizedBuild) {
+            // The sanitizers check each virtual call through a pipe of their own, which they
+            // cannot make without a free descriptor: they report every call as on a broken object.
+            QSKIP("a sanitizer cannot run out of descriptors; the release build runs this test");
+        }
+        const QString name = QStringLiteral("pelta test limit %1").arg(getpid());
+        const uint16_t msg = RegisterWindowMessage(name.toStdString());
+        QProcess copy;
+        copy.start(QCoreApplication::applicationFilePath(), {"--flooded-copy", name});
+        QVERIFY(copy.waitForStarted());
+        QVERIFY(copy.waitForReadyRead(20000));
+        QCOMPARE(copy.readLine(), QByteArray("ready\n"));
+        std::vector<TFileDescriptor> peers;
+        ConnectSilentPeers(msg, peers, 64);
+        QVERIFY(peers.size() > 4);
+        QTest::qWait(1000);
+        QVERIFY(RunSecondCopy(name));
+        QTRY_VERIFY_WITH_TIMEOUT(copy.state() == QProcess::NotRunning, 20000);
+        QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(copy.exitCode(), 0);
+        const QList<QByteArray> spent = copy.readAll().trimmed().split(' ');
+        QCOMPARE(spent.size(), 2);
+        const int cpu = spent[0].toInt();
+        const int wall = spent[1].toInt();
+        QVERIFY2(wall >= 1000 && cpu * 4 < wall,
+                 qPrintable(QStringLiteral("%1 ms on the processor in %2 ms").arg(cpu).arg(wall)));
+    }
+
     void secondProcessPostsToTheFirstAndEnds() {
         TApplication& app = *TApplication::Instance();
         const QString name = QStringLiteral("pelta test process %1").arg(getpid());
@@ -676,12 +819,7 @@ private slots:
         app.OnMessage = [&](TMessage& m, bool&) { received += m.Msg == msg ? 1 : 0; };
         TSingleInstance first(msg);
         QVERIFY(!first.PreviousInstance());
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {"--second-copy", name});
-        QVERIFY(child.waitForStarted());
-        // The child blocks while it sends, so the loop must keep running to accept it.
-        QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 10000);
-        QCOMPARE(child.exitCode(), 3);
+        QVERIFY(RunSecondCopy(name));
         QTRY_COMPARE(received, 1);
         app.OnMessage = nullptr;
     }
@@ -955,6 +1093,9 @@ int main(int argc, char** argv) {
             return 4;
         }
         return PostMessage(HWND_BROADCAST, msg, 0, 0) ? 3 : 5;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--flooded-copy") == 0) {
+        return FloodedCopy(app, argv[2]);
     }
     if (argc == 2 && std::strcmp(argv[1], "--end-on-signal") == 0) {
         return EndOnSignalCopy(app);
