@@ -1,5 +1,7 @@
 #include "platform/core/FileDescriptor.h"
 
+#include "platform/core/SaveInProgress.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -31,7 +33,7 @@ bool WriteLoop(int fd, std::string_view data, int waitMilliseconds, TStep step) 
             done += size_t(n);
             continue;
         }
-        if (n < 0 && errno == EINTR) {
+        if (n < 0 && errno == EINTR && TSaveInProgress::RetryInterrupted()) {
             continue;
         }
         pollfd wait{fd, POLLOUT, 0};

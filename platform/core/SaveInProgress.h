@@ -16,6 +16,9 @@ public:
     // The last save to end carries out an end that was asked for while it ran.
     ~TSaveInProgress() {
         if (Saving.fetch_sub(1) == 1) {
+            if (EndAsked.load()) {
+                SavedSinceEnd.store(true);
+            }
             if (const int signal = PendingEnd.load()) {
                 EndBySignal(signal);
             }
@@ -24,12 +27,25 @@ public:
     TSaveInProgress(const TSaveInProgress&) = delete;
     TSaveInProgress& operator=(const TSaveInProgress&) = delete;
 
-    // For a signal handler: ends the program by the signal at once, or, while a save runs, as soon
-    // as it has finished. A save that does not finish cannot hold the program: a further request
-    // ends it at once.
-    static void EndAfterSave(int signal) {
+    // For a signal handler: notes that the end of the program has been asked for; true the first
+    // time.
+    static bool AskEnd() { return !EndAsked.exchange(true); }
+    // The program has acted on that request, or ended its loop: its save is to come.
+    static void Ending() { OnTheWay.store(true); }
+    // Whether a system call that an interruption cut short is to be made again. Not once the end
+    // has been asked for, outside a save: a call blocked for good (an open of a FIFO that nobody
+    // writes) must let the program go back to its loop and end.
+    static bool RetryInterrupted() { return !EndAsked.load() || Saving.load() > 0; }
+
+    // For a signal handler, on a further request: ends the program by the signal at once, or, while
+    // a save runs or is still to come, as soon as it has finished. A save is to come once the
+    // program is on its way to it, and counts as such while the first request is recent: the loop
+    // may not have come round to it yet. A save that does not finish cannot hold the program: a
+    // request after this one ends it at once.
+    static void EndAfterSave(int signal, bool firstIsRecent) {
         const int earlier = PendingEnd.exchange(signal);
-        if (earlier != 0 || Saving.load() == 0) {
+        const bool toCome = (OnTheWay.load() || firstIsRecent) && !SavedSinceEnd.load();
+        if (earlier != 0 || (Saving.load() == 0 && !toCome)) {
             EndBySignal(signal);
         }
     }
@@ -52,7 +68,10 @@ private:
 
     static inline std::atomic<int> Saving{0};
     static inline std::atomic<int> PendingEnd{0};
-    static_assert(std::atomic<int>::is_always_lock_free);
+    static inline std::atomic<bool> EndAsked{false};
+    static inline std::atomic<bool> OnTheWay{false};
+    static inline std::atomic<bool> SavedSinceEnd{false};
+    static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 };
 
 } // namespace platform

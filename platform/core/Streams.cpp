@@ -1,5 +1,7 @@
 #include "platform/core/Streams.h"
 
+#include "platform/core/SaveInProgress.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -36,7 +38,7 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     int fd;
     do {
         fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, mode);
-    } while (fd < 0 && errno == EINTR);
+    } while (fd < 0 && errno == EINTR && TSaveInProgress::RetryInterrupted());
     return fd;
 }
 
@@ -47,7 +49,7 @@ int32_t TransferRetrying(TCall call, int fd, TByte* bytes, int32_t count) {
     int32_t done = 0;
     while (done < count) {
         ssize_t n = call(fd, bytes + done, static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR) {
+        if (n < 0 && errno == EINTR && TSaveInProgress::RetryInterrupted()) {
             continue;
         }
         if (n <= 0) {

@@ -1,6 +1,7 @@
 #include "platform/qt/Application.h"
 
 #include "platform/core/Graphics.h"
+#include "platform/core/SaveInProgress.h"
 #include "platform/core/Sound.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/ModuleCopy.h"
@@ -118,7 +119,9 @@ void TApplication::Terminate() {
 }
 
 int TApplication::Run() {
-    return exec();
+    const int result = exec();
+    TSaveInProgress::Ending(); // a signal from here on waits for the save that follows
+    return result;
 }
 
 void TApplication::ShowException(const std::string& message) {

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,18 +19,32 @@ namespace {
 
 constexpr int EndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
+// A signal this soon after the first is taken as part of the same request (a terminal's hang-up
+// and its shell's signal, a session manager's second try): the loop, busy for a moment, may not
+// have acted on the first, and the save is still to come.
+constexpr int64_t SameRequestMilliseconds = 150;
+
 // The first signal only wakes the message loop through a pipe: nothing else is safe inside the
 // handler. Any later one does not wait for the loop, which may be held up elsewhere.
 int WakeWriteFd = -1;
-std::atomic<bool> EndAsked{false};
+std::atomic<int64_t> FirstAt{0};
+static_assert(std::atomic<int64_t>::is_always_lock_free);
+
+int64_t Milliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now); // safe in a handler
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 void OnEndSignal(int signal) {
     const int saved = errno;
-    if (EndAsked.exchange(true)) {
-        TSaveInProgress::EndAfterSave(signal);
-    } else {
+    if (TSaveInProgress::AskEnd()) {
+        FirstAt.store(Milliseconds());
         const char byte = 1;
         [[maybe_unused]] const ssize_t written = ::write(WakeWriteFd, &byte, 1);
+    } else {
+        TSaveInProgress::EndAfterSave(signal,
+                                      Milliseconds() - FirstAt.load() < SameRequestMilliseconds);
     }
     errno = saved;
 }
@@ -40,7 +56,9 @@ void SetHandlers() {
     for (int signal : EndSignals) {
         sigaddset(&action.sa_mask, signal); // one handler at a time
     }
-    action.sa_flags = SA_RESTART;
+    // Not restarted: a call blocked for good (an open of a FIFO that nobody writes) returns, and
+    // the program's retry loops give it up once the end is asked for (RetryInterrupted).
+    action.sa_flags = 0;
     for (int signal : EndSignals) {
         struct sigaction before {};
         if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
@@ -63,6 +81,7 @@ void EndOnTerminationSignals(TApplication& app) {
         char bytes[16];
         while (::read(fds[0], bytes, sizeof bytes) > 0) {
         }
+        TSaveInProgress::Ending();
         app.Terminate();
     });
     SetHandlers();

@@ -9,6 +9,7 @@
 #include "platform/core/Profile.h"
 #include "platform/core/SaveInProgress.h"
 #include "platform/core/Sound.h"
+#include "platform/core/Streams.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/ScaleFit.h"
@@ -44,7 +45,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -302,36 +305,61 @@ std::string ReadKey(const QString& file, const std::string& key) {
     return value;
 }
 
-void SayReady() {
-    std::fputs("ready\n", stdout);
+void Say(const char* line) {
+    std::fputs(line, stdout);
     std::fflush(stdout);
 }
 
-// The copies of the tests of a second signal (MODE, FILE):
+void SayReady() {
+    Say("ready\n");
+}
+
+// The copies of the tests of termination signals (MODE, FILE):
 // - save: after the loop ends, a save of half a second writes FILE;
+// - busy: as "save", the main thread held up for 400 ms once it is ready;
+// - late save: the save starts 600 ms after the loop ends, the copy saying "ending" 400 ms in;
+// - stream, ifstream: the main thread blocks in an open of the FIFO FILE.fifo, which nobody
+//   writes, through the platform's file stream or the standard library's; then saves as "save";
 // - stuck: the main thread never returns to the loop;
 // - nohup: started as under nohup, the loop runs until the end is asked for.
-int SignalCopy(TApplication& app, const char* mode, const char* file) {
-    if (std::strcmp(mode, "nohup") == 0) {
+// A copy that saved and ends by itself exits with 6.
+int SignalCopy(TApplication& app, const std::string& mode, const char* file) {
+    if (mode == "nohup") {
         std::signal(SIGHUP, SIG_IGN);
     }
     EndOnTerminationSignals(app);
-    if (std::strcmp(mode, "stuck") == 0) {
+    if (mode == "stuck") {
         SayReady();
         std::this_thread::sleep_for(std::chrono::seconds(20));
         return 0;
     }
-    QTimer::singleShot(0, &app, SayReady);
+    QTimer::singleShot(0, &app, [mode, fifo = std::string(file) + ".fifo"] {
+        SayReady();
+        if (mode == "stream") {
+            try {
+                TFileStream blocked(fifo, TFileMode::OpenRead);
+            } catch (const std::exception&) {
+            }
+        } else if (mode == "ifstream") {
+            std::ifstream blocked(fifo);
+        } else if (mode == "busy") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+    });
     app.Run();
-    if (std::strcmp(mode, "save") == 0) {
-        const TSaveInProgress saving;
-        std::fputs("saving\n", stdout);
-        std::fflush(stdout);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        QFile out(QString::fromLocal8Bit(file));
-        return out.open(QIODevice::WriteOnly) && out.write("saved") == 5 ? 0 : 8;
+    if (mode == "nohup") {
+        return app.Terminated() ? 6 : 7;
     }
-    return app.Terminated() ? 6 : 7;
+    if (mode == "late save") {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        Say("ending\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const TSaveInProgress saving;
+    Say("saving\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    QFile out(QString::fromLocal8Bit(file));
+    return out.open(QIODevice::WriteOnly) && out.write("saved") == 5 ? 6 : 8;
 }
 
 // The copy of the test of saves under a second signal: the first signal has come (and the loop
@@ -998,22 +1026,30 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("first");
         QTest::addColumn<QByteArray>("between"); // the copy's line awaited before the second
+        QTest::addColumn<int>("pause");          // milliseconds in which the first has not ended it
         QTest::addColumn<int>("second");
         QTest::addColumn<bool>("killed");
         QTest::addColumn<int>("status"); // the signal that ended it, or its exit code
         QTest::addColumn<QByteArray>("saved");
-        QTest::newRow("during a save") << "save" << SIGTERM << QByteArray("saving\n") << SIGINT
+        QTest::newRow("during a save") << "save" << SIGTERM << QByteArray("saving\n") << 0 << SIGINT
                                        << true << SIGINT << QByteArray("saved");
-        QTest::newRow("main thread held up")
-            << "stuck" << SIGTERM << QByteArray() << SIGTERM << true << SIGTERM << QByteArray();
+        QTest::newRow("soon after the first, the loop held up a moment")
+            << "busy" << SIGTERM << QByteArray() << 50 << SIGINT << true << SIGINT
+            << QByteArray("saved");
+        QTest::newRow("on the way to the save")
+            << "late save" << SIGTERM << QByteArray("ending\n") << 0 << SIGTERM << true << SIGTERM
+            << QByteArray("saved");
+        QTest::newRow("main thread held up") << "stuck" << SIGTERM << QByteArray() << 300 << SIGTERM
+                                             << true << SIGTERM << QByteArray();
         QTest::newRow("hang-up under nohup")
-            << "nohup" << SIGHUP << QByteArray() << SIGTERM << false << 6 << QByteArray();
+            << "nohup" << SIGHUP << QByteArray() << 300 << SIGTERM << false << 6 << QByteArray();
     }
 
     void aSecondSignalEndsAtOnceOrAfterTheSave() {
         QFETCH(QString, mode);
         QFETCH(int, first);
         QFETCH(QByteArray, between);
+        QFETCH(int, pause);
         QFETCH(int, second);
         QFETCH(bool, killed);
         QFETCH(int, status);
@@ -1026,9 +1062,10 @@ private slots:
         QVERIFY(copy.waitForReadyRead(20000));
         QCOMPARE(copy.readLine(), QByteArray("ready\n"));
         QCOMPARE(::kill(pid_t(copy.processId()), first), 0);
-        if (between.isEmpty()) {
-            QVERIFY(!copy.waitForFinished(300)); // the first signal has not ended it at once
-        } else {
+        if (pause > 0) {
+            QVERIFY(!copy.waitForFinished(pause)); // the first signal has not ended it at once
+        }
+        if (!between.isEmpty()) {
             QVERIFY(copy.canReadLine() || copy.waitForReadyRead(20000));
             QCOMPARE(copy.readLine(), between);
         }
@@ -1038,6 +1075,34 @@ private slots:
         QCOMPARE(copy.exitCode(), status);
         QFile result(file);
         QCOMPARE(result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray(), saved);
+    }
+
+    // A program blocked in a system call (an open of a FIFO that nobody writes, through either
+    // kind of file stream) ends on the first signal, and saves.
+    void aTerminationSignalEndsAProgramBlockedInASystemCall_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("the platform's file stream") << "stream";
+        QTest::newRow("the standard library's") << "ifstream";
+    }
+
+    void aTerminationSignalEndsAProgramBlockedInASystemCall() {
+        QFETCH(QString, mode);
+        QTemporaryDir scratch;
+        const QString file = scratch.filePath("saved");
+        QCOMPARE(::mkfifo(QFile::encodeName(file + ".fifo").constData(), 0600), 0);
+        QProcess copy;
+        copy.start(QCoreApplication::applicationFilePath(), {"--signal-copy", mode, file});
+        QVERIFY(copy.waitForStarted());
+        QVERIFY(copy.waitForReadyRead(20000));
+        QCOMPARE(copy.readLine(), QByteArray("ready\n"));
+        QTest::qWait(100); // into the open
+        QCOMPARE(::kill(pid_t(copy.processId()), SIGTERM), 0);
+        QVERIFY(copy.waitForFinished(10000));
+        QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(copy.exitCode(), 6);
+        QFile result(file);
+        QCOMPARE(result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray(),
+                 QByteArray("saved"));
     }
 
     // The settings writer holds off a second signal: the copy, ended while it writes its settings
