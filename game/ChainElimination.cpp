@@ -15,6 +15,7 @@ void TChainElimination::Reset(int n, int width) {
     Done.assign(static_cast<std::size_t>(n), 0);
     Where.assign(static_cast<std::size_t>(n), -1);
     Sequence.clear();
+    Steps.clear();
 }
 
 void TChainElimination::AddMove(int i, int j, double p) {
@@ -64,6 +65,7 @@ void TChainElimination::Eliminate(int k) {
     for (int w = 0; w < Width; ++w) {
         B[Width * k + w] /= leave;
     }
+    Steps.push_back({-1, k, leave});
     Done[k] = 1;
     Sequence.push_back(k);
     for (int32_t i : Column[k]) {
@@ -95,6 +97,7 @@ void TChainElimination::Eliminate(int k) {
             for (int w = 0; w < Width; ++w) {
                 B[Width * i + w] += c * B[Width * k + w];
             }
+            Steps.push_back({i, k, c});
             Queue(i);
         }
         for (const TEntry& e : target) {
@@ -132,15 +135,32 @@ void TChainElimination::Solve(double* x) {
         }
         Eliminate(k);
     }
-    // Each row now holds only states eliminated after its own.
+    BackSubstitute(Width, B.data(), x);
+}
+
+// Each row now holds only states eliminated after its own.
+void TChainElimination::BackSubstitute(int width, const double* b, double* x) const {
     for (auto it = Sequence.rbegin(); it != Sequence.rend(); ++it) {
         int k = *it;
-        for (int w = 0; w < Width; ++w) {
-            double v = B[Width * k + w];
+        for (int w = 0; w < width; ++w) {
+            double v = b[width * k + w];
             for (const TEntry& e : Row[k]) {
-                v += e.Chance * x[Width * e.State + w];
+                v += e.Chance * x[width * e.State + w];
             }
-            x[Width * k + w] = v;
+            x[width * k + w] = v;
         }
     }
+}
+
+void TChainElimination::SolveAgain(int width, double* b, double* x) const {
+    for (const TStep& step : Steps) {
+        for (int w = 0; w < width; ++w) {
+            if (step.Target < 0) {
+                b[width * step.Source + w] /= step.Factor;
+            } else {
+                b[width * step.Target + w] += step.Factor * b[width * step.Source + w];
+            }
+        }
+    }
+    BackSubstitute(width, b, x);
 }

@@ -18,13 +18,25 @@ public:
     // The figures of every state, width a state, into x; every state must leave with a chance
     // above 0 in the end.
     void Solve(double* x);
+    // The same chain, solved again for other ends: b holds, width a state, what each state gains
+    // at once by leaving (the chance of each exit times its figures). Replays the elimination's
+    // steps on b, which it overwrites.
+    void SolveAgain(int width, double* b, double* x) const;
 
 private:
     struct TEntry {
         int32_t State;
         double Chance;
     };
+    // One step of the elimination on the gains: a state's own divided by its chance of leaving
+    // (Target -1), or another's added to a row that held it, times its chance (Factor).
+    struct TStep {
+        int32_t Target;
+        int32_t Source;
+        double Factor;
+    };
     void Eliminate(int k);
+    void BackSubstitute(int width, const double* b, double* x) const;
     std::size_t Degree(int k) const;
     void Queue(int k);
     // Fills above this are queued together.
@@ -38,6 +50,7 @@ private:
     std::vector<uint8_t> Done;
     std::vector<int32_t> Where;    // scratch: a state's place in the row being changed, or -1
     std::vector<int32_t> Sequence; // the states in the order they were eliminated
+    std::vector<TStep> Steps;
     std::vector<std::vector<int32_t>> Buckets;
     std::size_t Lowest = 0; // no bucket below it holds a state
 };

@@ -13,7 +13,7 @@ constexpr double TieTolerance = 1e-9;
 // Value iteration stops once no value changes by more than this in a sweep, or after RoughSweeps;
 // the exact evaluation of the greedy policies of its values then proves them, or strategy
 // iteration takes over.
-constexpr double RoughTolerance = 1e-9;
+constexpr double RoughTolerance = 1e-3;
 constexpr uint32_t RoughSweeps = 80;
 // The exact evaluation of a policy sweeps to the precision of the doubles, unless the sweeps
 // still needed, foreseen every RateSweeps sweeps from their rate, would cost more than solving the
@@ -22,7 +22,7 @@ constexpr uint32_t RoughSweeps = 80;
 constexpr double EvaluationTolerance = 1e-12;
 constexpr double ChanceTolerance = 1e-13;
 constexpr uint32_t RateSweeps = 10;
-constexpr double EliminationCost = 40;
+constexpr double EliminationCost = 20;
 constexpr uint32_t MaxChainSweeps = 1000;
 // Rounds of each side's strategy iteration and of the best answer's policy iteration within one:
 // each round improves the values, so they end far sooner; the limits only bound a failure.
@@ -38,8 +38,9 @@ constexpr uint8_t TurnOf(int s) {
 TExactSolution::TExactSolution()
     : Check(Graph), Order(SlotCount), ComponentStart(SlotCount + 1), Component(TableSize),
       V(TableSize), Choice(2 * SlotCount), Exits(SlotCount), SavedChoice(2 * SlotCount),
-      Local(SlotCount), Solved(3 * SlotCount), Chance(3 * TableSize), TieFreeFlag(TableSize),
-      Mark(TableSize), Work(3 * SlotCount), Low(SlotCount) {}
+      Local(SlotCount), Solved(3 * SlotCount), Gains(3 * SlotCount), FactoredChoice(2 * SlotCount),
+      Chance(3 * TableSize), TieFreeFlag(TableSize), Mark(TableSize), Work(3 * SlotCount),
+      Low(SlotCount) {}
 
 bool TExactSolution::IsPosition(TPoint p1, TPoint p2, uint8_t turn) {
     return (turn == 1 || turn == 2) && IsOnBoard(p1) && IsOnBoard(p2) && !(p1 == p2) &&
@@ -201,6 +202,10 @@ void TExactSolution::MarkExits(int begin, int end) {
 // solved by elimination instead.
 template <int Width>
 void TExactSolution::SolveChain(int begin, int end, double* x, double tolerance) {
+    if (Factored(begin, end)) {
+        SolveFactoredChain(begin, end, Width, x);
+        return;
+    }
     double earlier = 0; // the change of RateSweeps sweeps ago
     double rate = 0;    // by which the changes shrink a sweep, as last measured
     for (uint32_t sweep = 0; sweep < MaxChainSweeps; ++sweep) {
@@ -257,6 +262,54 @@ void TExactSolution::SolveChain(int begin, int end, double* x, double tolerance)
         int s = Order[k];
         for (int i = 0; i < Width && Exits[s] != 0; ++i) {
             x[Width * s + i] = Solved[Width * Local[s] + i];
+        }
+        FactoredChoice[2 * s] = Choice[2 * s];
+        FactoredChoice[2 * s + 1] = Choice[2 * s + 1];
+    }
+    FactoredBegin = begin;
+    FactoredEnd = end;
+}
+
+// Whether the last elimination was of this component's chain under the policies it has now, so
+// that the chances solve the same equations for other ends.
+bool TExactSolution::Factored(int begin, int end) const {
+    if (begin != FactoredBegin || end != FactoredEnd) {
+        return false;
+    }
+    for (int k = begin; k < end; ++k) {
+        int s = Order[k];
+        if (FactoredChoice[2 * s] != Choice[2 * s] ||
+            FactoredChoice[2 * s + 1] != Choice[2 * s + 1]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TExactSolution::SolveFactoredChain(int begin, int end, int width, double* x) {
+    int component = Component[Order[begin]];
+    for (int k = begin; k < end; ++k) {
+        int s = Order[k];
+        for (int i = 0; i < width && Local[s] >= 0; ++i) {
+            Gains[width * Local[s] + i] = 0;
+        }
+    }
+    for (int k = begin; k < end; ++k) {
+        int s = Order[k];
+        for (int j = 0; j < 2 && Local[s] >= 0; ++j) {
+            int t = Graph.Next(s, Choice[2 * s + j]);
+            if (Graph.Limit(t) == 0 || Component[t] != component || Local[t] < 0) {
+                for (int i = 0; i < width; ++i) {
+                    Gains[width * Local[s] + i] += 0.5 * x[width * t + i];
+                }
+            }
+        }
+    }
+    Elimination.SolveAgain(width, Gains.data(), Solved.data());
+    for (int k = begin; k < end; ++k) {
+        int s = Order[k];
+        for (int i = 0; i < width && Local[s] >= 0; ++i) {
+            x[width * s + i] = Solved[width * Local[s] + i];
         }
     }
 }
@@ -510,6 +563,7 @@ void TExactSolution::Solve(const TBoard& board, TObjective objective) {
         }
     }
     FindLoops();
+    FactoredBegin = FactoredEnd = -1;
     for (std::size_t c = 0; c + 1 < ComponentStart.size(); ++c) {
         SolveComponent(ComponentStart[c], ComponentStart[c + 1]);
     }

@@ -91,6 +91,8 @@ private:
     void ChooseGreedy(int begin, int end);
     void MarkExits(int begin, int end);
     template <int Width> void SolveChain(int begin, int end, double* x, double tolerance);
+    bool Factored(int begin, int end) const;
+    void SolveFactoredChain(int begin, int end, int width, double* x);
     void EvaluatePolicy(int begin, int end);
     double CheckPolicy(int begin, int end);
     bool ImproveStrictly(int begin, int end, uint8_t side);
@@ -116,7 +118,12 @@ private:
     std::vector<uint8_t> SavedChoice; // scratch: player 1's optimal policy, 2 a slot
     std::vector<int32_t> Local;       // scratch: a position's state in the elimination
     std::vector<double> Solved;       // scratch: the elimination's figures
-    std::vector<double> Chance;       // 3 a slot: win 1, draw, win 2
+    std::vector<double> Gains;        // scratch: the ends' figures for an elimination solved again
+    // The component whose chain the elimination holds, and the policies it was eliminated for.
+    int FactoredBegin = -1;
+    int FactoredEnd = -1;
+    std::vector<uint8_t> FactoredChoice;
+    std::vector<double> Chance; // 3 a slot: win 1, draw, win 2
     std::vector<uint8_t> TieFreeFlag;
     std::vector<uint8_t> Mark; // scratch
     std::vector<int32_t> Work; // scratch stack

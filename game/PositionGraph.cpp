@@ -44,11 +44,6 @@ double DrawValue(TObjective objective, TPoint p1, TPoint p2) {
     return draw.Player == 1 ? draw.Bonus : -double(draw.Bonus);
 }
 
-// The best of two step values for the player to move: player 1 maximises, player 2 minimises.
-double Best(uint8_t turn, double a, double b) {
-    return turn == 1 ? std::max(a, b) : std::min(a, b);
-}
-
 } // namespace
 
 TPositionGraph::TPositionGraph()
@@ -67,19 +62,6 @@ int TPositionGraph::WinSlot(uint8_t winner, TPoint other) {
 
 std::span<const int32_t> TPositionGraph::Predecessors(int s) const {
     return {Pred.data() + PredStart[s], Pred.data() + PredStart[s + 1]};
-}
-
-double TPositionGraph::Backup(int s, const double* v) const {
-    uint8_t turn = TurnOf(s);
-    double q1 = v[Next(s, 1)];
-    if (StepLimit[s] == 1) {
-        return q1;
-    }
-    double q2 = v[Next(s, 2)];
-    if (StepLimit[s] == 2) {
-        return Best(turn, q1, q2);
-    }
-    return 0.5 * (Best(turn, q1, q2) + Best(turn, q2, v[Next(s, 3)]));
 }
 
 void TPositionGraph::Build(const TBoard& board, TObjective objective) {

@@ -48,7 +48,20 @@ public:
     // The value of position s before its offer, from the values v of the slots its steps lead to,
     // each side choosing its best step: with all three counts legal the turn offers {1,2} or
     // {2,3} at even odds.
-    double Backup(int s, const double* v) const;
+    double Backup(int s, const double* v) const {
+        auto best = [turn = TurnOf(s)](double a, double b) {
+            return turn == 1 ? (a > b ? a : b) : (a < b ? a : b);
+        };
+        double q1 = v[Next(s, 1)];
+        if (StepLimit[s] == 1) {
+            return q1;
+        }
+        double q2 = v[Next(s, 2)];
+        if (StepLimit[s] == 2) {
+            return best(q1, q2);
+        }
+        return 0.5 * (best(q1, q2) + best(q2, v[Next(s, 3)]));
+    }
     // The value of s under a policy: the mean of its two choices' values (one a pair offered,
     // the first for {1,2} or the only offer, the second for {2,3}).
     double PolicyValue(int s, const double* v, const uint8_t* choices) const {

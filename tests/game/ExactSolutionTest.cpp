@@ -355,11 +355,11 @@ TEST(ExactSolutionTest, EachSidesPolicyHoldsItsValuesAgainstTheBestAnswer) {
     }
 }
 
-// Boards on which the greedy policies, ties to the smaller step, fail the proof even on values
-// iterated to full precision: a side that gains goes round a loop for ever, or keeps it where the
-// other side could. Found by solving the first 3,000 seeds; the solve must still prove them.
+// Boards on which the greedy policies of value iteration's values, ties to the smaller step, fail
+// the proof: a side that gains goes round a loop for ever, or keeps it where the other side could.
+// Strategy iteration must prove them.
 TEST(ExactSolutionTest, BoardsWhoseGreedyPoliciesLoopAreStillProven) {
-    for (uint32_t seed : {460u, 709u, 2460u}) {
+    for (uint32_t seed : {709u, 2460u, 4106u}) {
         TExactSolution solution;
         solution.Solve(GameBoard(seed));
         EXPECT_GT(solution.Statistics().StrategyIterations, 0u) << "seed " << seed;
