@@ -1,6 +1,7 @@
 // pelta-cli bx4: inspects, extracts and packs library files with the library's own reader, decoder
-// and writer. PNG goes through QtGui's QImage; this file is the only Qt user among the library's
-// tools.
+// and writer. PNG goes through libpng (tools/PngReader, tools/PngWriter), a small C library,
+// rather than the GUI toolkit's image classes: linking those made every command of pelta-cli load
+// the toolkit's libraries at start (dozens of them), for the sake of this one.
 //
 //   bx4 list FILE                              every record: size, segments, state, transparency,
 //                                              each segment's stored form and bytes; all decoded
@@ -20,9 +21,8 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
-
-#include <QColor>
-#include <QImage>
+#include "tools/PngReader.h"
+#include "tools/PngWriter.h"
 
 #include <filesystem>
 #include <iostream>
@@ -113,20 +113,20 @@ int List(const std::string& fileName) {
 
 // The picture read band by band from its segments: the drawing area's line walk is 16-bit and
 // would not reach the lines of the tallest images.
-QImage ToPng(const TBX4ColourTable& colours, TBX4Image& picture) {
+TPngPicture ToPng(const TBX4ColourTable& colours, TBX4Image& picture) {
     picture.DecodeAll();
     const TBX4ImageHeader& h = picture.Header;
-    QImage image(h.Width, h.Height, QImage::Format_Indexed8);
-    if (image.isNull()) {
-        throw Exception("extract: image too large");
-    }
-    QList<QRgb> table;
+    TPngPicture image;
+    image.Width = h.Width;
+    image.Height = h.Height;
+    image.Indexed = true;
+    image.Indices.resize(size_t(h.Width) * h.Height);
     for (int i = 0; i < 256; ++i) {
         const TBX4Colour& c = colours[size_t(i)];
         bool clear = h.Transparent != 0 && i == h.TransColour;
-        table.push_back(qRgba(c.Red, c.Green, c.Blue, clear ? 0 : 255));
+        image.Palette.push_back(
+            TPngColour{c.Red, c.Green, c.Blue, clear ? uint8_t(0) : uint8_t(255)});
     }
-    image.setColorTable(table);
     const uint32_t stride = TBX4ImageSegment::LineBytes(h.Width);
     uint32_t memoryLine = 0; // lines are stored bottom-up
     for (const auto& segment : picture.Segments) {
@@ -138,16 +138,11 @@ QImage ToPng(const TBX4ColourTable& colours, TBX4Image& picture) {
         }
         for (uint32_t i = 0; i < lines; ++i, ++memoryLine) {
             const uint8_t* line = bits + size_t(i) * stride;
-            std::copy(line, line + h.Width, image.scanLine(int(h.Height - 1 - memoryLine)));
+            std::copy(line, line + h.Width,
+                      image.Indices.begin() + ptrdiff_t(h.Height - 1 - memoryLine) * h.Width);
         }
     }
     return image;
-}
-
-void Save(const QImage& image, const std::string& fileName) {
-    if (!image.save(QString::fromStdString(fileName), "PNG")) {
-        throw EFCreateError(fileName);
-    }
 }
 
 // A file name made of the record's name alone: a name from a file never reaches outside DIR.
@@ -182,14 +177,14 @@ int Extract(const std::vector<std::string>& args) {
             TImageNode* node = library.GetImage(name);
             std::string file =
                 (dir / SafeFileName(node->Image->Header.NameString(), used)).string();
-            Save(ToPng(*library.ColorTable, *node->Image), file);
+            WriteIndexedPng(file, ToPng(*library.ColorTable, *node->Image));
             library.ReleaseImage(node);
             std::cout << file << "\n";
         }
         return 0;
     }
     TImageNode* node = library.GetImage(args[1]);
-    Save(ToPng(*library.ColorTable, *node->Image), args[2]);
+    WriteIndexedPng(args[2], ToPng(*library.ColorTable, *node->Image));
     library.ReleaseImage(node);
     return 0;
 }
@@ -203,26 +198,22 @@ TBX4ColourTable LoadPalette(const std::string& fileName) {
         library.Open(fileName, /*readOnly=*/true);
         return *library.ColorTable;
     }
-    QImage image(QString::fromStdString(fileName));
-    if (image.isNull()) {
-        throw EFOpenError(fileName);
-    }
-    const QList<QRgb> colours = image.colorTable();
-    if (colours.isEmpty()) {
+    const TPngPicture image = ReadPngFile(fileName);
+    if (!image.Indexed) {
         throw Exception("pack: palette " + fileName +
                         " is neither a library file nor an indexed image");
     }
     TBX4ColourTable table{};
-    for (int i = 0; i < colours.size() && i < 256; ++i) {
-        table[size_t(i)] = TBX4Colour{uint8_t(qBlue(colours[i])), uint8_t(qGreen(colours[i])),
-                                      uint8_t(qRed(colours[i])), 0};
+    for (size_t i = 0; i < image.Palette.size(); ++i) {
+        const TPngColour& c = image.Palette[i];
+        table[i] = TBX4Colour{c.Blue, c.Green, c.Red, 0};
     }
     return table;
 }
 
 // The table entry nearest to a colour (an exact one when there is one; the lowest index on a tie),
 // leaving out the transparent index skip (-1 for none).
-uint8_t Nearest(const TBX4ColourTable& table, QRgb colour, int skip) {
+uint8_t Nearest(const TBX4ColourTable& table, TPngColour colour, int skip) {
     int best = -1;
     long bestDistance = 0;
     for (int i = 0; i < 256; ++i) {
@@ -230,8 +221,8 @@ uint8_t Nearest(const TBX4ColourTable& table, QRgb colour, int skip) {
             continue;
         }
         const TBX4Colour& c = table[size_t(i)];
-        long dr = long(c.Red) - qRed(colour), dg = long(c.Green) - qGreen(colour),
-             db = long(c.Blue) - qBlue(colour);
+        long dr = long(c.Red) - colour.Red, dg = long(c.Green) - colour.Green,
+             db = long(c.Blue) - colour.Blue;
         long distance = dr * dr + dg * dg + db * db;
         if (best < 0 || distance < bestDistance) {
             best = i;
@@ -243,61 +234,51 @@ uint8_t Nearest(const TBX4ColourTable& table, QRgb colour, int skip) {
 
 TBX4WriterImage FromPng(const std::string& fileName, const TBX4ColourTable& table,
                         std::optional<uint8_t> transparent) {
-    QImage image(QString::fromStdString(fileName));
-    if (image.isNull()) {
-        throw EFOpenError(fileName);
-    }
-    if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB) {
-        image = image.convertToFormat(QImage::Format_Indexed8);
-    }
+    const TPngPicture image = ReadPngFile(fileName);
     TBX4WriterImage out;
     out.Name = std::filesystem::path(fileName).stem().string();
-    if (image.width() > 0xFFFF || image.height() > 0xFFFF) {
-        throw Exception("pack: " + fileName + " is too large");
-    }
-    out.Width = static_cast<uint16_t>(image.width());
-    out.Height = static_cast<uint16_t>(image.height());
-    const bool indexed = image.format() == QImage::Format_Indexed8;
-    const QList<QRgb> colours = image.colorTable();
+    // The reader refuses sides beyond 16 bits.
+    out.Width = static_cast<uint16_t>(image.Width);
+    out.Height = static_cast<uint16_t>(image.Height);
+    const bool indexed = image.Indexed;
+    const std::vector<TPngColour>& colours = image.Palette;
     // An indexed image whose palette is the library's keeps its indices; the first clear entry of
     // its palette is its transparent colour unless one was given.
     bool sameTable = indexed;
     bool clearEntry = false;
-    for (int i = 0; indexed && i < colours.size() && i < 256; ++i) {
-        const TBX4Colour& c = table[size_t(i)];
-        if (qAlpha(colours[i]) >= 128 &&
-            (qRed(colours[i]) != c.Red || qGreen(colours[i]) != c.Green ||
-             qBlue(colours[i]) != c.Blue)) {
+    for (size_t i = 0; i < colours.size(); ++i) {
+        const TBX4Colour& c = table[i];
+        const TPngColour& entry = colours[i];
+        if (entry.Alpha >= 128 &&
+            (entry.Red != c.Red || entry.Green != c.Green || entry.Blue != c.Blue)) {
             sameTable = false;
         }
-        if (qAlpha(colours[i]) < 128) {
+        if (entry.Alpha < 128) {
             clearEntry = true;
             if (!transparent) {
                 transparent = static_cast<uint8_t>(i);
             }
         }
     }
-    if (!image.hasAlphaChannel() && !indexed) {
+    if (!image.HasAlpha && !indexed) {
         transparent.reset();
     }
     const int clearIndex = transparent ? int(*transparent) : -1; // -1: no transparent index
     out.Pixels.reserve(size_t(out.Width) * out.Height);
     bool anyClear = false;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            QRgb colour = image.pixel(x, y);
-            if (qAlpha(colour) < 128) {
-                if (clearIndex < 0) {
-                    throw Exception("pack: " + fileName +
-                                    " has transparent pixels; give --transparent N");
-                }
-                out.Pixels.push_back(static_cast<uint8_t>(clearIndex));
-                anyClear = true;
-            } else if (sameTable) {
-                out.Pixels.push_back(static_cast<uint8_t>(image.pixelIndex(x, y)));
-            } else {
-                out.Pixels.push_back(Nearest(table, colour, clearIndex));
+    for (size_t i = 0; i < size_t(out.Width) * out.Height; ++i) {
+        const TPngColour colour = image.Pixel(i);
+        if (colour.Alpha < 128) {
+            if (clearIndex < 0) {
+                throw Exception("pack: " + fileName +
+                                " has transparent pixels; give --transparent N");
             }
+            out.Pixels.push_back(static_cast<uint8_t>(clearIndex));
+            anyClear = true;
+        } else if (sameTable) {
+            out.Pixels.push_back(image.Indices[i]);
+        } else {
+            out.Pixels.push_back(Nearest(table, colour, clearIndex));
         }
     }
     // Transparent: a picture with clear pixels, or an indexed one whose palette has a clear entry.
