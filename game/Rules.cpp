@@ -18,11 +18,10 @@ uint8_t ValveRun(const TBoard& board, TPoint p, int dx, uint8_t valveColour) {
 }
 
 TDiversion FindDiversion(const TBoard& board, TPoint p, TPoint other, uint8_t player) {
-    uint8_t underOther = board[other.X][other.Y].Colour;
-    if (underOther > 3) {
-        return {}; // corners and homes open no valve
+    const uint8_t open = OpenValveColour(board[other.X][other.Y].Colour);
+    if (open == 0) {
+        return {};
     }
-    auto open = static_cast<uint8_t>(underOther + 1);
     return ResolveDiversion(p, other, player, ValveRun(board, p, BackDx(player), open),
                             ValveRun(board, p, ForwardDx(player), open));
 }

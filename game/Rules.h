@@ -167,6 +167,12 @@ constexpr TDiversion ResolveDiversion(platform::TPoint p, platform::TPoint other
     return {};
 }
 
+// The colour of the valves that stand open while a piece rests on a square of this colour: the
+// valve colour one above it; none for corners and homes.
+constexpr uint8_t OpenValveColour(uint8_t squareColour) {
+    return squareColour <= 3 ? static_cast<uint8_t>(squareColour + 1) : 0;
+}
+
 // The diversion of the player's piece coming to rest on p while the other piece stands on other:
 // the open valves are those of the colour under the other piece plus one.
 TDiversion FindDiversion(const TBoard& board, platform::TPoint p, platform::TPoint other,

@@ -64,11 +64,18 @@ bool TPeltaScreen::DrawBoardPicture(const TBoard& board, const TMoveRecord& move
     DrawFrameInto(area, Rect(r.Left + 4, r.Top + 4, r.Right - 4, r.Bottom - 4), 5,
                   FrameMiddleIndex);
     DrawFrameInto(area, Rect(r.Left + 7, r.Top + 7, r.Right - 7, r.Bottom - 7), 1, FrameInnerIndex);
+    // The record keeps the valves' colours, not their states: those open are the ones the square
+    // under the piece that moved last opened, which is the piece of the player not to move.
+    const TPoint lastMoved = move.From[move.Player == 1 ? 1 : 0];
+    const uint8_t open = OpenValveColour(board[lastMoved.X][lastMoved.Y].Colour);
+    const auto state = [open](uint8_t valve) -> uint8_t {
+        return valve != 0 && valve == open ? 3 : 0;
+    };
     for (int x = 1; x <= LaneCount; ++x) {
         for (int y = 1; y <= RowCount; ++y) {
             TSquare square = board[x][y];
-            square.LeftValveState = 0; // the record keeps the valves' colours, not their states
-            square.RightValveState = 0;
+            square.LeftValveState = state(square.LeftValve);
+            square.RightValveState = state(square.RightValve);
             DrawSquareInto(area, square, x, y);
         }
     }

@@ -40,10 +40,11 @@ public:
         uint8_t Steps;
         TPoint P1;
         TPoint P2;
+        TBoard Board; // the valves as the board showed them
     };
     std::vector<TMade> Made;
     void MovePiece(uint8_t steps) override {
-        Made.push_back({State.Turn, steps, State.PiecePos[1], State.PiecePos[2]});
+        Made.push_back({State.Turn, steps, State.PiecePos[1], State.PiecePos[2], State.Board});
         TTestScreen::MovePiece(steps);
     }
     // The board's solutions are taken as unproven.
@@ -299,6 +300,41 @@ TEST_F(RecordingTest, ThePictureOfAMoveShowsItsBoardAndPieces) {
 }
 
 // A warning the tutor cannot stand by is none: on an unproven board it says nothing.
+// Each move's picture shows the valves as the board showed them when the move was offered: the
+// record keeps no valve states, so they are worked out from where the last piece came to rest.
+TEST_F(RecordingTest, ThePictureOfAMoveShowsTheValvesAsTheyStood) {
+    Screen.AnimationSpeed = TAnimationSpeed::Instant;
+    Screen.AutoLevel = {0, 2, 3};
+    SetFakeTickCount(Now);
+    Screen.NewGame();
+    ASSERT_TRUE(PlayOn());
+    const TGameRecord& game = Record();
+    ASSERT_EQ(game.Moves.size(), Screen.Made.size());
+    TDC picture(BoardFrameRect.Width(), BoardFrameRect.Height());
+    int open = 0;
+    for (std::size_t i = 0; i < game.Moves.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(Screen.DrawBoardPicture(game.Board, game.Moves[i], picture));
+        const TBoard& shown = Screen.Made[i].Board;
+        for (int x = 1; x < LaneCount; ++x) {
+            for (int y = 1; y <= RowCount; ++y) {
+                const TSquare& left = shown[x][y];
+                // A computer may move while the valves still open and close.
+                if (left.RightValve == 0 || left.RightValveState == 1 ||
+                    left.RightValveState == 2) {
+                    continue;
+                }
+                open += left.RightValveState == 3 ? 1 : 0;
+                const TPoint at = SquareOrigin(x + 1, y);
+                EXPECT_EQ(picture.Pixel(at.X - BoardFrameRect.Left, at.Y + 20 - BoardFrameRect.Top),
+                          Screen.ColourOf(ValveCellIndex(left.RightValveState, left.RightValve)))
+                    << x << "|" << x + 1 << " row " << y;
+            }
+        }
+    }
+    EXPECT_GT(open, 0);
+}
+
 TEST_F(RecordingTest, TheTutorIsSilentOnAnUnprovenBoard) {
     Screen.AnimationSpeed = TAnimationSpeed::Instant;
     Screen.Tutor = true;
