@@ -7,6 +7,7 @@
 #include "game/Rules.h"
 #include "platform/core/Types.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ struct TGameRecord {
     int Number = 0;
     uint8_t Starter = 0;
     TBoard Board{}; // colours and valve colours as set up; the valves' states are not kept
+    // The players' names, both empty where the record does not give them.
+    std::array<std::string, 2> Names;
     std::vector<TMoveRecord> Moves;
     bool InProgress = false; // no end yet: a game recorded while it is played
     bool Won = false;

@@ -127,6 +127,17 @@ void ReadBoard(const TLineReader& r, TGameRecord& game) {
             game.Board[x + 1][y].LeftValve = valve;
         }
     });
+    // The names are optional: older records do not have them.
+    if (const TJsonValue* names = r.Find("names")) {
+        const auto& both = r.Array(*names, "\"names\"", 2, 2);
+        for (int k = 0; k < 2; ++k) {
+            if (both[k].Kind != TKind::String || both[k].String.size() > MaxRecordName) {
+                r.Fail(Format("\"names\" must be two strings of at most %d bytes",
+                              int(MaxRecordName)));
+            }
+            game.Names[k] = both[k].String;
+        }
+    }
 }
 
 TDiversionKind DiversionKind(const TLineReader& r, const std::string& name) {

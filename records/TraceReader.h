@@ -18,6 +18,9 @@ public:
     int Line;
 };
 
+// A player's name in a record is at most as long as the game lets a name be.
+constexpr std::size_t MaxRecordName = 255;
+
 // Lines longer than this are refused; a record's longest line is a move of a few hundred bytes.
 constexpr std::size_t MaxTraceLine = 65536;
 

@@ -55,9 +55,13 @@ void WriteTrace(std::ostream& out, const TGameRecord& game) {
         colour += "]";
         valves += "]";
     }
-    out << Format(R"({"type":"board","game":%d,"starter":%d,"colour":[%s],"right_valve":[%s]})",
-                  game.Number, game.Starter, colour, valves)
-        << '\n';
+    out << Format(R"({"type":"board","game":%d,"starter":%d,"colour":[%s],"right_valve":[%s])",
+                  game.Number, game.Starter, colour, valves);
+    if (!game.Names[0].empty() || !game.Names[1].empty()) {
+        out << R"(,"names":[)" << JsonString(game.Names[0]) << ',' << JsonString(game.Names[1])
+            << ']';
+    }
+    out << "}\n";
     for (const TMoveRecord& move : game.Moves) {
         std::string offered;
         for (uint8_t n : move.Offered) {

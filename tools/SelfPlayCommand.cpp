@@ -24,6 +24,7 @@ struct TOptions {
     int Games = 1;
     std::optional<uint32_t> Seed;
     std::string Name[2] = {"Player 1", "Player 2"};
+    bool Named = false; // a name was given, which the record then keeps
     bool Moves = false;
 };
 
@@ -75,6 +76,7 @@ TOptions ParseOptions(const std::vector<std::string>& args, bool trace) {
                 throw TUsageError{option + " takes at most 255 characters"};
             }
             options.Name[option == "--name1" ? 0 : 1] = value;
+            options.Named = true;
         }
     }
     if (options.Level[0] == 0 || options.Level[1] == 0) {
@@ -161,6 +163,9 @@ int RunSelfPlay(const std::vector<std::string>& args, bool trace, std::ostream& 
     for (int g = 1; g <= options.Games; ++g) {
         TGameRecord record = game.PlayGame(g);
         if (trace) {
+            if (options.Named) {
+                record.Names = {options.Name[0], options.Name[1]};
+            }
             WriteTrace(out, record);
             continue;
         }

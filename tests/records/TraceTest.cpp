@@ -51,9 +51,12 @@ std::string Joined(const std::vector<std::string>& lines) {
 } // namespace
 
 // Games of every kind of end come back field for field, the valves of both sides of a divider
-// included, and write out to the same text.
+// and the players' names included, and write out to the same text. A record without names, as
+// older ones are, reads with none.
 TEST(Trace, WrittenGamesReadBackTheSame) {
     std::vector<TGameRecord> games = PlayGames(6, 11);
+    games[1].Names = {"\u0141ukasz \u017b\u00f3\u0142\u0107", "Jos\u00e9 \"\\J\\\""};
+    games[2].Names = {"Ann", std::string(MaxRecordName, 'b')};
     std::string text = Written(games);
     std::vector<TGameRecord> read = Read(text);
     ASSERT_EQ(read.size(), games.size());
@@ -62,6 +65,7 @@ TEST(Trace, WrittenGamesReadBackTheSame) {
         EXPECT_EQ(read[g].Number, games[g].Number);
         EXPECT_EQ(read[g].Moves.size(), games[g].Moves.size());
         EXPECT_EQ(read[g].Status, games[g].Status);
+        EXPECT_EQ(read[g].Names, games[g].Names);
         for (int x = 1; x <= LaneCount; ++x) {
             for (int y = 1; y <= RowCount; ++y) {
                 EXPECT_EQ(read[g].Board[x][y].Colour, games[g].Board[x][y].Colour);
@@ -166,6 +170,12 @@ TEST(Trace, DamageIsRefusedWithItsLine) {
          last, "has not reached its goal"},
         {"endless in a win", last, replace(R"("score")", R"("endless":true,"score")"), last,
          "\"endless\""},
+        {"names that are not strings", 1, replace(R"(\}$)", R"(,"names":["Ann",1]})"), 1,
+         "\"names\" must be two strings"},
+        {"a name too long", 1,
+         replace(R"(\}$)", R"(,"names":["Ann",")" + std::string(MaxRecordName + 1, 'b') + "\"]}"),
+         1, "at most 255 bytes"},
+        {"one name", 1, replace(R"(\}$)", R"(,"names":["Ann"]})"), 1, "a list of 2"},
         {"a line too long", 2, [](std::string& l) { l += std::string(MaxTraceLine, ' '); }, 2,
          "longer than"},
     };
