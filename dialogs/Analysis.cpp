@@ -1,6 +1,7 @@
 #include "dialogs/Analysis.h"
 
 #include "dialogs/FormStyle.h"
+#include "platform/qt/Dialogs.h"
 #include "platform/qt/WindowPlacement.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -26,6 +29,12 @@ namespace {
 const QColor Player1Colour(36, 84, 186);
 const QColor Player2Colour(190, 48, 38);
 const QColor DrawColour(160, 160, 160);
+
+// The wins' colours, lightly, as the chart's background.
+QColor Tint(QColor colour) {
+    colour.setAlpha(40);
+    return colour;
+}
 
 QString Text(const std::string& s) {
     return QString::fromStdString(s);
@@ -55,6 +64,9 @@ std::array<QString, 2> QNames(const std::array<std::string, 2>& names) {
 TChancesBar::TChancesBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Bar"));
     setAccessibleName(QStringLiteral("Chances under perfect play"));
+    setToolTip(QStringLiteral(
+        "How the game ends from here if both play perfectly: each player's chance of a win, in "
+        "grey the chance of a draw, hatched the chance of a game that never ends."));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -79,22 +91,27 @@ void TChancesBar::paintEvent(QPaintEvent*) {
     const int line = fm.lineSpacing();
     const QRect names(0, 0, width(), line);
     p.setPen(palette().color(QPalette::WindowText));
-    // The names with their chances, whole however narrow their part of the bar.
-    p.drawText(names, Qt::AlignLeft | Qt::AlignVCenter,
-               Names[0] + QLatin1Char(' ') + Percent(Chances.Win1));
-    p.drawText(names, Qt::AlignRight | Qt::AlignVCenter,
-               Names[1] + QLatin1Char(' ') + Percent(Chances.Win2));
+    // The names with their chances, whole however narrow their part of the bar; a name is cut
+    // short only where the two do not fit side by side, and the accessible text has it whole.
+    const int half = (width() - fm.averageCharWidth()) / 2;
+    const auto named = [&](const QString& name, double chance) {
+        const QString percent = QLatin1Char(' ') + Percent(chance);
+        return fm.elidedText(name, Qt::ElideRight, half - fm.horizontalAdvance(percent)) + percent;
+    };
+    p.drawText(names, Qt::AlignLeft | Qt::AlignVCenter, named(Names[0], Chances.Win1));
+    p.drawText(names, Qt::AlignRight | Qt::AlignVCenter, named(Names[1], Chances.Win2));
     const QRectF bar(0.5, line + 2.5, width() - 1.0, height() - line - 4.0);
     struct TSegment {
         double Chance;
         QColor Colour;
         Qt::BrushStyle Style;
         QColor TextColour;
+        QString Name; // of a band the names above the bar do not name
     } const segments[] = {
-        {Chances.Win1, Player1Colour, Qt::SolidPattern, Qt::white},
-        {Chances.Draw, DrawColour, Qt::SolidPattern, Qt::black},
-        {Chances.Endless, DrawColour, Qt::BDiagPattern, Qt::black},
-        {Chances.Win2, Player2Colour, Qt::SolidPattern, Qt::white},
+        {Chances.Win1, Player1Colour, Qt::SolidPattern, Qt::white, {}},
+        {Chances.Draw, DrawColour, Qt::SolidPattern, Qt::black, QStringLiteral("draw")},
+        {Chances.Endless, DrawColour, Qt::BDiagPattern, Qt::black, QStringLiteral("endless")},
+        {Chances.Win2, Player2Colour, Qt::SolidPattern, Qt::white, {}},
     };
     double x = bar.left();
     for (const TSegment& s : segments) {
@@ -104,8 +121,12 @@ void TChancesBar::paintEvent(QPaintEvent*) {
             continue;
         }
         p.fillRect(r, QBrush(s.Colour, s.Style));
-        // A percentage is written where it fits whole; the accessible text holds them all.
-        const QString text = Percent(s.Chance);
+        // A percentage is written where it fits whole, with the band's name where that fits too;
+        // the accessible text holds them all.
+        const QString percent = Percent(s.Chance);
+        const QString named = s.Name + QLatin1Char(' ') + percent;
+        const QString text =
+            s.Name.isEmpty() || fm.horizontalAdvance(named) + 4 > r.width() ? percent : named;
         if (fm.horizontalAdvance(text) + 4 <= r.width()) {
             p.setPen(s.TextColour);
             p.drawText(r, Qt::AlignCenter, text);
@@ -127,6 +148,7 @@ void TChancesChart::SetSeries(std::vector<TOutcomeChances> series,
     Points = std::move(series);
     Names = QNames(names);
     MarkedIndex = Points.empty() ? 0 : static_cast<int>(Points.size()) - 1;
+    LayOutLegend();
     Describe();
     update();
 }
@@ -137,6 +159,53 @@ void TChancesChart::SetMarked(int index) {
         Describe();
         update();
     }
+}
+
+void TChancesChart::resizeEvent(QResizeEvent*) {
+    LayOutLegend();
+}
+
+int TChancesChart::LayOutLegend() {
+    const QFontMetrics fm = fontMetrics();
+    Legend = {{Player1Colour, false, Names[0] + QStringLiteral(" wins"), {}, {}},
+              {DrawColour, true, QStringLiteral("draw"), {}, {}},
+              {Tint(Player2Colour), true, Names[1] + QStringLiteral(" wins"), {}, {}}};
+    if (std::any_of(Points.begin(), Points.end(),
+                    [](const TOutcomeChances& c) { return c.Endless > 0; })) {
+        Legend.push_back(
+            {QBrush(DrawColour, Qt::BDiagPattern), true, QStringLiteral("never ends"), {}, {}});
+    }
+    const int line = fm.lineSpacing();
+    const int swatch = fm.height() + fm.averageCharWidth();
+    const int gap = 2 * fm.averageCharWidth();
+    int x = 0;
+    int lines = 1;
+    bool cut = false;
+    for (TLegendEntry& entry : Legend) {
+        int width = swatch + fm.horizontalAdvance(entry.Text) + 1;
+        if (x > 0 && x + width > this->width()) {
+            x = 0;
+            ++lines;
+        }
+        entry.Shown = entry.Text;
+        if (width > this->width()) {
+            entry.Shown = fm.elidedText(entry.Text, Qt::ElideRight, this->width() - swatch);
+            width = this->width();
+            cut = true;
+        }
+        entry.Box = QRect(x, (lines - 1) * line, width, line);
+        x += width + gap;
+    }
+    QStringList whole;
+    for (const TLegendEntry& entry : Legend) {
+        whole << entry.Text;
+    }
+    setToolTip(QStringLiteral("The chance that %1 wins after every move, above it the draw band")
+                   .arg(Names[0]) +
+               (cut ? QStringLiteral(" (") + whole.join(QStringLiteral(", ")) + QLatin1Char(')')
+                    : QString()));
+    LegendLines = lines;
+    return lines;
 }
 
 void TChancesChart::Describe() {
@@ -154,6 +223,12 @@ QSize TChancesChart::sizeHint() const {
     return {fm.averageCharWidth() * 36, fm.lineSpacing() * 11};
 }
 
+QSize TChancesChart::minimumSizeHint() const {
+    // Shrunk on a small screen, down to a plot of a few lines under a legend of two.
+    const QFontMetrics fm = fontMetrics();
+    return {fm.averageCharWidth() * 16, fm.lineSpacing() * 8};
+}
+
 void TChancesChart::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -163,33 +238,21 @@ void TChancesChart::paintEvent(QPaintEvent*) {
 
     // Below player 1's line player 1 wins, then come the draw band, the hatched band of a game
     // that never ends and player 2's win at the top: the wins lightly tinted.
-    const auto tint = [](QColor colour) {
-        colour.setAlpha(40);
-        return colour;
-    };
-    // The legend on top, the percentages on the left, the move numbers below.
-    p.setPen(textColour);
-    const int swatch = fm.height();
-    int x = 0;
-    const auto legend = [&](const QBrush& colour, bool band, const QString& text) {
-        const QRect box(x, (line - swatch / 2) / 2, swatch, swatch / 2);
-        if (band) {
-            p.fillRect(box, colour);
-        } else {
-            p.fillRect(box.adjusted(0, box.height() / 2 - 1, 0, -(box.height() / 2 - 1)), colour);
-        }
-        x += swatch + fm.averageCharWidth();
-        p.setPen(textColour);
-        p.drawText(QRect(x, 0, fm.horizontalAdvance(text) + 1, line), Qt::AlignVCenter, text);
-        x += fm.horizontalAdvance(text) + 2 * fm.averageCharWidth();
-    };
-    legend(Player1Colour, false, Names[0] + QStringLiteral(" wins"));
-    legend(DrawColour, true, QStringLiteral("draw"));
-    legend(tint(Player2Colour), true, Names[1] + QStringLiteral(" wins"));
     const QBrush endless(DrawColour, Qt::BDiagPattern);
-    if (std::any_of(Points.begin(), Points.end(),
-                    [](const TOutcomeChances& c) { return c.Endless > 0; })) {
-        legend(endless, true, QStringLiteral("never ends"));
+    // The legend on top, the percentages on the left, the move numbers below.
+    for (const TLegendEntry& entry : Legend) {
+        const QRect& box = entry.Box;
+        const QRect swatch(box.x(), box.y() + (line - fm.height() / 2) / 2, fm.height(),
+                           fm.height() / 2);
+        if (entry.Band) {
+            p.fillRect(swatch, entry.Brush);
+        } else {
+            p.fillRect(swatch.adjusted(0, swatch.height() / 2 - 1, 0, -(swatch.height() / 2 - 1)),
+                       entry.Brush);
+        }
+        p.setPen(textColour);
+        p.drawText(box.adjusted(fm.height() + fm.averageCharWidth(), 0, 0, 0), Qt::AlignVCenter,
+                   entry.Shown);
     }
 
     const int left = fm.horizontalAdvance(QStringLiteral("100%")) + fm.averageCharWidth();
@@ -197,7 +260,7 @@ void TChancesChart::paintEvent(QPaintEvent*) {
     // The widest move number, centred under its tick: the last one needs half of it on the right.
     const int labelWidth = fm.horizontalAdvance(QString::number(moves)) + 2 * fm.averageCharWidth();
     // Below the plot a quarter line of tick, a line of move numbers and a line for "moves".
-    const double top = line + fm.height() / 2 + 0.5;
+    const double top = LegendLines * line + fm.height() / 2 + 0.5;
     const QRectF plot(left + 0.5, top, width() - left - labelWidth / 2.0 - 1.0,
                       height() - top - 2 * line - fm.height() / 4.0 - 1.0);
     if (plot.width() <= 0 || plot.height() <= 0) {
@@ -209,7 +272,7 @@ void TChancesChart::paintEvent(QPaintEvent*) {
     };
 
     p.fillRect(plot, palette().color(QPalette::Base));
-    p.fillRect(plot, tint(Player2Colour));
+    p.fillRect(plot, Tint(Player2Colour));
     p.setPen(QPen(palette().color(QPalette::Midlight), 1, Qt::DotLine));
     for (double chance : {0.25, 0.5, 0.75}) {
         p.drawLine(at(0, chance), QPointF(plot.right(), at(0, chance).y()));
@@ -272,7 +335,7 @@ void TChancesChart::paintEvent(QPaintEvent*) {
                                          QPointF(win.front().x(), plot.bottom())});
         below.closeSubpath();
         p.fillPath(below, palette().color(QPalette::Base));
-        p.fillPath(below, tint(Player1Colour));
+        p.fillPath(below, Tint(Player1Colour));
         p.setPen(QPen(Player1Colour, 2));
         p.drawPolyline(win);
 
@@ -338,34 +401,51 @@ TDlgAnalysis::TDlgAnalysis(QWidget* parent)
     setWindowTitle(QStringLiteral("Pelta Analysis"));
     setFont(SansFont(12));
     setModal(false);
+    setFocusPolicy(Qt::StrongFocus);
 
-    lblObjective = new QLabel(this);
+    Body = new QWidget(this);
+    lblRecord = new QLabel(Body);
+    lblRecord->setObjectName(QStringLiteral("lblRecord"));
+    lblRecord->setTextFormat(Qt::PlainText); // a file name is shown as it is
+    lblRecord->setWordWrap(true);
+    lblRecord->hide();
+    lblObjective = new QLabel(Body);
     lblObjective->setObjectName(QStringLiteral("lblObjective"));
     lblObjective->setWordWrap(true);
-    auto* now = new QGroupBox(QStringLiteral("Now"), this);
-    Bar = new TChancesBar(now);
-    lblMargin = new QLabel(now);
+    NowBox = new QGroupBox(QStringLiteral("Now"), Body);
+    Bar = new TChancesBar(NowBox);
+    lblMargin = new QLabel(NowBox);
     lblMargin->setObjectName(QStringLiteral("lblMargin"));
-    lblOffered = new QLabel(now);
+    lblMargin->setToolTip(QStringLiteral(
+        "The points each player can expect from here under perfect play: the one ahead is "
+        "expected to gain this many more. Once steps are offered, these are the figures of the "
+        "best of them."));
+    lblOffered = new QLabel(NowBox);
     lblOffered->setObjectName(QStringLiteral("lblOffered"));
+    lblOffered->setToolTip(QStringLiteral(
+        "What each offered step is worth to the player to move, in points gained against the "
+        "other player under perfect play afterwards. The best step is the highest figure."));
     for (QLabel* label : {lblMargin, lblOffered}) {
         label->setTextFormat(Qt::PlainText); // the players' names are never read as markup
         label->setWordWrap(true);
         label->setMinimumHeight(label->fontMetrics().lineSpacing());
     }
-    auto* nowLayout = new QVBoxLayout(now);
+    auto* nowLayout = new QVBoxLayout(NowBox);
     nowLayout->addWidget(Bar);
     nowLayout->addWidget(lblMargin);
     nowLayout->addWidget(lblOffered);
 
-    auto* game = new QGroupBox(QStringLiteral("This game"), this);
-    Chart = new TChancesChart(game);
-    (new QVBoxLayout(game))->addWidget(Chart);
+    GameBox = new QGroupBox(QStringLiteral("This game"), Body);
+    Chart = new TChancesChart(GameBox);
+    (new QVBoxLayout(GameBox))->addWidget(Chart);
 
-    auto* review = new QGroupBox(QStringLiteral("Review"), this);
-    tblReview = new QTableWidget(0, static_cast<int>(ColumnTitles().size()), review);
+    ReviewBox = new QGroupBox(QStringLiteral("Review"), Body);
+    tblReview = new TReviewTable(0, static_cast<int>(ColumnTitles().size()), ReviewBox);
     tblReview->setObjectName(QStringLiteral("tblReview"));
     tblReview->setHorizontalHeaderLabels(ColumnTitles());
+    for (int column = 0; column < tblReview->columnCount(); ++column) {
+        tblReview->horizontalHeaderItem(column)->setToolTip(ColumnTips()[column]);
+    }
     tblReview->verticalHeader()->hide();
     tblReview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblReview->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -377,72 +457,162 @@ TDlgAnalysis::TDlgAnalysis(QWidget* parent)
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setSectionResizeMode(tblReview->columnCount() - 1, QHeaderView::Stretch);
     tblReview->verticalHeader()->setDefaultSectionSize(tblReview->fontMetrics().lineSpacing() + 4);
-    // Wide enough for every column and the longest note, so that no row scrolls sideways.
-    const QFontMetrics fm = tblReview->fontMetrics();
-    int columns = fm.horizontalAdvance(QStringLiteral("! costly, against the tutor"));
-    for (int column = 0; column + 1 < tblReview->columnCount(); ++column) {
-        columns += header->sectionSizeHint(column);
-    }
-    // As high as the header and a whole number of rows, so that the latest move, scrolled to the
-    // bottom, leaves no row cut in half at the top; the board's picture below takes the rest.
-    constexpr int shownRows = 7;
-    const int rows = tblReview->verticalHeader()->defaultSectionSize() * shownRows;
-    tblReview->setMinimumWidth(columns + 2 * tblReview->frameWidth() + fm.averageCharWidth() * 2);
-    tblReview->setFixedHeight(header->sizeHint().height() + rows + 2 * tblReview->frameWidth());
     connect(tblReview, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { ChooseMove(row); });
-    auto* reviewLayout = new QVBoxLayout(review);
+    auto* reviewLayout = new QVBoxLayout(ReviewBox);
     reviewLayout->addWidget(tblReview);
     for (QLabel*& label : lblSummary) {
-        label = new QLabel(review);
+        label = new QLabel(ReviewBox);
         label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
         reviewLayout->addWidget(label);
     }
     lblSummary[0]->setObjectName(QStringLiteral("lblSummary1"));
     lblSummary[1]->setObjectName(QStringLiteral("lblSummary2"));
-    lblPicture = new QLabel(QStringLiteral("Choose a move to see its board."), review);
+    lblPicture = new QLabel(QStringLiteral("Choose a move to see its board."), ReviewBox);
     lblPicture->setObjectName(QStringLiteral("lblPicture"));
     lblPicture->setTextFormat(Qt::PlainText);
+    lblPicture->setWordWrap(true);
     reviewLayout->addWidget(lblPicture);
-    Picture = new TBoardPictureView(review);
+    Picture = new TBoardPictureView(ReviewBox);
     reviewLayout->addWidget(Picture, 1);
+
+    Scroll = new QScrollArea(this);
+    Scroll->setObjectName(QStringLiteral("Scroll"));
+    Scroll->setFrameShape(QFrame::NoFrame);
+    Scroll->setWidgetResizable(true);
+    Scroll->setFocusPolicy(Qt::NoFocus);
 
     cmdSave = new QPushButton(QStringLiteral("Save game record\u2026"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdOpen = new QPushButton(QStringLiteral("Open game record\u2026"), this);
     cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
+    cmdBack = new QPushButton(QStringLiteral("Back to the game on the board"), this);
+    cmdBack->setObjectName(QStringLiteral("cmdBack"));
+    cmdBack->hide();
+    cmdHelp = new QPushButton(QStringLiteral("What these figures mean"), this);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    for (QPushButton* button : {cmdSave, cmdOpen, cmdClose}) {
+    for (QPushButton* button : {cmdSave, cmdOpen, cmdBack, cmdHelp, cmdClose}) {
         button->setAutoDefault(false);
+        // A click does not take the focus, so that Space and Enter stay the game's; Tab does.
+        button->setFocusPolicy(Qt::TabFocus);
     }
-    connect(cmdSave, &QPushButton::clicked, this, [this] {
-        if (SaveRecord) {
-            SaveRecord();
+    const auto call = [](const std::function<void()>& command) {
+        if (command) {
+            command();
         }
-    });
-    connect(cmdOpen, &QPushButton::clicked, this, [this] {
-        if (OpenRecord) {
-            OpenRecord();
-        }
-    });
+    };
+    connect(cmdSave, &QPushButton::clicked, this, [this, call] { call(SaveRecord); });
+    connect(cmdOpen, &QPushButton::clicked, this, [this, call] { call(OpenRecord); });
+    connect(cmdBack, &QPushButton::clicked, this, [this, call] { call(BackToBoard); });
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { cmdHelpClick(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdCloseClick(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdOpen);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdClose);
 
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(lblObjective, 0, 0, 1, 2);
-    layout->addWidget(now, 1, 0);
-    layout->addWidget(game, 2, 0);
-    layout->addWidget(review, 1, 1, 2, 1);
-    layout->addLayout(buttons, 3, 0, 1, 2);
-    layout->setRowStretch(2, 1);
-    layout->setColumnStretch(0, 4);
-    layout->setColumnStretch(1, 5);
-    resize(sizeHint());
+    Arrange(false);
+    Preferred = WholeSize();
+    LeastWide = layout()->minimumSize().width();
+    resize(Preferred);
+}
+
+QSize TDlgAnalysis::WholeSize() const {
+    // The scroll area's own hint is bounded; the window would like its body whole.
+    const QMargins m = layout()->contentsMargins();
+    const QSize body = Body->sizeHint();
+    const QLayoutItem* buttons = layout()->count() > 1 ? layout()->itemAt(1) : nullptr;
+    const QSize below = buttons != nullptr ? buttons->sizeHint() : QSize();
+    return {std::max(body.width(), below.width()) + m.left() + m.right(),
+            body.height() + (buttons != nullptr ? layout()->spacing() + below.height() : 0) +
+                m.top() + m.bottom()};
+}
+
+void TDlgAnalysis::Arrange(bool narrow) {
+    NarrowLayout = narrow;
+    // The widgets stay where they are, children of the body; only the layouts are made anew.
+    Scroll->takeWidget();
+    delete Body->layout();
+    delete layout();
+    // Wide enough for every column and the longest note where the review has a column of its
+    // own; in the narrow layout the review scrolls sideways instead.
+    const QFontMetrics fm = tblReview->fontMetrics();
+    int columns = fm.horizontalAdvance(QStringLiteral("! costly, against the tutor"));
+    for (int column = 0; column + 1 < tblReview->columnCount(); ++column) {
+        columns += tblReview->horizontalHeader()->sectionSizeHint(column);
+    }
+    tblReview->setMinimumWidth(
+        narrow ? 0 : columns + 2 * tblReview->frameWidth() + fm.averageCharWidth() * 2);
+    tblReview->setHorizontalScrollBarPolicy(narrow ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    // As high as the header and a whole number of rows (and the sideways scroll bar of the narrow
+    // layout), so that the latest move, scrolled to the bottom, leaves no row cut in half at the
+    // top; the board's picture below takes the rest.
+    constexpr int shownRows = 7;
+    const int rows = tblReview->verticalHeader()->defaultSectionSize() * shownRows;
+    tblReview->setFixedHeight(tblReview->horizontalHeader()->sizeHint().height() + rows +
+                              2 * tblReview->frameWidth() +
+                              (narrow ? tblReview->horizontalScrollBar()->sizeHint().height() : 0));
+    auto* body = new QGridLayout(Body);
+    body->setContentsMargins(0, 0, 0, 0);
+    auto* buttons = new QGridLayout;
+    if (narrow) {
+        body->addWidget(lblRecord, 0, 0);
+        body->addWidget(lblObjective, 1, 0);
+        body->addWidget(NowBox, 2, 0);
+        body->addWidget(GameBox, 3, 0);
+        body->addWidget(ReviewBox, 4, 0);
+        // The buttons scroll with the rest: side by side they would be wider than the window.
+        body->addLayout(buttons, 5, 0);
+        buttons->addWidget(cmdSave, 0, 0);
+        buttons->addWidget(cmdOpen, 0, 1);
+        buttons->addWidget(cmdBack, 1, 0, 1, 2);
+        buttons->addWidget(cmdHelp, 2, 0);
+        buttons->addWidget(cmdClose, 2, 1);
+    } else {
+        body->addWidget(lblRecord, 0, 0, 1, 2);
+        body->addWidget(lblObjective, 1, 0, 1, 2);
+        body->addWidget(NowBox, 2, 0);
+        body->addWidget(GameBox, 3, 0);
+        body->addWidget(ReviewBox, 2, 1, 2, 1);
+        body->setRowStretch(3, 1);
+        body->setColumnStretch(0, 4);
+        body->setColumnStretch(1, 5);
+        buttons->addWidget(cmdSave, 0, 0);
+        buttons->addWidget(cmdOpen, 0, 1);
+        buttons->addWidget(cmdBack, 0, 2);
+        buttons->setColumnStretch(3, 1);
+        buttons->addWidget(cmdHelp, 0, 4);
+        buttons->addWidget(cmdClose, 0, 5);
+    }
+    Scroll->setWidget(Body);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Scroll, 1);
+    if (!narrow) {
+        layout->addLayout(buttons);
+    }
+}
+
+void TDlgAnalysis::FitInto(QSize client) {
+    const bool narrow = client.width() < LeastWide;
+    if (narrow != NarrowLayout) {
+        Arrange(narrow);
+    }
+    const QSize wanted = narrow ? WholeSize() : Preferred;
+    resize(wanted.boundedTo(client));
+}
+
+const QStringList& TDlgAnalysis::ColumnTips() {
+    static const QStringList tips{
+        QStringLiteral("The move's number in the game"),
+        QStringLiteral("Who made the move"),
+        QStringLiteral("The step counts offered to the player"),
+        QStringLiteral("The step count the player chose"),
+        QStringLiteral("The step count perfect play takes of those offered"),
+        QStringLiteral("What the choice cost against the best one: the points (or, for wins, the "
+                       "chance of a win) given away"),
+        QStringLiteral("Costly choices, of 5 points or more, and choices made against the "
+                       "tutor's advice"),
+    };
+    return tips;
 }
 
 const QStringList& TDlgAnalysis::ColumnTitles() {
@@ -461,6 +631,40 @@ void TDlgAnalysis::SetPictureSource(TPictureSource source) {
 void TDlgAnalysis::SetRecordCommands(std::function<void()> save, std::function<void()> open) {
     SaveRecord = std::move(save);
     OpenRecord = std::move(open);
+}
+
+void TDlgAnalysis::SetBackCommand(std::function<void()> back) {
+    BackToBoard = std::move(back);
+}
+
+void TDlgAnalysis::SetRecordShown(const QString& title) {
+    lblRecord->setText(title);
+    lblRecord->setVisible(!title.isEmpty());
+    cmdBack->setVisible(!title.isEmpty());
+}
+
+const std::string& TDlgAnalysis::HelpText() {
+    static const std::string text =
+        "Every figure here is worked out exactly, for perfect play by both players from the "
+        "position shown.\n\n"
+        "Expected points: what a player gains in this game on average, a win's points and a "
+        "draw's bonus, less what the other player gains.\n\n"
+        "Before the offer, the figures are averaged over the step counts the dice can offer; once "
+        "two squares are marked, they are the figures of the best of them.\n\n"
+        "Best: the offered step count that perfect play takes.\n\n"
+        "Cost: how much a choice gives away against the best one. A choice costing 5 points or "
+        "more is marked costly.\n\n"
+        "Luck: how much better or worse an offer is than the average offer at that point.\n\n"
+        "The bar and the chart: each player's chance of a win; the grey draw band is the chance "
+        "of a draw, and a hatched band the chance of a game that never ends.\n\n"
+        "\"For points\": each side plays for the most points. \"For wins\": each side plays for "
+        "the best chance of a win, and the figures are chances of a win less chances of a loss.";
+    return text;
+}
+
+void TDlgAnalysis::cmdHelpClick() {
+    platform::MessageBox(HelpText(), "What these figures mean",
+                         platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 void TDlgAnalysis::ShowAnalysis(const TAnalysisSource& source) {
@@ -488,7 +692,7 @@ void TDlgAnalysis::Draw(const TAnalysis& analysis) {
     Chart->SetSeries(analysis.Chart, Names);
     if (analysis.Now) {
         Bar->SetChances(analysis.Now->Chances, Names);
-        lblMargin->setText(Text(MarginText(analysis.Now->Margin, Names, analysis.Objective)));
+        lblMargin->setText(Text(NowText(*analysis.Now, Names, analysis.Objective)));
         lblOffered->setText(Text(OfferedText(analysis.Now->Steps, analysis.Objective)));
     } else if (!analysis.Proven) {
         // No figures: an empty bar, and only how the game ended, once it has.
@@ -547,6 +751,10 @@ void TDlgAnalysis::FillReview(const TAnalysis& analysis) {
             auto* cell = new QTableWidgetItem(cells[column]);
             cell->setTextAlignment(column == 1 || column == 6 ? Qt::AlignLeft | Qt::AlignVCenter
                                                               : Qt::AlignCenter);
+            // A name or a note cut short by a narrow column is whole in its tooltip.
+            if ((column == 1 || column == 6) && !cells[column].isEmpty()) {
+                cell->setToolTip(cells[column]);
+            }
             if (m.Costly()) {
                 cell->setFont(bold);
                 cell->setBackground(QColor(250, 222, 214));
@@ -584,7 +792,16 @@ void TDlgAnalysis::ChooseMove(int row) {
     Picture->SetPicture(PictureSource ? PictureSource(row) : TBoardPicture{});
 }
 
+void TDlgAnalysis::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
+}
+
 void TDlgAnalysis::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        cmdHelpClick();
+        return;
+    }
     // The review keeps its own keys (arrows, Space, Tab) before they come here; Enter on a chosen
     // row is the row's too, not the game's, and Escape closes this window as in any dialog.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -598,17 +815,23 @@ void TDlgAnalysis::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDlgAnalysis::PlaceBesideGame() {
-    const QWidget* game = parentWidget();
+    QWidget* game = parentWidget();
     if (game == nullptr || !game->isVisible() || game->screen() == nullptr) {
         platform::CentreOnScreen(*this);
         return;
     }
-    // As the rules window: by the frames, the game's standing in for this one's before it is shown.
-    const QSize frame = size().grownBy(platform::FrameMargins(*this));
-    platform::SetFrameGeometry(*this,
-                               QRect(platform::FrameBeside(game->screen()->availableGeometry(),
-                                                           game->frameGeometry(), frame),
-                                     frame));
+    // By the frames, as the rules window, the game's standing in for this one's before it is
+    // shown. Where the screen has no room beside the game for the whole window, the game moves
+    // along its row and this window takes a smaller layout in the room left: it never covers
+    // the game.
+    const QMargins margins = platform::FrameMargins(*this);
+    const platform::TFramePair pair = platform::FramesSideBySide(
+        game->screen()->availableGeometry(), game->frameGeometry(), Preferred.grownBy(margins));
+    if (pair.Other != game->frameGeometry()) {
+        platform::SetFrameGeometry(*game, pair.Other);
+    }
+    FitInto(pair.Second.marginsRemoved(margins).size());
+    platform::SetFrameGeometry(*this, QRect(pair.Second.topLeft(), size().grownBy(margins)));
 }
 
 void TDlgAnalysis::cmdCloseClick() {

@@ -4,6 +4,7 @@
 // and does nothing while it is hidden.
 #pragma once
 
+#include "dialogs/ReviewTable.h"
 #include "records/Analysis.h"
 
 #include <QDialog>
@@ -13,8 +14,10 @@
 #include <functional>
 #include <vector>
 
+class QGroupBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTableWidget;
 
 // A stacked bar of the chances of a win for each player, a draw and a game without end, the
@@ -44,12 +47,27 @@ public:
     const std::vector<TOutcomeChances>& Series() const { return Points; }
     int Marked() const { return MarkedIndex; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct TLegendEntry {
+        QBrush Brush;
+        bool Band; // a band of the plot, else a line
+        QString Text;
+        QRect Box;     // where its swatch and words go, as laid out for the chart's width
+        QString Shown; // the words as they fit there
+    };
     void Describe();
+    // Lays the legend out in as many lines as the chart's width needs, each entry's words cut
+    // short only where one entry alone is wider than the chart; the tooltip then has them whole.
+    // Returns the number of lines.
+    int LayOutLegend();
+    std::vector<TLegendEntry> Legend;
+    int LegendLines = 1;
     std::vector<TOutcomeChances> Points;
     std::array<QString, 2> Names;
     int MarkedIndex = 0;
@@ -88,6 +106,17 @@ public:
     void SetPictureSource(TPictureSource source);
     // What the "Save game record…" and "Open game record…" buttons do.
     void SetRecordCommands(std::function<void()> save, std::function<void()> open);
+    // What "Back to the game on the board" does: the window shows the board's game again.
+    void SetBackCommand(std::function<void()> back);
+    // Which record is shown ("file name — game N of M"), or none for the game on the board; with
+    // one, the button back to the board's game is shown.
+    void SetRecordShown(const QString& title);
+
+    // The window's size, and its layout for that size: beside each other the figures, the chart
+    // and the review where client (the window's inside) is wide enough, else one above another;
+    // what does not fit scrolls. The size it would like is PreferredSize.
+    void FitInto(QSize client);
+    QSize PreferredSize() const { return Preferred; }
 
     // The Analysis command: draws source and shows the window beside the game, or brings it to
     // the front when it is already open.
@@ -100,30 +129,45 @@ public:
 
     // Event handler of the Close button: hides the window.
     void cmdCloseClick();
+    // "What these figures mean" (its button, or F1): the terms in plain words, in a box.
+    void cmdHelpClick();
+    static const std::string& HelpText();
 
-    // The columns of the review, left to right.
+    // The columns of the review, left to right, and what each means.
     static const QStringList& ColumnTitles();
+    static const QStringList& ColumnTips();
 
     QLabel* lblObjective; // what perfect play plays for, and whether the board is proven
     TChancesBar* Bar;
     QLabel* lblMargin;
     QLabel* lblOffered;
     TChancesChart* Chart;
-    QTableWidget* tblReview;
+    TReviewTable* tblReview;
     QLabel* lblSummary[2];
     QLabel* lblPicture; // which move the picture shows
     TBoardPictureView* Picture;
+    QLabel* lblRecord; // which record is shown, hidden for the board's game
     QPushButton* cmdSave;
     QPushButton* cmdOpen;
+    QPushButton* cmdBack;
+    QPushButton* cmdHelp;
     QPushButton* cmdClose;
+    QScrollArea* Scroll; // the figures, chart and review, scrolled where the window is too small
+    bool Narrow() const { return NarrowLayout; }
 
 protected:
     // Keys that no part of this window uses go on to the game window, its parent, so that the
     // game's keys work while this window is the active one.
     void keyPressEvent(QKeyEvent* event) override;
+    // Shown, the window holds the keyboard focus itself, not its review or a button, so that the
+    // game's keys reach the game until the person clicks in the review or moves there with Tab.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void PlaceBesideGame();
+    void Arrange(bool narrow);
+    // The size the window would like for its layout now, the body unscrolled.
+    QSize WholeSize() const;
     void FillReview(const TAnalysis& analysis);
     // A row of the review chosen by click or keyboard: its board and its place on the chart.
     void ChooseMove(int row);
@@ -131,6 +175,14 @@ private:
     TPictureSource PictureSource;
     std::function<void()> SaveRecord;
     std::function<void()> OpenRecord;
+    std::function<void()> BackToBoard;
     std::array<std::string, 2> Names;
+    QWidget* Body;
+    QGroupBox* NowBox;
+    QGroupBox* GameBox;
+    QGroupBox* ReviewBox;
+    bool NarrowLayout = false;
+    QSize Preferred;
+    int LeastWide = 0;              // the narrowest the side-by-side layout can be
     std::vector<TMoveReview> Moves; // the review's rows
 };

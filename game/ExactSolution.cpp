@@ -64,7 +64,16 @@ uint8_t TExactSolution::BestStep(TPoint p1, TPoint p2, uint8_t turn, uint8_t off
 }
 
 TOutcomeChances TExactSolution::Chances(TPoint p1, TPoint p2, uint8_t turn) const {
-    const double* c = &Chance[3 * TPositionGraph::Slot(p1, p2, turn)];
+    return ChancesOf(TPositionGraph::Slot(p1, p2, turn));
+}
+
+TOutcomeChances TExactSolution::StepChances(TPoint p1, TPoint p2, uint8_t turn,
+                                            uint8_t steps) const {
+    return ChancesOf(Graph.Next(TPositionGraph::Slot(p1, p2, turn), steps));
+}
+
+TOutcomeChances TExactSolution::ChancesOf(int s) const {
+    const double* c = &Chance[3 * s];
     // What is left of 1 is the endless games; rounding never makes it negative.
     return {c[0], c[1], c[2], std::max(0.0, 1.0 - c[0] - c[1] - c[2])};
 }

@@ -70,6 +70,9 @@ public:
     uint8_t BestStep(platform::TPoint p1, platform::TPoint p2, uint8_t turn, uint8_t offered) const;
     // The chances of the game's end when both sides play BestStep from here.
     TOutcomeChances Chances(platform::TPoint p1, platform::TPoint p2, uint8_t turn) const;
+    // The chances once the player to move has taken steps, and both play BestStep after that.
+    TOutcomeChances StepChances(platform::TPoint p1, platform::TPoint p2, uint8_t turn,
+                                uint8_t steps) const;
     // False when, somewhere on the way under that play, two optimal steps lead to different
     // chances, so that the chances depend on the tie rule.
     bool TieFree(platform::TPoint p1, platform::TPoint p2, uint8_t turn) const;
@@ -87,6 +90,7 @@ private:
     void SolveComponent(int begin, int end);
     void IterateValues(int begin, int end, double tolerance, uint32_t sweeps);
     double Q(int s, int steps) const;
+    TOutcomeChances ChancesOf(int s) const;
     std::span<const int32_t> Positions(int begin, int end) const;
     void ChooseGreedy(int begin, int end);
     void MarkExits(int begin, int end);

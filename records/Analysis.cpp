@@ -63,6 +63,9 @@ TPositionAnalysis AnalysePosition(const TExactSolution& solution,
             a.Steps.push_back({n, side * solution.StepValue(p1, p2, turn, n), n == best});
         }
     }
+    a.OfferMade = true;
+    a.Chances = solution.StepChances(p1, p2, turn, best);
+    a.Margin = solution.StepValue(p1, p2, turn, best);
     return a;
 }
 
@@ -187,6 +190,12 @@ std::string MarginText(double margin, const std::array<std::string, 2>& names,
     }
     return names[margin > 0 ? 0 : 1] + " is expected to gain " + PointsText(margin, false) +
            " points";
+}
+
+std::string NowText(const TPositionAnalysis& now, const std::array<std::string, 2>& names,
+                    TObjective objective) {
+    const std::string margin = MarginText(now.Margin, names, objective);
+    return now.OfferMade ? margin : "Before the offer: " + margin;
 }
 
 std::string OfferedText(const std::vector<TStepRating>& steps, TObjective objective) {

@@ -31,8 +31,12 @@ struct TStepRating {
     bool Best = false;
 };
 
+// Once an offer is made, the chances and the margin are those of its best step: the figures of
+// perfect play from here with this offer, the same figure as the best step's rating. Before the
+// offer they are the position's, averaged over the offers it can make.
 struct TPositionAnalysis {
     uint8_t Turn = 1;
+    bool OfferMade = false;
     TOutcomeChances Chances;
     double Margin = 0;              // player 1's value minus player 2's, in the objective's terms
     std::vector<TStepRating> Steps; // the offered counts, smallest first
@@ -91,6 +95,9 @@ std::string FigureText(double value, bool sign, TObjective objective); // points
 std::string ObjectiveText(TObjective objective, bool proven);
 std::string MarginText(double margin, const std::array<std::string, 2>& names,
                        TObjective objective = TObjective::Points);
+// The margin of the position now, said to be before the offer while none is made.
+std::string NowText(const TPositionAnalysis& now, const std::array<std::string, 2>& names,
+                    TObjective objective = TObjective::Points);
 std::string OfferedText(const std::vector<TStepRating>& steps,
                         TObjective objective = TObjective::Points);
 std::string SummaryText(const TGameReview& review, int player, const std::string& name,

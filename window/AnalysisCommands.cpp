@@ -4,6 +4,7 @@
 #include "window/Main2.h"
 
 #include "dialogs/Analysis.h"
+#include "dialogs/ChooseGame.h"
 #include "platform/core/FileInput.h"
 #include "platform/core/FileReplace.h"
 #include "platform/core/SysUtils.h"
@@ -14,11 +15,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -48,6 +51,44 @@ uint8_t OfferedSet(const std::vector<uint8_t>& offered) {
         set = static_cast<uint8_t>(set | (1 << n));
     }
     return set;
+}
+
+// The players' names a record gives, "Player 1" and "Player 2" where it gives none.
+std::array<std::string, 2> RecordNames(const TGameRecord& game) {
+    std::array<std::string, 2> names = game.Names;
+    for (int k = 0; k < 2; ++k) {
+        if (names[k].empty()) {
+            names[k] = k == 0 ? "Player 1" : "Player 2";
+        }
+    }
+    return names;
+}
+
+// Reads the games of the record fileName in turn, handing each to each until it returns false;
+// a fault is named through refuse, and false returned.
+bool ReadRecordFile(const std::string& fileName, const std::function<bool(TGameRecord&)>& each,
+                    const std::function<void(const std::string&)>& refuse) {
+    // Only a plain file of a record's size is read, and no more of it than that however it grows,
+    // never a device or a pipe.
+    TFileInput file(fileName, MaxRecordFileSize);
+    std::istream in(&file);
+    try {
+        TTraceReader reader(in);
+        for (TGameRecord game; reader.Next(game);) {
+            if (!each(game)) {
+                return true;
+            }
+        }
+    } catch (const ETraceError& e) {
+        // A line cut by the end of what could be read is the reading's fault, not the record's.
+        refuse(file.Fault() != TFileInput::TFault::None ? file.Why() : e.what());
+        return false;
+    }
+    if (file.Fault() != TFileInput::TFault::None) {
+        refuse(file.Why());
+        return false;
+    }
+    return true;
 }
 
 // The board's colours and valves as a record keeps them, the valves' states left out.
@@ -97,36 +138,15 @@ void TFormPelta2::AnalysisClick(QObject*) {
         DlgAnalysis->SetRecordCommands([this] { Guarded([this] { SaveRecordClick(nullptr); }); },
                                        [this] { Guarded([this] { OpenRecordClick(nullptr); }); });
         // The commands' shortcuts work in the Analysis window too; the keys of play come through
-        // its keyPressEvent.
-        DlgAnalysis->addActions(actions());
+        // its keyPressEvent. F1 there explains the window's own figures, not the game's rules.
+        for (QAction* action : actions()) {
+            if (action != mnuRules) {
+                DlgAnalysis->addAction(action);
+            }
+        }
+        DlgAnalysis->SetBackCommand([this] { Guarded([this] { BackToBoardClick(); }); });
     }
-    const bool opening = !DlgAnalysis->isVisible();
     DlgAnalysis->ShowAnalysis(AnalysisSource());
-    if (opening) {
-        MakeRoomForAnalysis();
-    }
-}
-
-void TFormPelta2::MakeRoomForAnalysis() {
-    const QScreen* screen = this->screen();
-    if (screen == nullptr) {
-        return;
-    }
-    // Where the screen has room for both side by side but the Analysis window has opened over the
-    // board (the game in the middle of a screen too narrow for it on either side), the two are
-    // set side by side, centred as a pair: the game is moved, not covered.
-    const QRect area = screen->availableGeometry();
-    const QRect game = frameGeometry();
-    const QSize dialog = DlgAnalysis->size().grownBy(FrameMargins(*DlgAnalysis));
-    const QRect placed(DlgAnalysis->frameGeometry().topLeft(), dialog);
-    if (!placed.intersects(game) || game.width() + dialog.width() > area.width()) {
-        return;
-    }
-    const int left = area.x() + (area.width() - game.width() - dialog.width()) / 2;
-    SetFrameGeometry(*this, QRect(QPoint(left, game.y()), game.size()));
-    const int top =
-        std::max(area.y(), std::min(game.y(), area.y() + area.height() - dialog.height()));
-    SetFrameGeometry(*DlgAnalysis, QRect(QPoint(left + game.width(), top), dialog));
 }
 
 void TFormPelta2::TutorClick(QObject*) {
@@ -135,14 +155,11 @@ void TFormPelta2::TutorClick(QObject*) {
     }
 }
 
-void TFormPelta2::GameChanged(bool moved) {
-    // The game on the board has gone on: a game opened from a file gives way to it.
-    if (moved) {
-        ShowingOpened = false;
-    }
+void TFormPelta2::GameChanged(bool /*moved*/) {
     // Followed once the event is over, when the fields and the board agree; nothing at all while
-    // the window is closed.
-    if (DlgAnalysis == nullptr || !DlgAnalysis->isVisible() || FollowScheduled) {
+    // the window is closed, or shows a record opened from a file, which stays until the person
+    // goes back to the board's game.
+    if (DlgAnalysis == nullptr || !DlgAnalysis->isVisible() || ShowingOpened || FollowScheduled) {
         return;
     }
     FollowScheduled = true;
@@ -162,9 +179,10 @@ TAnalysisSource TFormPelta2::AnalysisSource() {
     TAnalysisSource source;
     source.Game = &AnalysedGame;
     if (ShowingOpened) {
-        // A record does not keep the players' names, nor their seats: it is shown for points.
+        // A record does not keep the players' seats: it is shown for points. An older record
+        // does not keep their names either.
         source.Solution = AnalysedSolution;
-        source.Names = {"Player 1", "Player 2"};
+        source.Names = RecordNames(AnalysedGame);
         return source;
     }
     AnalysedGame = PlayedGames.Shown();
@@ -212,7 +230,8 @@ void TFormPelta2::SaveRecordClick(QObject*) {
     if (!SetUpDone || PlayedGames.Current() == nullptr) {
         return;
     }
-    const TGameRecord game = PlayedGames.Shown();
+    TGameRecord game = PlayedGames.Shown();
+    game.Names = {PlayerName[1], PlayerName[2]};
     const QString suggested =
         QDir(RecordFolder()).filePath(QStringLiteral("pelta-game-%1.jsonl").arg(game.Number));
     const std::string fileName =
@@ -244,32 +263,55 @@ void TFormPelta2::OpenRecordClick(QObject*) {
         MessageBox(Format("The game record %s cannot be opened: %s", fileName, why), "Pelta",
                    MB_OK | MB_ICONERROR);
     };
-    // Only a plain file of a record's size is read, and no more of it than that however it grows,
-    // never a device or a pipe.
-    TFileInput file(fileName, MaxRecordFileSize);
-    std::istream in(&file);
-    // The last game is the one shown: the others are read, checked and let go one by one.
-    TGameRecord last;
-    bool any = false;
-    try {
-        TTraceReader reader(in);
-        for (TGameRecord game; reader.Next(game); any = true) {
-            last = std::move(game);
-        }
-    } catch (const ETraceError& e) {
-        // A line cut by the end of what could be read is the reading's fault, not the record's.
-        refuse(file.Fault() != TFileInput::TFault::None ? file.Why() : e.what());
+    // Every game is read and checked, one at a time; only a line of the list of each is kept,
+    // and the last game, which is the one shown of a record of one.
+    std::vector<TDlgChooseGame::TEntry> entries;
+    TGameRecord shown;
+    const auto list = [&](TGameRecord& game) {
+        const std::array<std::string, 2> names = RecordNames(game);
+        entries.push_back({game.Number, names[0] + " against " + names[1],
+                           game.InProgress ? "in progress" : EndText(game, names)});
+        shown = std::move(game);
+        return true;
+    };
+    if (!ReadRecordFile(fileName, list, refuse)) {
         return;
     }
-    if (file.Fault() != TFileInput::TFault::None) {
-        refuse(file.Why());
-        return;
-    }
-    if (!any) {
+    if (entries.empty()) {
         refuse("it holds no game");
         return;
     }
-    AnalysedGame = std::move(last);
+    const QString baseName = QFileInfo(QFile::decodeName(fileName.c_str())).fileName();
+    int chosen = static_cast<int>(entries.size()) - 1;
+    if (entries.size() > 1) {
+        TDlgChooseGame chooser(baseName, entries, this);
+        if (ShowModal(chooser) != QDialog::Accepted || chooser.Chosen() < 0) {
+            return;
+        }
+        chosen = chooser.Chosen();
+    }
+    if (chosen + 1 < static_cast<int>(entries.size())) {
+        // Read again as far as the chosen game: the file may have changed meanwhile, and is
+        // checked again as it is read.
+        int index = 0;
+        bool found = false;
+        const auto take = [&](TGameRecord& game) {
+            if (index++ < chosen) {
+                return true;
+            }
+            shown = std::move(game);
+            found = true;
+            return false;
+        };
+        if (!ReadRecordFile(fileName, take, refuse)) {
+            return;
+        }
+        if (!found) {
+            refuse("it has changed since it was listed");
+            return;
+        }
+    }
+    AnalysedGame = std::move(shown);
     // The board on screen has its solution already; any other is solved once, here.
     if (SameBoard(AnalysedGame.Board, State.Board)) {
         AnalysedSolution = ProvenSolution(TObjective::Points);
@@ -282,4 +324,16 @@ void TFormPelta2::OpenRecordClick(QObject*) {
     }
     ShowingOpened = true;
     AnalysisClick(nullptr);
+    DlgAnalysis->SetRecordShown(QStringLiteral("%1 \u2014 game %2 of %3")
+                                    .arg(baseName)
+                                    .arg(chosen + 1)
+                                    .arg(entries.size()));
+}
+
+void TFormPelta2::BackToBoardClick() {
+    ShowingOpened = false;
+    if (DlgAnalysis != nullptr) {
+        DlgAnalysis->SetRecordShown({});
+    }
+    FollowAnalysis();
 }

@@ -106,6 +106,8 @@ public:
     // until the next move on the board; a file that cannot be read changes nothing and is named
     // in a message box with the line and the fault.
     void OpenRecordClick(QObject* sender);
+    // The Analysis window's way back from an opened record to the game on the board.
+    void BackToBoardClick();
     // The move driver; a command deferred during the computer's search runs once its move has
     // been scripted.
     void MovePiece(uint8_t steps) override;
@@ -227,9 +229,6 @@ private:
     void RunPlayerSetup();
     // Both scores to 0, and a new series of game records.
     void ResetSeries();
-    // Moves the game aside when the Analysis window has opened over its board and the screen has
-    // room for both.
-    void MakeRoomForAnalysis();
     // What the Analysis window is given: the game on the board as the board shows it, or the game
     // opened from a file, with the proven solution of its board (none where it is unproven) and
     // the position on the board.

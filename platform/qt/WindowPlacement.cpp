@@ -52,6 +52,22 @@ QPoint FrameBeside(const QRect& area, const QRect& other, QSize frameSize) {
             Inside(other.y(), frameSize.height(), area.y(), area.y() + area.height())};
 }
 
+TFramePair FramesSideBySide(const QRect& area, const QRect& other, QSize wanted) {
+    const QSize fitted(wanted.width(), std::min(wanted.height(), area.height()));
+    const QRect beside(FrameBeside(area, other, fitted), fitted);
+    if (!beside.intersects(other) && area.contains(beside)) {
+        return {other, beside};
+    }
+    const int width = std::min(fitted.width(), area.width() - other.width());
+    const int left = Centred(area.x(), area.width(), other.width() + width);
+    const int top = Inside(other.y(), other.height(), area.y(), area.y() + area.height());
+    const QRect moved(QPoint(left, top), other.size());
+    const QSize size(std::max(0, width), fitted.height());
+    return {moved, QRect(QPoint(left + other.width(),
+                                Inside(top, size.height(), area.y(), area.y() + area.height())),
+                         size)};
+}
+
 QMargins FrameMargins(const QWidget& form) {
     const QMargins own = OwnFrameMargins(form);
     if (!own.isNull()) {

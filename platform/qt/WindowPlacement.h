@@ -23,6 +23,17 @@ QPoint CentredFrame(const QRect& area, QSize frameSize);
 // can. Kept inside area as far as its size allows.
 QPoint FrameBeside(const QRect& area, const QRect& other, QSize frameSize);
 
+// Where a window whose frame is other and a second one that would like wanted place themselves
+// so that neither covers the other: the second beside other where it fits (FrameBeside); else
+// the two side by side, centred as a pair, other moved along its row; and where the area is too
+// narrow for that, other at the area's left and the second in all the room to its right, no
+// wider or higher than the area leaves. The second is never larger than wanted.
+struct TFramePair {
+    QRect Other;
+    QRect Second;
+};
+TFramePair FramesSideBySide(const QRect& area, const QRect& other, QSize wanted);
+
 // The frame margins the window manager gives form: its own once it has been on the screen, else
 // those of another window on the screen (the main window), which it decorates alike.
 QMargins FrameMargins(const QWidget& form);

@@ -41,7 +41,7 @@ TMoveReview Reviewed(uint8_t player, std::vector<uint8_t> offered, uint8_t chose
 TAnalysis GivenAnalysis() {
     TAnalysis a;
     a.Names = Names;
-    a.Now = TPositionAnalysis{1, {0.75, 0, 0.25, 0}, 51.5, {{1, -0.5, false}, {2, 0, true}}};
+    a.Now = TPositionAnalysis{1, true, {0.75, 0, 0.25, 0}, 51.5, {{1, -0.5, false}, {2, 0, true}}};
     a.Chart = {{0.5, 0.1, 0.4, 0}, {0.6, 0.1, 0.3, 0}, {0.7, 0, 0.3, 0}, {0.75, 0, 0.25, 0}};
     a.Review.Moves = {Reviewed(1, {1, 2}, 1, 2, 73), Reviewed(2, {2, 3}, 2, 3, 1.25),
                       Reviewed(1, {1}, 1, 1, 0)};
@@ -262,9 +262,10 @@ void TAnalysisDialogTest::FollowsFromTheSolution() {
         &Solution, &game, TAnalysisPosition{{8, 4}, {1, 4}, 1, Options23}, Names, {}};
     form.ShowAnalysis(source);
     QVERIFY(form.isVisible());
-    QCOMPARE(form.lblMargin->text(), QStringLiteral("Alice is expected to gain 51.5 points"));
+    // Offered 2 or 3, 3 wins at once: the headline and the bar are those of the best step.
+    QCOMPARE(form.lblMargin->text(), QStringLiteral("Alice is expected to gain 103.0 points"));
     QCOMPARE(form.lblOffered->text(), QStringLiteral("2 steps: 0.0; 3 steps: +103.0 \u2014 best"));
-    QCOMPARE(form.Bar->accessibleDescription(), QStringLiteral("Alice 75%, draw 0%, Bob 25%"));
+    QCOMPARE(form.Bar->accessibleDescription(), QStringLiteral("Alice 100%, draw 0%, Bob 0%"));
     QCOMPARE(form.Chart->Series().size(), std::size_t(2));
     QCOMPARE(form.tblReview->rowCount(), 1);
 }

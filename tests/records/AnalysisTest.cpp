@@ -48,31 +48,44 @@ TMoveRecord Move(uint8_t player, TPoint p1, TPoint p2, std::vector<uint8_t> offe
 // (1,2), where no bonus is left): 2 (to (8,2), one square left: no bonus for player 2 either)
 // comes to (-100 + 100) / 2 = 0, 1 (two squares left, bonus 1) to (-101 + 100) / 2 = -0.5. So the
 // value is 103 / 2 = 51.5, player 1 wins three games in four, and the board is the same for
-// player 2 from the other side.
+// player 2 from the other side. Once the offer is made the figures are its best step's.
 TEST_F(AnalysisTest, APositionsChancesMarginAndOfferedSteps) {
     struct TCase {
         uint8_t Turn;
         uint8_t Offered;
-        std::string Margin;
+        double Margin; // for the player to move
+        double MoverWins;
+        std::string Now;
         std::string Steps;
     } const cases[] = {
-        {1, Options12, "Alice is expected to gain 51.5 points",
+        {1, Options12, 0.0, 0.5, "Neither player is expected to gain any points",
          "1 step: \u22120.5; 2 steps: 0.0 \u2014 best"},
-        {1, Options23, "Alice is expected to gain 51.5 points",
+        {1, Options23, 103.0, 1.0, "Alice is expected to gain 103.0 points",
          "2 steps: 0.0; 3 steps: +103.0 \u2014 best"},
-        {2, Options12, "Bob is expected to gain 51.5 points",
+        {2, Options12, 0.0, 0.5, "Neither player is expected to gain any points",
          "1 step: \u22120.5; 2 steps: 0.0 \u2014 best"},
-        {1, OptionsNone, "Alice is expected to gain 51.5 points", ""},
+        {2, Options23, 103.0, 1.0, "Bob is expected to gain 103.0 points",
+         "2 steps: 0.0; 3 steps: +103.0 \u2014 best"},
+        {1, OptionsNone, 51.5, 0.75, "Before the offer: Alice is expected to gain 51.5 points", ""},
+        {2, OptionsNone, 51.5, 0.75, "Before the offer: Bob is expected to gain 51.5 points", ""},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Turn) + " " + std::to_string(c.Offered));
         const TPositionAnalysis a = AnalysePosition(*Solution, {{8, 4}, {1, 4}, c.Turn, c.Offered});
         const double mover = c.Turn == 1 ? 1 : -1;
-        EXPECT_NEAR(a.Margin, 51.5 * mover, 1e-9);
-        EXPECT_NEAR(c.Turn == 1 ? a.Chances.Win1 : a.Chances.Win2, 0.75, 1e-9);
-        EXPECT_NEAR(c.Turn == 1 ? a.Chances.Win2 : a.Chances.Win1, 0.25, 1e-9);
+        EXPECT_EQ(a.OfferMade, c.Offered != OptionsNone);
+        EXPECT_NEAR(a.Margin, c.Margin * mover, 1e-9);
+        EXPECT_NEAR(c.Turn == 1 ? a.Chances.Win1 : a.Chances.Win2, c.MoverWins, 1e-9);
+        EXPECT_NEAR(c.Turn == 1 ? a.Chances.Win2 : a.Chances.Win1, 1 - c.MoverWins, 1e-9);
         EXPECT_NEAR(a.Chances.Draw + a.Chances.Endless, 0.0, 1e-9);
-        EXPECT_EQ(MarginText(a.Margin, Names), c.Margin);
-        EXPECT_EQ(OfferedText(a.Steps), c.Steps) << int(c.Turn) << " " << int(c.Offered);
+        EXPECT_EQ(NowText(a, Names), c.Now);
+        EXPECT_EQ(OfferedText(a.Steps), c.Steps);
+        // The best step's rating is the headline's figure, seen from the player to move.
+        for (const TStepRating& step : a.Steps) {
+            if (step.Best) {
+                EXPECT_NEAR(step.Value, a.Margin * mover, 1e-9);
+            }
+        }
     }
 }
 

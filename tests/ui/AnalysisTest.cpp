@@ -6,14 +6,19 @@
 #include "UiFixtures.h"
 
 #include "dialogs/Analysis.h"
+#include "dialogs/ChooseGame.h"
+#include "platform/core/Random.h"
 #include "records/TraceReader.h"
 #include "records/TraceWriter.h"
 #include "tests/platform/FileSizeLimit.h"
 #include "tests/records/LoopingGame.h"
+#include "tools/SelfPlay.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 
 #include <cmath>
@@ -71,8 +76,20 @@ void WriteFile(const QString& name, const std::string& text) {
     file.write(text.data(), static_cast<qint64>(text.size()));
 }
 
+// What saving the game on the board writes: its record with the players' names.
+std::string SavedTrace(const TTestForm& form) {
+    TGameRecord game = form.PlayedGames.Current()->Record;
+    game.Names = {form.PlayerName[1], form.PlayerName[2]};
+    return Trace(game);
+}
+
 int ReviewRows(const TFormPelta2& form) {
     return form.DlgAnalysis->tblReview->rowCount();
+}
+
+// Two options are on offer, so that either can be picked.
+bool CanChoose(const TFormPelta2& form) {
+    return form.GameState().Caret[2].X != 0;
 }
 
 // The player to move chooses the option the tutor finds no fault with.
@@ -222,6 +239,97 @@ private slots:
         QVERIFY(QApplication::activeWindow() == &dialog);
     }
 
+    // Opening the window takes none of the game's keys: 1, 2, the arrows and Space reach the game
+    // until the person clicks in the review; even then the digits and H are the game's, never a
+    // search of the rows. F1 and the button explain the terms.
+    void openingTheWindowLeavesTheGamesKeysToTheGame() {
+        TTestGame game;
+        auto& form = game.Form;
+        TFakeClock clock;
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form) && CanChoose(form); }));
+        QTest::keyClick(&form, Qt::Key_A);
+        TDlgAnalysis& dialog = *form.DlgAnalysis;
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        FlushEvents();
+        QCOMPARE(QApplication::focusWidget(), &dialog);
+        const struct {
+            Qt::Key Key;
+            uint8_t Chosen;
+        } picks[] = {{Qt::Key_2, 2}, {Qt::Key_1, 1}, {Qt::Key_Right, 2}, {Qt::Key_Up, 1}};
+        for (const auto& pick : picks) {
+            QTest::keyClick(QApplication::focusWidget(), pick.Key);
+            QCOMPARE(form.ChosenOption, pick.Chosen);
+            QCOMPARE(dialog.tblReview->currentRow(), -1);
+        }
+        // A click on a button leaves the keys where they were.
+        dialog.cmdHelp->click();
+        QTest::mouseClick(dialog.cmdHelp, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), &dialog);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QCOMPARE(game.Seam.Script->Boxes.size(), std::size_t(3));
+        for (const auto& box : game.Seam.Script->Boxes) {
+            QCOMPARE(box.Caption, std::string("What these figures mean"));
+            QCOMPARE(box.Text, TDlgAnalysis::HelpText());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(form.GameState().Animating);
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form) && CanChoose(form); }));
+        FlushEvents();
+
+        // Clicked, the review has the arrows; the digits still go to the game.
+        QTableWidget& table = *dialog.tblReview;
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {},
+                          table.visualItemRect(table.item(0, 2)).center());
+        QVERIFY(table.hasFocus());
+        QCOMPARE(table.currentRow(), 0);
+        QTest::keyClick(&table, Qt::Key_2);
+        QCOMPARE(form.ChosenOption, uint8_t(2));
+        QTest::keyClick(&table, Qt::Key_1);
+        QCOMPARE(form.ChosenOption, uint8_t(1));
+        QCOMPARE(table.currentRow(), 0);
+    }
+
+    // On every screen and factor it is run with (QT_QPA_PLATFORM's screen, QT_SCALE_FACTOR), the
+    // Analysis window opens wholly on the screen and covers no part of the game.
+    void theWindowFitsBesideTheGame() {
+        TTestGame game;
+        auto& form = game.Form;
+        TFakeClock clock;
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        form.mnuAnalysis->trigger();
+        TDlgAnalysis& dialog = *form.DlgAnalysis;
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QRect area = form.screen()->availableGeometry();
+        const QString where = QStringLiteral("screen %1x%2, game %3, analysis %4")
+                                  .arg(area.width())
+                                  .arg(area.height())
+                                  .arg(QDebug::toString(form.frameGeometry()))
+                                  .arg(QDebug::toString(dialog.frameGeometry()));
+        QVERIFY2(area.contains(dialog.frameGeometry()), qPrintable(where));
+        QVERIFY2(area.contains(form.frameGeometry()), qPrintable(where));
+        QVERIFY2(!dialog.frameGeometry().intersects(form.frameGeometry()), qPrintable(where));
+        // Where the whole window fits beside the game it has it whole; where it is only a little
+        // too wide for the room, it keeps its layout, a little narrower.
+        const int room = area.width() - form.frameGeometry().width();
+        if (room >=
+            dialog.frameGeometry().width() - dialog.width() + dialog.PreferredSize().width()) {
+            QVERIFY(!dialog.Narrow());
+            QCOMPARE(dialog.size(), dialog.PreferredSize().boundedTo(QSize(room, area.height())));
+        }
+        if (room >= dialog.PreferredSize().width() * 9 / 10) {
+            QVERIFY(!dialog.Narrow());
+        }
+        // Every button can be reached: on the window, or scrolled into sight in the narrow layout.
+        for (QPushButton* button :
+             {dialog.cmdSave, dialog.cmdOpen, dialog.cmdHelp, dialog.cmdClose}) {
+            dialog.Scroll->ensureWidgetVisible(button);
+            QCoreApplication::processEvents();
+            const QRect onDialog(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+            QVERIFY2(dialog.rect().contains(onDialog), qPrintable(button->text()));
+        }
+    }
+
     void closedTheWindowCostsNothing() {
         TTestGame<TCountingForm> game("[Options]\nAutolevel 1=1\nAutolevel 2=1\n"
                                       "Animation=fast\n");
@@ -250,10 +358,10 @@ private slots:
         QVERIFY(form.Follows > 0);
     }
 
-    // Saved and opened again, the record is the game as it was played; the opened game is shown
-    // until the next move on the board.
+    // Saved and opened again, the record is the game as it was played, with the players' names;
+    // the opened game is shown until the person goes back to the board's game.
     void aSavedGameOpensAgainAsItWasPlayed() {
-        TTestGame game("[Options]\nAutolevel 2=3\n");
+        TTestGame game("[Options]\nAutolevel 2=3\nPlayerName 1=Ann\nPlayerName 2=Bob\n");
         auto& form = game.Form;
         TFakeClock clock;
         for (int k = 0; k < 3; ++k) {
@@ -273,7 +381,8 @@ private slots:
         QVERIFY(asked.Filter.find("*.jsonl") != std::string::npos);
         QVERIFY(game.Seam.Script->Boxes.empty());
 
-        const TGameRecord played = form.PlayedGames.Current()->Record;
+        TGameRecord played = form.PlayedGames.Current()->Record;
+        played.Names = {"Ann", "Bob"};
         const int made = static_cast<int>(played.Moves.size());
         QVERIFY(played.InProgress);
         QVERIFY(made >= 6);
@@ -292,9 +401,11 @@ private slots:
         QVERIFY(game.Seam.Script->Boxes.empty());
         QVERIFY(form.DlgAnalysis->isVisible());
         QCOMPARE(ReviewRows(form), made);
-        QCOMPARE(form.DlgAnalysis->tblReview->item(0, 1)->text(), played.Moves[0].Player == 1
-                                                                      ? QStringLiteral("Player 1")
-                                                                      : QStringLiteral("Player 2"));
+        QCOMPARE(form.DlgAnalysis->tblReview->item(0, 1)->text(),
+                 played.Moves[0].Player == 1 ? QStringLiteral("Ann") : QStringLiteral("Bob"));
+        QCOMPARE(form.DlgAnalysis->lblRecord->text(),
+                 QStringLiteral("saved.jsonl \u2014 game 1 of 1"));
+        QVERIFY(form.DlgAnalysis->cmdBack->isVisibleTo(form.DlgAnalysis));
         const TGameReview review = [&] {
             TExactSolution solution;
             solution.Solve(played.Board);
@@ -307,8 +418,12 @@ private slots:
         }
         QTest::keyClick(&form, Qt::Key_Return);
         QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
-        QCoreApplication::processEvents();
+        FlushEvents();
+        QCOMPARE(ReviewRows(form), made);
+        form.DlgAnalysis->cmdBack->click();
         QCOMPARE(ReviewRows(form), int(form.PlayedGames.Current()->Record.Moves.size()));
+        QVERIFY(!form.DlgAnalysis->cmdBack->isVisibleTo(form.DlgAnalysis));
+        QVERIFY(!form.DlgAnalysis->lblRecord->isVisibleTo(form.DlgAnalysis));
 
         // Between games, the last one is saved whole, with its end.
         while (!GameOver(form)) {
@@ -321,7 +436,60 @@ private slots:
         game.Seam.Script->FileAnswers.push_back(file.toStdString());
         form.mnuSaveRecord->trigger();
         QVERIFY(ReadFile(file).find("\"type\":\"end\"") != std::string::npos);
-        QCOMPARE(ReadFile(file), Trace(form.PlayedGames.Current()->Record));
+        QCOMPARE(ReadFile(file), SavedTrace(form));
+    }
+
+    // A record of several games lists them to choose from, and shows the one chosen; a record
+    // written without names shows "Player 1" and "Player 2".
+    void aRecordOfSeveralGamesLetsThePersonChoose() {
+        TTestGame game;
+        auto& form = game.Form;
+        TFakeClock clock;
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        SetRandSeed(21);
+        THeadlessGame headless(2, 4, "Ann", "Bob");
+        std::vector<TGameRecord> games;
+        std::string text;
+        for (int g = 1; g <= 3; ++g) {
+            games.push_back(headless.PlayGame(g));
+            if (g != 3) {
+                games.back().Names = {"Ann", "Bob"};
+            }
+            text += Trace(games.back());
+        }
+        const QString file = game.Dir.Dir.filePath(QStringLiteral("three.jsonl"));
+        WriteFile(file, text);
+        for (int pick : {1, 2}) {
+            QStringList listed;
+            game.Seam.Script->FileAnswers.push_back(file.toStdString());
+            game.Seam.Script->OnShowModal = [&](QDialog& dialog) {
+                auto& chooser = dynamic_cast<TDlgChooseGame&>(dialog);
+                for (int row = 0; row < chooser.lstGames->count(); ++row) {
+                    listed << chooser.lstGames->item(row)->text();
+                }
+                chooser.lstGames->setCurrentRow(pick);
+                return int(QDialog::Accepted);
+            };
+            form.mnuOpenRecord->trigger();
+            QVERIFY(game.Seam.Script->Boxes.empty());
+            QCOMPARE(listed.size(), 3);
+            QVERIFY(listed[0].startsWith(QStringLiteral("Game 1: Ann against Bob \u2014 ")));
+            QVERIFY(
+                listed[2].startsWith(QStringLiteral("Game 3: Player 1 against Player 2 \u2014 ")));
+            QCOMPARE(form.DlgAnalysis->lblRecord->text(),
+                     QStringLiteral("three.jsonl \u2014 game %1 of 3").arg(pick + 1));
+            QCOMPARE(ReviewRows(form), int(games[pick].Moves.size()));
+            const QString first =
+                games[pick].Moves[0].Player == 1 ? QStringLiteral("Ann") : QStringLiteral("Bob");
+            QCOMPARE(form.DlgAnalysis->tblReview->item(0, 1)->text(),
+                     pick == 2 ? QStringLiteral("Player %1").arg(games[pick].Moves[0].Player)
+                               : first);
+        }
+        // Cancelled, the list changes nothing.
+        game.Seam.Script->FileAnswers.push_back(file.toStdString());
+        game.Seam.Script->OnShowModal = [](QDialog&) { return int(QDialog::Rejected); };
+        form.mnuOpenRecord->trigger();
+        QCOMPARE(ReviewRows(form), int(games[2].Moves.size()));
     }
 
     void aFileThatCannotBeReadChangesNothingAndIsNamed() {
@@ -335,7 +503,7 @@ private slots:
         const int rows = ReviewRows(form);
         const QString margin = form.DlgAnalysis->lblMargin->text();
 
-        std::string good = Trace(form.PlayedGames.Current()->Record);
+        std::string good = SavedTrace(form);
         std::string damaged = good;
         const std::size_t chosen = damaged.find("\"chosen\":", damaged.find('\n'));
         damaged[chosen + 9] = '9';
@@ -451,7 +619,7 @@ private slots:
             const std::string name = QFile::encodeName(c.Name).toStdString();
             if (c.Why == nullptr) {
                 QVERIFY(game.Seam.Script->Boxes.empty());
-                QCOMPARE(ReadFile(c.Name), Trace(form.PlayedGames.Current()->Record));
+                QCOMPARE(ReadFile(c.Name), SavedTrace(form));
                 continue;
             }
             QCOMPARE(game.Seam.Script->Boxes.size(), std::size_t(1));
