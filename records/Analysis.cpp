@@ -218,10 +218,18 @@ std::string SummaryText(const TGameReview& review, int player, const std::string
                         TObjective objective) {
     const int k = player - 1;
     const int choices = review.Choices[k];
-    return name + ": " + std::to_string(choices) + (choices == 1 ? " choice, " : " choices, ") +
-           std::to_string(review.BestChoices[k]) + " best, " +
-           FigureText(review.Lost[k], false, objective) +
-           (objective == TObjective::Wins ? " lost in the chance of a win" : " points lost");
+    std::string text =
+        name + ": " + std::to_string(choices) + (choices == 1 ? " choice, " : " choices, ") +
+        std::to_string(review.BestChoices[k]) + " best, " +
+        FigureText(review.Lost[k], false, objective) +
+        (objective == TObjective::Wins ? " lost in the chance of a win" : " points lost") +
+        ", luck " + FigureText(review.Luck[k], true, objective);
+    // What the game would have been with average offers: the result less the luck, in points.
+    if (review.Ended && objective == TObjective::Points) {
+        const double result = k == 0 ? review.Margin : -review.Margin;
+        text += ", luck-adjusted result " + PointsText(result - review.Luck[k], true);
+    }
+    return text;
 }
 
 std::string EndText(const TGameRecord& game, const std::array<std::string, 2>& names) {

@@ -35,8 +35,8 @@ void WriteText(std::ostream& out, const TGameRecord& game, const TGameReview& re
         << '\n';
     int number = 0;
     for (const TMoveReview& move : review.Moves) {
-        out << Format("  %3d. player %d: %d of %s", ++number, move.Player, move.Chosen,
-                      Counts(move.Offered, '/'));
+        out << Format("  %3d. player %d: %d of %s, luck %s", ++number, move.Player, move.Chosen,
+                      Counts(move.Offered, '/'), FixedText(move.Luck, 1));
         if (move.Choice) {
             out << Format(", best %d, cost %s%s", move.Best, FixedText(move.Cost, 1),
                           move.Costly() ? "  (costly)" : "");
@@ -44,26 +44,35 @@ void WriteText(std::ostream& out, const TGameRecord& game, const TGameReview& re
         out << '\n';
     }
     for (int k = 0; k < 2; ++k) {
-        out << Format("  Player %d: %d %s, %d best, %s points lost", k + 1, review.Choices[k],
-                      review.Choices[k] == 1 ? "choice" : "choices", review.BestChoices[k],
-                      FixedText(review.Lost[k], 1))
+        out << Format("  Player %d: %d %s, %d best, %s points lost, luck %s", k + 1,
+                      review.Choices[k], review.Choices[k] == 1 ? "choice" : "choices",
+                      review.BestChoices[k], FixedText(review.Lost[k], 1),
+                      FixedText(review.Luck[k], 1))
             << '\n';
     }
+    out << Format("  Start %s, margin %d, rest %s", FixedText(review.Start, 1), GameMargin(game),
+                  FixedText(review.Rest, 1))
+        << '\n';
 }
 
-void WriteJson(std::ostream& out, int gameNumber, const TGameReview& review, bool proven) {
+void WriteJson(std::ostream& out, const TGameRecord& game, const TGameReview& review, bool proven) {
+    const int gameNumber = game.Number;
     int number = 0;
     for (const TMoveReview& move : review.Moves) {
         out << Format(R"({"game":%d,"move":%d,"player":%d,"offered":[%s],"chosen":%d,"best":%d,)",
                       gameNumber, ++number, move.Player, Counts(move.Offered, ','), move.Chosen,
                       move.Best)
-            << R"("cost":)" << FixedText(move.Cost, 9) << "}\n";
+            << R"("cost":)" << FixedText(move.Cost, 9) << R"(,"luck":)" << FixedText(move.Luck, 9)
+            << "}\n";
     }
     out << Format(R"({"game":%d,"summary":true,"choices":[%d,%d],"best":[%d,%d],)", gameNumber,
                   review.Choices[0], review.Choices[1], review.BestChoices[0],
                   review.BestChoices[1])
         << R"("lost":[)" << FixedText(review.Lost[0], 9) << ',' << FixedText(review.Lost[1], 9)
-        << ']' << R"(,"proven":)" << (proven ? "true" : "false") << "}\n";
+        << ']' << R"(,"start":)" << FixedText(review.Start, 9) << R"(,"margin":)"
+        << GameMargin(game) << R"(,"luck":[)" << FixedText(review.Luck[0], 9) << ','
+        << FixedText(review.Luck[1], 9) << ']' << R"(,"rest":)" << FixedText(review.Rest, 9)
+        << R"(,"proven":)" << (proven ? "true" : "false") << "}\n";
 }
 
 } // namespace
@@ -106,7 +115,7 @@ int RunAnalyse(const std::vector<std::string>& args, std::istream& in, std::ostr
         solution.Solve(game.Board);
         const TGameReview review = ReviewGame(game, solution);
         if (json) {
-            WriteJson(out, game.Number, review, solution.Proven());
+            WriteJson(out, game, review, solution.Proven());
         } else {
             WriteText(out, game, review, solution.Proven());
         }

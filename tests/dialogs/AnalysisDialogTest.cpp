@@ -160,8 +160,9 @@ void TAnalysisDialogTest::ShowsTheGivenFigures() {
     QCOMPARE(form.Chart->accessibleDescription(),
              QStringLiteral("After 3 of 3 moves: Alice 75%, draw 0%, Bob 25%"));
     QCOMPARE(form.lblSummary[0]->text(),
-             QStringLiteral("Alice: 1 choice, 0 best, 73.0 points lost"));
-    QCOMPARE(form.lblSummary[1]->text(), QStringLiteral("Bob: 1 choice, 0 best, 1.3 points lost"));
+             QStringLiteral("Alice: 1 choice, 0 best, 73.0 points lost, luck 0.0"));
+    QCOMPARE(form.lblSummary[1]->text(),
+             QStringLiteral("Bob: 1 choice, 0 best, 1.3 points lost, luck 0.0"));
 
     // Once the game is over the bar holds its end and the words say how it ended.
     TAnalysis over = GivenAnalysis();
@@ -221,8 +222,9 @@ void TAnalysisDialogTest::SaysWhatPerfectPlayPlaysFor() {
              QStringLiteral("Alice's chance of a win is 50.0% above Bob's"));
     QCOMPARE(form.lblOffered->text(),
              QStringLiteral("1 step: \u22125.0%; 2 steps: 0.0% \u2014 best"));
-    QCOMPARE(form.lblSummary[0]->text(),
-             QStringLiteral("Alice: 1 choice, 0 best, 73.0% lost in the chance of a win"));
+    QCOMPARE(
+        form.lblSummary[0]->text(),
+        QStringLiteral("Alice: 1 choice, 0 best, 73.0% lost in the chance of a win, luck 0.0%"));
     QCOMPARE(Cell(*form.tblReview, 0, 5), QStringLiteral("73.0%"));
     QCOMPARE(Cell(*form.tblReview, 1, 5), QStringLiteral("1.3%"));
     QVERIFY(form.tblReview->item(0, 0)->font().bold());

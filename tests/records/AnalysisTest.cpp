@@ -123,8 +123,15 @@ TEST_F(AnalysisTest, TheChancesAfterEveryMove) {
     ASSERT_EQ(a.Review.Moves.size(), 3u);
     EXPECT_EQ(a.Review.Moves[0].Best, 2);
     EXPECT_EQ(a.Review.Moves[1].Best, 2);
-    EXPECT_EQ(SummaryText(a.Review, 1, "Alice"), "Alice: 1 choice, 1 best, 0.0 points lost");
-    EXPECT_EQ(SummaryText(a.Review, 2, "Bob"), "Bob: 1 choice, 1 best, 0.0 points lost");
+    // Alice won 100 points. Her luck: offered {1,2} at (8,4), worth 0 against the position's
+    // 51.5, then the single count that wins, no luck. Bob's: {1,2} at (1,4), which loses the
+    // game, where {2,3} would have won it: -100 against an even position. So 51.5 - 51.5 + 100 is
+    // the 100 she won.
+    EXPECT_EQ(SummaryText(a.Review, 1, "Alice"),
+              "Alice: 1 choice, 1 best, 0.0 points lost, luck \u221251.5, luck-adjusted result "
+              "+151.5");
+    EXPECT_EQ(SummaryText(a.Review, 2, "Bob"), "Bob: 1 choice, 1 best, 0.0 points lost, luck "
+                                               "\u2212100.0, luck-adjusted result 0.0");
     EXPECT_EQ(a.AgainstTutor, std::set<int>{1});
 
     // Debug moves after the second move: the record is reviewed that far, the board not rated.

@@ -2,6 +2,7 @@
 // hand, and pelta-cli analyse on traced games, checked against the solution's own step values.
 #include "records/Review.h"
 #include "game/ExactSolution.h"
+#include "game/Levels.h"
 #include "platform/core/Random.h"
 #include "records/Json.h"
 #include "records/RecordFile.h"
@@ -80,6 +81,37 @@ TEST(Review, ForWinsACostIsAChanceOfAWin) {
     }
 }
 
+// Every game splits exactly into luck and skill: its margin is the start value plus each
+// player's luck less the points each lost, less the value where an unended game stopped. Checked
+// on a thousand games of levels from 1 to Perfect against each other, every kind of end among
+// them.
+TEST(Review, AGamesMarginIsItsStartItsLuckAndItsLosses) {
+    SetRandSeed(29);
+    const uint8_t pairs[][2] = {{1, 6}, {PerfectLevel, 2}, {3, 3}, {5, PerfectWinsLevel}, {2, 1}};
+    TExactSolution solution;
+    int games = 0;
+    int lucky = 0;
+    for (const auto& pair : pairs) {
+        THeadlessGame headless(pair[0], pair[1], "Ann", "Bob");
+        headless.DrawFirstStarter();
+        for (int g = 1; g <= 200; ++g, ++games) {
+            const TGameRecord game = headless.PlayGame(g);
+            solution.Solve(game.Board);
+            const TGameReview r = ReviewGame(game, solution);
+            const int margin = game.Points[0] - game.Points[1];
+            ASSERT_EQ(GameMargin(game), margin) << games;
+            ASSERT_NEAR(r.Start + r.Luck[0] - r.Luck[1] - r.Lost[0] + r.Lost[1] - r.Rest, margin,
+                        1e-6)
+                << "game " << games << " of levels " << int(pair[0]) << " and " << int(pair[1]);
+            for (const TMoveReview& m : r.Moves) {
+                lucky += std::abs(m.Luck) > 1e-6 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(games, 1000);
+    EXPECT_GT(lucky, 1000);
+}
+
 // Every move of traced games: its cost is the best offered step's value minus the chosen one's
 // from the mover's side, never negative; the summary adds the choices up.
 TEST(Review, AnalyseReviewsEveryTracedMove) {
@@ -104,6 +136,7 @@ TEST(Review, AnalyseReviewsEveryTracedMove) {
         solution.Solve(games[g].Board);
         int choices[2] = {};
         double lost[2] = {};
+        double luck[2] = {};
         for (std::size_t m = 0; m < games[g].Moves.size(); ++m) {
             const TMoveRecord& move = games[g].Moves[m];
             ASSERT_TRUE(std::getline(lines, line));
@@ -124,6 +157,10 @@ TEST(Review, AnalyseReviewsEveryTracedMove) {
             double cost = object.Find("cost")->Number;
             EXPECT_GE(cost, 0.0) << line;
             EXPECT_NEAR(cost, expected, 1e-6) << line;
+            // The luck: the best offered step's value less the position's, for the mover.
+            const double value = side * solution.Value(move.From[0], move.From[1], move.Player);
+            EXPECT_NEAR(object.Find("luck")->Number, best - value, 1e-6) << line;
+            luck[move.Player - 1] += best - value;
             if (move.Offered.size() == 2) {
                 ++choices[move.Player - 1];
                 lost[move.Player - 1] += cost;
@@ -137,7 +174,13 @@ TEST(Review, AnalyseReviewsEveryTracedMove) {
         for (int k = 0; k < 2; ++k) {
             EXPECT_EQ(summary.Find("choices")->Items[k].Number, choices[k]) << line;
             EXPECT_NEAR(summary.Find("lost")->Items[k].Number, lost[k], 1e-6) << line;
+            EXPECT_NEAR(summary.Find("luck")->Items[k].Number, luck[k], 1e-6) << line;
         }
+        const TMoveRecord& first = games[g].Moves.front();
+        EXPECT_NEAR(summary.Find("start")->Number,
+                    solution.Value(first.From[0], first.From[1], first.Player), 1e-6);
+        EXPECT_EQ(summary.Find("margin")->Number, games[g].Points[0] - games[g].Points[1]);
+        EXPECT_NE(summary.Find("rest"), nullptr);
     }
     EXPECT_FALSE(std::getline(lines, line)) << "more lines than moves and summaries: " << line;
 }
@@ -233,10 +276,12 @@ TEST(Review, AnalyseNumbersGamesAsTheRecordDoes) {
     std::ostringstream err;
     ASSERT_EQ(RunAnalyse({"-"}, in, out, err), 0) << err.str();
     const std::vector<std::string> lines = Lines(out.str());
-    ASSERT_EQ(lines.size(), kept + 3);
+    ASSERT_EQ(lines.size(), kept + 4);
     EXPECT_EQ(lines[0],
               "Game 7 (in progress): " + std::to_string(kept) + (kept == 1 ? " move" : " moves"));
     EXPECT_EQ(lines[kept + 1].rfind("  Player 1: 1 choice, ", 0), 0u) << lines[kept + 1];
+    EXPECT_NE(lines[kept + 1].find(" points lost, luck "), std::string::npos) << lines[kept + 1];
+    EXPECT_EQ(lines[kept + 3].rfind("  Start ", 0), 0u) << lines[kept + 3];
 
     std::istringstream again(trace.str());
     std::ostringstream json;
