@@ -212,6 +212,9 @@ protected:
     // Whether the turn about to start repeats a position of a game between two computers that
     // can never end; remembers the position. Virtual so that measurements can leave the rule out.
     virtual bool GameCanNeverEnd();
+    // The same for the seats given: a network game asks it with both sides' own seats, of which
+    // only its own is a computer here.
+    bool SeatsCanNeverEnd(const std::array<uint8_t, 3>& levels);
     // Whether a solution of the board holds its proof. Virtual so that a test can hand the readers
     // a board the solver could not prove.
     virtual bool IsProven(const TExactSolution& solution) const { return solution.Proven(); }

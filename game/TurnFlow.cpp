@@ -2,6 +2,7 @@
 // the choice of a person, the hidden debug moves and the status messages.
 #include "game/FlagGuard.h"
 #include "game/PeltaGame.h"
+#include "game/PerfectPlay.h"
 #include "game/Scoring.h"
 
 #include "platform/core/Random.h"
@@ -93,8 +94,12 @@ void TPeltaGame::StartTurn() {
 }
 
 bool TPeltaGame::GameCanNeverEnd() {
+    return SeatsCanNeverEnd(AutoLevel);
+}
+
+bool TPeltaGame::SeatsCanNeverEnd(const std::array<uint8_t, 3>& levels) {
     // A person in either seat can always end the game, and is never cut short.
-    if (AutoLevel[1] == 0 || AutoLevel[2] == 0) {
+    if (levels[1] == 0 || levels[2] == 0) {
         return false;
     }
     TSearchPos pos{State.PiecePos[1], State.PiecePos[2]};
@@ -104,11 +109,11 @@ bool TPeltaGame::GameCanNeverEnd() {
     // Each Perfect seat's own solution; a seat that searches needs none.
     std::array<const TExactSolution*, 3> solutions{};
     for (uint8_t k = 1; k <= 2; ++k) {
-        if (IsPerfectLevel(AutoLevel[k])) {
-            solutions[k] = ProvenSolution(ObjectiveOf(k));
+        if (IsPerfectLevel(levels[k])) {
+            solutions[k] = ProvenSolution(PerfectObjective(levels[k]));
         }
     }
-    return State.PositionHistory.CanNeverEnd(State.Board, pos, State.Turn, AutoLevel, solutions);
+    return State.PositionHistory.CanNeverEnd(State.Board, pos, State.Turn, levels, solutions);
 }
 
 void TPeltaGame::OfferOptions(uint8_t s) {

@@ -3,6 +3,7 @@
 // first word after a subcommand, prints the usage on standard output.
 #include "tools/AnalyseCommand.h"
 #include "tools/Bx4Command.h"
+#include "tools/NetCommand.h"
 #include "tools/SelfPlayCommand.h"
 #include "tools/SolveCommand.h"
 
@@ -28,6 +29,10 @@ const TCommand Commands[] = {
     {"solve", "the exact solution of a game's board as JSON", RunSolveCommand, SolveUsage},
     {"analyse", "the review of traced games against perfect play", RunAnalyseCommand, AnalyseUsage},
     {"bx4", "lists, extracts and packs image library files", RunBx4Command, Bx4Usage},
+    {"host", "hosts games over the network for one partner to join", RunHostCommand,
+     [] { return NetPlayUsage(true); }},
+    {"join", "joins games hosted over the network", RunJoinCommand,
+     [] { return NetPlayUsage(false); }},
 };
 
 bool IsHelp(const char* word) {

@@ -38,6 +38,7 @@ TGameRecord THeadlessGame::Play(int number, uint8_t starter, void (TPeltaGame::*
             record.Unfinished = true;
             break;
         }
+        BeforeTick();
         Clock += TickInterval;
         SetFakeTickCount(Clock);
         tmrTickTimer();

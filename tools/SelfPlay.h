@@ -34,6 +34,8 @@ public:
 protected:
     // Plays a game that start begins, with starter to move first, in the same way.
     TGameRecord Play(int number, uint8_t starter, void (TPeltaGame::*start)());
+    // Before each tick: a game with a partner elsewhere waits here for what the partner sends.
+    virtual void BeforeTick() {}
 
 private:
     uint32_t Clock = 0;

@@ -83,7 +83,7 @@ pelta_install_deps() {
 
 # What every build of the game needs (libpng-dev for the PNG files of pelta-cli bx4).
 PELTA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
-    libpng-dev fonts-dejavu-core)
+    libpng-dev libsodium-dev fonts-dejavu-core)
 # What ./check needs beyond that: the test and benchmark libraries, the validators of the installed
 # desktop entry and metainfo, the formatter that checks the manual pages, clang for the Release
 # build and the format check of the sources, and for the screen reader's test a virtual X server

@@ -6,11 +6,22 @@ namespace platform {
 
 namespace {
 uint32_t randSeed = 0;
-}
+TRandomSource* randomSource = nullptr;
+} // namespace
 
 uint32_t Random(uint32_t n) {
-    randSeed = randSeed * 134775813u + 1u;
-    return static_cast<uint32_t>((uint64_t(randSeed) * n) >> 32);
+    uint32_t value = 0;
+    if (randomSource != nullptr) {
+        value = randomSource->Next32();
+    } else {
+        randSeed = randSeed * 134775813u + 1u;
+        value = randSeed;
+    }
+    return static_cast<uint32_t>((uint64_t(value) * n) >> 32);
+}
+
+void SetRandomSource(TRandomSource* source) {
+    randomSource = source;
 }
 
 void Randomize() {
