@@ -26,7 +26,7 @@ namespace {
 // to be told it.
 constexpr uint16_t DefaultPort = 47411;
 // The pairing, from the connection to the first sealed message, takes milliseconds; a partner
-// that needs longer is not one.
+// that needs longer is not one (a shorter --timeout shortens it too).
 constexpr milliseconds PairingTime{10'000};
 // A host waits this long for a partner to join.
 constexpr minutes HostingTime{5};
@@ -157,8 +157,8 @@ std::string Synopsis(bool host) {
 
 // Runs the pairing on a fresh line; then the greeting, whose first sealed frame proves the code.
 void Pair(TNetLink& link, TRole role, const std::string& code, TNetMatch& match,
-          const std::function<void()>& pump) {
-    const TDeadline deadline = DeadlineIn(PairingTime);
+          milliseconds pairingTime) {
+    const TDeadline deadline = DeadlineIn(pairingTime);
     TPairing pairing(role, code);
     for (const TBytes& frame : pairing.Start()) {
         link.SendFrame(frame, deadline);
@@ -171,7 +171,7 @@ void Pair(TNetLink& link, TRole role, const std::string& code, TNetMatch& match,
     link.Seal(pairing.TakeChannel());
     match.Start();
     while (!match.Greeted()) {
-        pump();
+        match.Receive(link.Receive(deadline));
     }
 }
 
@@ -195,6 +195,9 @@ public:
 
 private:
     TDeadline Deadline() const { return DeadlineIn(seconds(Options.TimeoutSeconds)); }
+    milliseconds PairingWait() const {
+        return std::min<milliseconds>(PairingTime, seconds(Options.TimeoutSeconds));
+    }
     void Pump() { Match.Receive(Link->Receive(Deadline())); }
     const char* Command() const { return Host ? "host" : "join"; }
     // The host's partner: the next one that pairs with the code. False when none did in time,
@@ -247,7 +250,7 @@ bool TNetPlay::WaitForPartner() {
         }
         attempts.push_back(steady_clock::now());
         try {
-            Pair(*Link, TRole::Host, code, Match, [this] { Pump(); });
+            Pair(*Link, TRole::Host, code, Match, PairingWait());
             return true;
         } catch (const EWrongCode& e) {
             Err << "pelta-cli host: " << e.Message << '\n';
@@ -265,8 +268,8 @@ bool TNetPlay::WaitForPartner() {
 
 bool TNetPlay::Connect() {
     try {
-        Link = TNetLink::Connect(Options.Host, Options.Port, DeadlineIn(PairingTime));
-        Pair(*Link, TRole::Join, *Options.Code, Match, [this] { Pump(); });
+        Link = TNetLink::Connect(Options.Host, Options.Port, DeadlineIn(PairingWait()));
+        Pair(*Link, TRole::Join, *Options.Code, Match, PairingWait());
         return true;
     } catch (const ENetError& e) {
         Err << "pelta-cli join: " << e.Message << '\n';
