@@ -12,36 +12,38 @@ TBytes EncodeFrame(std::span<const uint8_t> payload) {
 }
 
 void TFrameReader::Feed(std::span<const uint8_t> bytes) {
-    for (uint8_t byte : bytes) {
-        Buffer.push_back(byte);
-        if (Buffer.size() == 2) {
-            const std::size_t length = std::size_t(Buffer[0]) << 8 | Buffer[1];
-            if (length == 0 || length > MaxFrameBytes) {
-                throw ENetError("The partner sent a frame of a size this game never sends.");
-            }
-        }
-    }
+    Buffer.insert(Buffer.end(), bytes.begin(), bytes.end());
+    HeadLength();
 }
 
-std::optional<TBytes> TFrameReader::Next() {
+std::optional<std::size_t> TFrameReader::HeadLength() const {
     if (Buffer.size() < 2) {
         return std::nullopt;
     }
     const std::size_t length = std::size_t(Buffer[0]) << 8 | Buffer[1];
-    if (Buffer.size() < 2 + length) {
+    if (length == 0 || length > MaxFrameBytes) {
+        throw ENetError("The partner sent a frame of a size this game never sends.");
+    }
+    return length;
+}
+
+std::optional<TBytes> TFrameReader::Next() {
+    const std::optional<std::size_t> length = HeadLength();
+    if (!length || Buffer.size() < 2 + *length) {
         return std::nullopt;
     }
-    TBytes payload(Buffer.begin() + 2, Buffer.begin() + 2 + static_cast<std::ptrdiff_t>(length));
-    Buffer.erase(Buffer.begin(), Buffer.begin() + 2 + static_cast<std::ptrdiff_t>(length));
+    const auto end = Buffer.begin() + 2 + static_cast<std::ptrdiff_t>(*length);
+    TBytes payload(Buffer.begin() + 2, end);
+    Buffer.erase(Buffer.begin(), end);
     return payload;
 }
 
 std::size_t TFrameReader::Wanted() const {
-    if (Buffer.size() < 2) {
+    const std::optional<std::size_t> length = HeadLength();
+    if (!length) {
         return 2 - Buffer.size();
     }
-    const std::size_t length = std::size_t(Buffer[0]) << 8 | Buffer[1];
-    return 2 + length - std::min(Buffer.size(), 2 + length);
+    return 2 + *length - std::min(Buffer.size(), 2 + *length);
 }
 
 void TFrameBudget::Take(uint64_t nowMs) {

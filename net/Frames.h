@@ -1,6 +1,6 @@
 // Frames on the byte stream between two sides: a two-byte big-endian length and that many bytes.
-// The reader holds back at most one frame and refuses, before it buffers anything more, a length
-// above the limit; the budget bounds how many frames a partner may send and how fast.
+// Read as Wanted says, the reader holds at most one frame; it refuses a length above the limit
+// at the frame's prefix. The budget bounds how many frames a partner may send and how fast.
 #pragma once
 
 #include "net/Wire.h"
@@ -18,7 +18,8 @@ TBytes EncodeFrame(std::span<const uint8_t> payload);
 
 class TFrameReader {
 public:
-    // Appends received bytes. Throws once a frame's length is 0 or above MaxFrameBytes.
+    // Appends received bytes. Throws once the length of the frame at the head is 0 or above
+    // MaxFrameBytes; Next throws so for each frame after it.
     void Feed(std::span<const uint8_t> bytes);
     // The next whole frame's payload, if one has arrived.
     std::optional<TBytes> Next();
@@ -27,6 +28,8 @@ public:
     std::size_t Wanted() const;
 
 private:
+    // The length of the frame at the head, once its prefix is in; throws for one out of bounds.
+    std::optional<std::size_t> HeadLength() const;
     TBytes Buffer;
 };
 

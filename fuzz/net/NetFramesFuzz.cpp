@@ -11,53 +11,65 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    TPeltaGame game;
-    game.SetPlayers({0, 0, 0}, {"", "Host", "Guest"});
-    TNetMatch match(game, TRole::Join, TSeat{"Guest", 0}, 2, "1.0.1", [](const TMessage&) {});
-    match.Start();
-    TPairing pairing(TRole::Join, "ABCD2345");
-    TFrameReader reader;
-    bool started = false;
-    bool paired = false;
-    // Fed in pieces of one to seven bytes, as a socket may deliver them.
-    for (std::size_t at = 0; at < size;) {
-        const std::size_t piece = std::min<std::size_t>(size - at, 1 + data[at] % 7);
-        try {
-            reader.Feed({data + at, piece});
-        } catch (const ENetError&) {
-            return 0;
-        }
-        at += piece;
-        if (reader.Wanted() > MaxFrameBytes + 2) {
+namespace {
+
+struct TSide {
+    TPeltaGame Game;
+    TNetMatch Match{Game, TRole::Join, TSeat{"Guest", 0}, 2, "1.0.1", [](const TMessage&) {}};
+    TPairing Pairing{TRole::Join, "ABCD2345"};
+    bool Paired = false;
+    bool Started = false;
+
+    void Take(const TBytes& frame) {
+        if (frame.empty() || frame.size() > MaxFrameBytes) {
             std::abort();
         }
-        while (auto frame = reader.Next()) {
-            if (frame->empty() || frame->size() > MaxFrameBytes) {
-                std::abort();
-            }
-            if (!paired) {
-                paired = true;
-                try {
-                    pairing.Receive(*frame);
-                } catch (const ENetError&) {
-                }
-            }
+        if (!Paired) {
+            Paired = true;
             try {
-                const TMessage message = DecodeMessage(*frame);
-                const auto* hello = std::get_if<THello>(&message);
-                if ((hello == nullptr || hello->Version == ProtocolVersion) &&
-                    EncodeMessage(message) != *frame) {
-                    std::abort();
-                }
-                match.Receive(message);
+                Pairing.Receive(frame);
             } catch (const ENetError&) {
             }
-            if (match.GameReady() && !started) {
-                started = true;
-                game.NewGame();
+        }
+        try {
+            const TMessage message = DecodeMessage(frame);
+            const auto* hello = std::get_if<THello>(&message);
+            if ((hello == nullptr || hello->Version == ProtocolVersion) &&
+                EncodeMessage(message) != frame) {
+                std::abort();
+            }
+            Match.Receive(message);
+        } catch (const ENetError&) {
+        }
+        if (Match.GameReady() && !Started) {
+            Started = true;
+            Game.NewGame();
+        }
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    TSide side;
+    side.Game.SetPlayers({0, 0, 0}, {"", "Host", "Guest"});
+    side.Match.Start();
+    TFrameReader reader;
+    try {
+        // Fed in pieces of one to seven bytes, as a socket may deliver them.
+        for (std::size_t at = 0; at < size;) {
+            const std::size_t piece = std::min<std::size_t>(size - at, 1 + data[at] % 7);
+            reader.Feed({data + at, piece});
+            at += piece;
+            if (reader.Wanted() > MaxFrameBytes + 2) {
+                std::abort();
+            }
+            while (auto frame = reader.Next()) {
+                side.Take(*frame);
             }
         }
+    } catch (const ENetError&) {
+        // A frame of a size the game never sends: refused.
     }
     return 0;
 }

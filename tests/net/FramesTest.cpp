@@ -47,6 +47,15 @@ TEST(Frames, RefusesEmptyAndOversizedFramesAtTheirLength) {
     }
 }
 
+TEST(Frames, RefusesAnOversizedFrameBehindAGoodOneInTheSameBytes) {
+    TFrameReader reader;
+    TBytes bytes = EncodeFrame(TBytes{1});
+    bytes.insert(bytes.end(), {0xFF, 0xFF, 1, 2});
+    reader.Feed(bytes);
+    EXPECT_EQ(reader.Next(), TBytes{1});
+    EXPECT_THROW(reader.Next(), ENetError);
+}
+
 TEST(FrameBudget, AllowsABurstThenTheRate) {
     TFrameBudget budget(3, 10, 1000);
     for (int i = 0; i < 3; ++i) {
