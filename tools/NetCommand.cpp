@@ -278,6 +278,9 @@ bool TNetPlay::Connect() {
 }
 
 void TNetPlay::PlayGames() {
+    // A game takes from the partner its commitment, its first link, one frame a move (a move or
+    // a link) and its record's digest; then a last word when it leaves.
+    Link->LimitFrames(1 + uint64_t(Options.Games) * (ChainLinks + 4));
     Game.Attach(Match);
     while (!Match.Done()) {
         Match.BeginGame();

@@ -21,11 +21,13 @@ using namespace std::chrono;
 
 namespace {
 
-// A flood is ended by the first frame out of turn; these bound the work before it. A match of
-// fast computers sends a frame or two a move, some thousands a second on one machine.
+// The protocol takes turns, so a flood ends at its first frame out of turn; the budget bounds the
+// work before that. Two fast computers on one machine exchange a frame every few dozen
+// microseconds, hence the high rate.
 constexpr uint32_t FrameBurst = 1000;
-constexpr uint32_t FramesPerSecond = 20000;
-constexpr uint64_t MaxFrames = 100'000'000;
+constexpr uint32_t FramesPerSecond = 50'000;
+// Before the match's own limit is known: the pairing and the greeting.
+constexpr uint64_t PairingFrames = 4;
 
 int Remaining(TDeadline deadline) {
     const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
@@ -138,7 +140,11 @@ std::vector<std::string> LocalAddresses() {
     return addresses;
 }
 
-TNetLink::TNetLink(int fd) : Fd(fd), Budget(FrameBurst, FramesPerSecond, MaxFrames) {}
+TNetLink::TNetLink(int fd) : Fd(fd), Budget(FrameBurst, FramesPerSecond, PairingFrames) {}
+
+void TNetLink::LimitFrames(uint64_t total) {
+    Budget = TFrameBudget(FrameBurst, FramesPerSecond, total);
+}
 
 std::unique_ptr<TNetLink> TNetLink::Connect(const std::string& host, uint16_t port,
                                             TDeadline deadline) {

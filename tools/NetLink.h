@@ -49,6 +49,8 @@ public:
     TNetLink(const TNetLink&) = delete;
     TNetLink& operator=(const TNetLink&) = delete;
 
+    // At most this many frames from the partner in all, from now on.
+    void LimitFrames(uint64_t total);
     void SendFrame(std::span<const uint8_t> payload, TDeadline deadline);
     // Throws ENetError when the partner closes the line, breaks a frame limit or the deadline
     // passes first.

@@ -40,6 +40,8 @@ public:
         }
         Near->Seal(host.TakeChannel());
         Far->Seal(join.TakeChannel());
+        Near->LimitFrames(1'000'000);
+        Far->LimitFrames(1'000'000);
         Echo = std::thread([this] { Answer(); });
     }
     ~TLoopback() {
