@@ -3,7 +3,7 @@
 // side is a thread of its own that waits in poll, as a partner waits for a move.
 #include "net/Messages.h"
 #include "net/NetError.h"
-#include "net/Pairing.h"
+#include "tests/net/MemoryPairing.h"
 #include "tools/NetLink.h"
 
 #include <benchmark/benchmark.h>
@@ -23,23 +23,9 @@ public:
         TNetListener listener(0);
         Near = TNetLink::Connect("127.0.0.1", listener.Port(), DeadlineIn(std::chrono::seconds(5)));
         Far = std::make_unique<TNetLink>(*listener.Accept(DeadlineIn(std::chrono::seconds(5))));
-        TPairing host(TRole::Host, "ABCD2345");
-        TPairing join(TRole::Join, "ABCD2345");
-        std::vector<TBytes> toJoin = host.Start();
-        while (!host.Done() || !join.Done()) {
-            std::vector<TBytes> toHost;
-            for (const TBytes& frame : toJoin) {
-                for (TBytes& reply : join.Receive(frame)) {
-                    toHost.push_back(std::move(reply));
-                }
-            }
-            toJoin.clear();
-            for (const TBytes& frame : toHost) {
-                toJoin = host.Receive(frame);
-            }
-        }
-        Near->Seal(host.TakeChannel());
-        Far->Seal(join.TakeChannel());
+        auto [host, join] = PairInMemory("ABCD2345", "ABCD2345");
+        Near->Seal(std::move(host));
+        Far->Seal(std::move(join));
         Near->LimitFrames(1'000'000);
         Far->LimitFrames(1'000'000);
         Echo = std::thread([this] { Answer(); });

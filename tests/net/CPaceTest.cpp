@@ -1,10 +1,11 @@
 // The pairing against the published test vectors of CPace over ristretto255 with SHA-512, its
 // refusal of invalid shares, and the secret stream it keys.
 #include "net/CPace.h"
-#include "Hex.h"
 #include "net/NetError.h"
 #include "net/Pairing.h"
 #include "net/SecureChannel.h"
+#include "tests/net/Hex.h"
+#include "tests/net/MemoryPairing.h"
 
 #include <gtest/gtest.h>
 
@@ -77,29 +78,8 @@ TEST(CPace, InvalidSharesAbort) {
     }
 }
 
-// Runs the pairing between two sides in memory; both channels, or the error of either.
-std::pair<std::unique_ptr<TSecureChannel>, std::unique_ptr<TSecureChannel>>
-Pair(const std::string& hostCode, const std::string& joinCode) {
-    TPairing host(TRole::Host, hostCode);
-    TPairing join(TRole::Join, joinCode);
-    std::vector<TBytes> toJoin = host.Start();
-    while (!host.Done() || !join.Done()) {
-        std::vector<TBytes> toHost;
-        for (const TBytes& frame : toJoin) {
-            for (TBytes& reply : join.Receive(frame)) {
-                toHost.push_back(std::move(reply));
-            }
-        }
-        toJoin.clear();
-        for (const TBytes& frame : toHost) {
-            toJoin = host.Receive(frame);
-        }
-    }
-    return {host.TakeChannel(), join.TakeChannel()};
-}
-
 TEST(Pairing, SameCodeOpensBothWaysAndRefusesAlteredFrames) {
-    auto [host, join] = Pair("ABCD2345", "ABCD2345");
+    auto [host, join] = PairInMemory("ABCD2345", "ABCD2345");
     const TBytes hello = {1, 2, 3};
     EXPECT_EQ(join->Open(host->Seal(hello)), hello);
     EXPECT_EQ(host->Open(join->Seal(hello)), hello);
@@ -109,14 +89,14 @@ TEST(Pairing, SameCodeOpensBothWaysAndRefusesAlteredFrames) {
 }
 
 TEST(Pairing, ReplayedFrameDoesNotOpen) {
-    auto [host, join] = Pair("ABCD2345", "ABCD2345");
+    auto [host, join] = PairInMemory("ABCD2345", "ABCD2345");
     const TBytes sealed = host->Seal(TBytes{7});
     join->Open(sealed);
     EXPECT_THROW(join->Open(sealed), ENetError);
 }
 
 TEST(Pairing, WrongCodeFailsAtTheFirstFrameOnBothSides) {
-    auto [host, join] = Pair("ABCD2345", "ABCD2346");
+    auto [host, join] = PairInMemory("ABCD2345", "ABCD2346");
     EXPECT_THROW(join->Open(host->Seal(TBytes{1})), EWrongCode);
     EXPECT_THROW(host->Open(join->Seal(TBytes{1})), EWrongCode);
 }

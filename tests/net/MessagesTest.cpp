@@ -1,8 +1,8 @@
 // Every message reads back as written; anything else is refused.
 #include "net/Messages.h"
-#include "Hex.h"
 #include "game/Levels.h"
 #include "net/NetError.h"
+#include "tests/net/Hex.h"
 
 #include <gtest/gtest.h>
 
