@@ -69,7 +69,7 @@ TMessage DecodeBody(uint8_t kind, TWireReader& in) {
         m.Role = static_cast<TRole>(role);
         m.Name = in.Text(MaxNameBytes);
         m.Level = in.U8();
-        if (m.Level > PerfectLevel) {
+        if (m.Level > PerfectWinsLevel) {
             Malformed();
         }
         m.Games = in.U16();

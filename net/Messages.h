@@ -25,7 +25,7 @@ struct THello {
     std::string GameVersion;
     TRole Role = TRole::Host;
     std::string Name;
-    uint8_t Level = 0; // 0 a person, 1..10 the search, PerfectLevel the solution
+    uint8_t Level = 0; // 0 a person, 1..10 the search, or a Perfect player
     uint16_t Games = 1;
     friend bool operator==(const THello&, const THello&) = default;
 };

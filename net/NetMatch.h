@@ -22,7 +22,7 @@ TDigest PositionDigest(const TGameState& state);
 
 struct TSeat {
     std::string Name;
-    uint8_t Level = 0; // 0 a person, 1..10 the search, PerfectLevel the solution
+    uint8_t Level = 0; // 0 a person, 1..10 the search, or a Perfect player
 };
 
 class TNetMatch {

@@ -7,6 +7,7 @@
 #include "platform/core/FileReplace.h"
 #include "platform/core/SysUtils.h"
 #include "records/TraceWriter.h"
+#include "tools/CliOptions.h"
 #include "tools/NetGame.h"
 #include "tools/NetLink.h"
 
@@ -56,8 +57,7 @@ int ParseNumber(const std::string& option, const std::string& text, int low, int
         throw TUsageError{option + ": " + e.Message};
     }
     if (value < low || value > high) {
-        throw TUsageError{Format("%s must be %d to %d%s", option, low, high,
-                                 option == "--level" ? " or perfect" : "")};
+        throw TUsageError{Format("%s must be %d to %d", option, low, high)};
     }
     return value;
 }
@@ -112,8 +112,11 @@ TOptions ParseOptions(const std::vector<std::string>& args, bool host) {
         }
         const std::string& value = args[++i];
         if (option == "--level") {
-            options.Level =
-                value == "perfect" ? PerfectLevel : ParseNumber(option, value, 1, MaxSearchLevel);
+            const std::optional<uint8_t> level = ParseLevel(value);
+            if (!level) {
+                throw TUsageError{option + " must be " + LevelChoices};
+            }
+            options.Level = *level;
         } else if (option == "--code") {
             options.Code = NormaliseJoinCode(value);
             if (!options.Code) {
@@ -149,9 +152,9 @@ TOptions ParseOptions(const std::vector<std::string>& args, bool host) {
 }
 
 std::string Synopsis(bool host) {
-    return host ? "usage: pelta-cli host [--port P] [--code C] --level L|perfect [--games N] "
+    return host ? "usage: pelta-cli host [--port P] [--code C] --level L [--games N] "
                   "[--record FILE] [--name NAME] [--timeout S]"
-                : "usage: pelta-cli join HOST[:PORT] --code C --level L|perfect [--games N] "
+                : "usage: pelta-cli join HOST[:PORT] --code C --level L [--games N] "
                   "[--record FILE] [--name NAME] [--timeout S]";
 }
 
@@ -368,7 +371,7 @@ std::string NetPlayUsage(bool host) {
            (host ? "  --port P               the port to listen on (47411; 0 for any free one)\n"
                  : "") +
            "  --code C               the join code: 6 to 8 of 2-9 and A-Z without I, L, O\n"
-           "  --level L              this side's computer: 1 to 10, or perfect\n"
+           "  --level L              this side's computer: 1 to 10, perfect or perfect-wins\n"
            "  --games N              how many games (1); both sides must ask for the same\n"
            "  --record FILE          writes this side's record of the games as JSON Lines\n"
            "  --name NAME            this side's name (" +

@@ -47,7 +47,7 @@ TEST(Messages, RefusesWhatIsNotExactlyOneMessage) {
         {"move with a byte more", longer},
         {"role 3", with(hello, 8, 3)},
         {"name with a control character", with(hello, 10, 0x1B)},
-        {"level above perfect", with(hello, 13, PerfectLevel + 1)},
+        {"level above the Perfect players", with(hello, 13, PerfectWinsLevel + 1)},
         {"no games", with(with(hello, 14, 0), 15, 0)},
         {"leave for no reason", {6, 9}},
     };
