@@ -81,7 +81,8 @@ pelta_install_deps() {
     }
 }
 
-# What every build of the game needs (libpng-dev for the PNG files of pelta-cli bx4).
+# What every build of the game needs (libpng-dev for the PNG files of pelta-cli bx4, libsodium-dev
+# for the cryptography of network play).
 PELTA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev
     libpng-dev libsodium-dev fonts-dejavu-core)
 # What ./check needs beyond that: the test and benchmark libraries, the validators of the installed
