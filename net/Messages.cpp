@@ -114,7 +114,7 @@ TMessage DecodeBody(uint8_t kind, TWireReader& in) {
     case kLeave: {
         const uint8_t reason = in.U8();
         in.End();
-        if (reason != uint8_t(TLeaveReason::Ended) && reason != uint8_t(TLeaveReason::Refused)) {
+        if (reason < uint8_t(TLeaveReason::Ended) || reason > uint8_t(TLeaveReason::GaveUp)) {
             Malformed();
         }
         return TLeave{static_cast<TLeaveReason>(reason)};

@@ -64,7 +64,9 @@ struct TGameEnd {
 };
 
 // Why a side leaves; the other shows a text of its own for it, never one sent.
-enum class TLeaveReason : uint8_t { Ended = 1, Refused = 2 };
+// Ended: the side ends the match; Refused: it refused the other's last message; GaveUp: it
+// waited for the other longer than its time-out.
+enum class TLeaveReason : uint8_t { Ended = 1, Refused = 2, GaveUp = 3 };
 struct TLeave {
     TLeaveReason Reason = TLeaveReason::Ended;
     friend bool operator==(const TLeave&, const TLeave&) = default;

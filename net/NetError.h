@@ -15,6 +15,12 @@ public:
     EWrongCode() : ENetError("The join code is wrong: the two sides were given different codes.") {}
 };
 
+// The partner did not answer within the time-out.
+class ETimedOut : public ENetError {
+public:
+    ETimedOut() : ENetError("The partner did not answer in time.") {}
+};
+
 // The partner left: it said so, or closed the line. A game it leaves is a loss for it.
 class EPartnerLeft : public ENetError {
 public:

@@ -71,6 +71,9 @@ void TNetMatch::Receive(const TMessage& message) {
         if (leave->Reason == TLeaveReason::Refused) {
             throw ENetError("The partner refused a message from this side.");
         }
+        if (leave->Reason == TLeaveReason::GaveUp) {
+            throw ENetError("The partner stopped waiting for this side.");
+        }
         throw EPartnerLeft("The partner left the match.");
     }
     std::visit(

@@ -344,7 +344,9 @@ int TNetPlay::Run() {
             << '\n';
         status = 1;
     } catch (const ENetError& e) {
-        Leave(TLeaveReason::Refused);
+        // The partner hears why: this side waited too long for it, or refused what it sent.
+        Leave(dynamic_cast<const ETimedOut*>(&e) != nullptr ? TLeaveReason::GaveUp
+                                                            : TLeaveReason::Refused);
         Err << "pelta-cli " << Command() << ": " << e.Message
             << Format(" Game %d ends without a result.", Match.GameNumber()) << '\n';
         status = 1;

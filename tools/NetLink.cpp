@@ -62,8 +62,6 @@ uint64_t NowMs() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-const char* const TimedOut = "The partner did not answer in time.";
-
 } // namespace
 
 TDeadline DeadlineIn(milliseconds wait) {
@@ -202,7 +200,7 @@ void TNetLink::SendFrame(std::span<const uint8_t> payload, TDeadline deadline) {
             throw ENetError("The line to the partner dropped.");
         }
         if (!WaitFor(Fd, POLLOUT, deadline)) {
-            throw ENetError(TimedOut);
+            throw ETimedOut();
         }
     }
     Sent += frame.size();
@@ -227,7 +225,7 @@ TBytes TNetLink::ReceiveFrame(TDeadline deadline) {
             throw ENetError("The line to the partner dropped.");
         }
         if (!WaitFor(Fd, POLLIN, deadline)) {
-            throw ENetError(TimedOut);
+            throw ETimedOut();
         }
     }
 }

@@ -22,6 +22,7 @@ TEST(Messages, EveryKindReadsBackAsWritten) {
         TMove{3, 16, 2, Digest(3), Digest(4)},
         TGameEnd{3, Digest(5)},
         TLeave{TLeaveReason::Refused},
+        TLeave{TLeaveReason::GaveUp},
     };
     for (const TMessage& message : messages) {
         EXPECT_EQ(DecodeMessage(EncodeMessage(message)), message) << message.index();

@@ -3,8 +3,9 @@
 
 Checks that 100 games end with byte-identical records whose offers and boards pass a chi-square
 test against the rules' even chances; that a wrong code fails on both sides at the first try;
-that a frame altered in flight ends the match with a message on both sides; and that a partner
-that connects and sends nothing, or floods, keeps the host no longer than its time-outs.
+that a frame altered in flight, or a line that stops carrying the host's frames, ends the match
+with a message on both sides; and that a partner that connects and sends nothing, or floods,
+keeps the host no longer than its time-outs.
 """
 import json
 import os
@@ -115,18 +116,21 @@ def test_wrong_code():
 
 # --- an altered frame --------------------------------------------------------------------------
 
-def proxy(listener, port, flip_at):
-    """Forwards one connection to the host, flipping one bit of the host's bytes at flip_at."""
+def proxy(listener, port, at, stall=False):
+    """Forwards one connection to the host; of the host's bytes, flips one bit of the byte at
+    offset at, or with stall forwards none from there on."""
     inner, _ = listener.accept()
     outer = socket.create_connection(("127.0.0.1", port))
 
-    def pump(source, sink, flip):
+    def pump(source, sink, from_host):
         seen = 0
         try:
             while data := source.recv(4096):
-                if flip and seen <= flip_at < seen + len(data):
+                if from_host and stall and seen + len(data) > at:
+                    data = data[:max(0, at - seen)]
+                elif from_host and seen <= at < seen + len(data):
                     data = bytearray(data)
-                    data[flip_at - seen] ^= 0x10
+                    data[at - seen] ^= 0x10
                 seen += len(data)
                 sink.sendall(data)
         except OSError:
@@ -141,23 +145,41 @@ def proxy(listener, port, flip_at):
     return threads
 
 
-def test_altered_frame():
-    host, port = start_host("--code", CODE, "--level", "2", "--games", "20")
+def through_proxy(stall, host_timeout="2"):
+    """A match of 20 games through the proxy, broken at byte 2000 of the host's stream, which
+    lies in a sealed frame well after the pairing: the host's and the joiner's exit and messages."""
+    host, port = start_host("--code", CODE, "--level", "2", "--games", "20", "--timeout",
+                            host_timeout)
     listener = socket.create_server(("127.0.0.1", 0))
-    # Byte 2000 of the host's stream lies in a sealed frame well after the pairing.
     proxy_threads = []
-    thread = threading.Thread(target=lambda: proxy_threads.extend(proxy(listener, port, 2000)))
+    thread = threading.Thread(
+        target=lambda: proxy_threads.extend(proxy(listener, port, 2000, stall)))
     thread.start()
-    joined = join(listener.getsockname()[1], "--code", CODE, "--level", "2", "--games", "20")
+    joined = join(listener.getsockname()[1], "--code", CODE, "--level", "2", "--games", "20",
+                  "--timeout", "2")
     status, _, err = finish(host)
     thread.join()
     for t in proxy_threads:
         t.join(timeout=10)
     listener.close()
-    check(joined.returncode == 1 and "altered on its way" in joined.stderr,
-          f"altered frame, join: {joined.returncode} {joined.stderr}")
+    return status, err, joined.returncode, joined.stderr
+
+
+def test_altered_frame():
+    status, err, join_status, join_err = through_proxy(stall=False)
+    check(join_status == 1 and "altered on its way" in join_err,
+          f"altered frame, join: {join_status} {join_err}")
     check(status == 1 and "refused a message from this side" in err,
           f"altered frame, host: {status} {err}")
+
+
+def test_partner_that_stops_answering():
+    # The joiner gives up first and says so; the host hears it before its own time-out.
+    status, err, join_status, join_err = through_proxy(stall=True, host_timeout="20")
+    check(join_status == 1 and "did not answer in time" in join_err,
+          f"stalled line, join: {join_status} {join_err}")
+    check(status == 1 and "stopped waiting for this side" in err,
+          f"stalled line, host: {status} {err}")
 
 
 # --- partners that send nothing or flood ---------------------------------------------------------
@@ -198,5 +220,6 @@ with tempfile.TemporaryDirectory() as folder:
     test_hundred_games(folder)
 test_wrong_code()
 test_altered_frame()
+test_partner_that_stops_answering()
 test_silent_and_flooding_partners()
 sys.exit(1 if failures else 0)
