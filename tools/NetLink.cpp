@@ -87,6 +87,8 @@ TNetListener::TNetListener(uint16_t port) {
         close(Fd);
         throw ENetError(Format("Cannot listen on port %d: %s.", port, std::strerror(error)));
     }
+    // Non-blocking, so that a partner gone between poll and accept never holds the host.
+    fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) | O_NONBLOCK);
     socklen_t length = sizeof address;
     getsockname(Fd, reinterpret_cast<sockaddr*>(&address), &length);
     BoundPort = ntohs(address.sin6_port);
