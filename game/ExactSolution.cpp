@@ -8,8 +8,12 @@ using namespace platform;
 
 namespace {
 
-// Two step values closer than this are a tie: the game's tie rule (the smaller step) decides.
-constexpr double TieTolerance = 1e-9;
+// Two step values closer than this are a tie: the game's tie rule (the smaller step) decides. For
+// points, whose values run to about 1,600 and carry rounding of up to about 1e-10, the proof's own
+// tolerance; for wins, whose values are at most 1, a thousand times less, so that taking the
+// smaller of two chances that differ by a hair does not use up what the proof allows.
+constexpr double PointsTie = 1e-9;
+constexpr double WinsTie = 1e-12;
 // Value iteration stops once no value changes by more than this in a sweep, or after RoughSweeps;
 // the exact evaluation of the greedy policies of its values then proves them, or strategy
 // iteration takes over.
@@ -167,7 +171,7 @@ void TExactSolution::ChooseGreedy(int begin, int end) {
         uint8_t limit = Graph.Limit(s);
         auto better = [&](uint8_t a, uint8_t b) {
             double gain = TurnOf(s) == 1 ? Q(s, b) - Q(s, a) : Q(s, a) - Q(s, b);
-            return gain > TieTolerance ? b : a;
+            return gain > Tie ? b : a;
         };
         uint8_t first = limit == 1 ? 1 : better(1, 2);
         Choice[2 * s] = first;
@@ -358,7 +362,7 @@ bool TExactSolution::ImproveStrictly(int begin, int end, uint8_t side) {
             uint8_t current = Choice[2 * s + j];
             uint8_t other = current == a ? static_cast<uint8_t>(a + 1) : a;
             double gain = side == 1 ? Q(s, other) - Q(s, current) : Q(s, current) - Q(s, other);
-            if (gain > TieTolerance) {
+            if (gain > Tie) {
                 Choice[2 * s + j] = other;
                 changed = true;
             }
@@ -456,6 +460,44 @@ double TExactSolution::StrategyIteration(int begin, int end) {
     return CheckPolicy(begin, end);
 }
 
+// The policies keep whichever of two steps that prove equal they came to, on the rough values of
+// value iteration or in strategy iteration: the game's tie rule, the smaller step, is restored
+// wherever the proof still holds with it (a tie taken the other way can close a loop that the
+// proof must refuse).
+void TExactSolution::PreferSmallerTies(int begin, int end) {
+    bool changed = false;
+    for (int k = begin; k < end; ++k) {
+        int s = Order[k];
+        uint8_t limit = Graph.Limit(s);
+        SavedChoice[2 * s] = Choice[2 * s];
+        SavedChoice[2 * s + 1] = Choice[2 * s + 1];
+        for (int j = 0; j < (limit == 3 ? 2 : 1) && limit > 1; ++j) {
+            auto a = static_cast<uint8_t>(j + 1);
+            if (Choice[2 * s + j] != a && std::abs(Q(s, a) - Q(s, a + 1)) <= Tie) {
+                Choice[2 * s + j] = a;
+                changed = true;
+            }
+        }
+        if (limit < 3) {
+            Choice[2 * s + 1] = Choice[2 * s];
+        }
+    }
+    if (!changed) {
+        return;
+    }
+    EvaluatePolicy(begin, end);
+    if (CheckPolicy(begin, end) <= ProofTolerance) {
+        return;
+    }
+    for (int k = begin; k < end; ++k) {
+        int s = Order[k];
+        Choice[2 * s] = SavedChoice[2 * s];
+        Choice[2 * s + 1] = SavedChoice[2 * s + 1];
+    }
+    EvaluatePolicy(begin, end);
+    CheckPolicy(begin, end);
+}
+
 // Gauss-Seidel sweeps of value iteration over a component until no value changes by more than
 // the tolerance, or until the component has had the given number of sweeps in all.
 void TExactSolution::IterateValues(int begin, int end, double tolerance, uint32_t sweeps) {
@@ -492,8 +534,12 @@ void TExactSolution::SolveComponent(int begin, int end) {
     IterateValues(begin, end, RoughTolerance, RoughSweeps);
     ChooseGreedy(begin, end);
     EvaluatePolicy(begin, end);
-    if (CheckPolicy(begin, end) > ProofTolerance) {
-        StrategyIteration(begin, end);
+    double gap = CheckPolicy(begin, end);
+    if (gap > ProofTolerance) {
+        gap = StrategyIteration(begin, end);
+    }
+    if (gap <= ProofTolerance) {
+        PreferSmallerTies(begin, end);
     }
     Stats.Residual = std::max(Stats.Residual, Residual);
     SolveChances(begin, end);
@@ -513,7 +559,7 @@ void TExactSolution::SolveChances(int begin, int end) {
 void TExactSolution::SolveTieFree(int begin, int end) {
     auto chancesOf = [&](int s, uint8_t n, int i) { return Chance[3 * Graph.Next(s, n) + i]; };
     auto tiedApart = [&](int s, uint8_t a) {
-        if (std::abs(Q(s, a) - Q(s, a + 1)) > TieTolerance) {
+        if (std::abs(Q(s, a) - Q(s, a + 1)) > Tie) {
             return false;
         }
         for (int i = 0; i < 3; ++i) {
@@ -554,6 +600,7 @@ void TExactSolution::SolveTieFree(int begin, int end) {
 void TExactSolution::Solve(const TBoard& board, TObjective objective) {
     Stats = {};
     SolvedFor = objective;
+    Tie = objective == TObjective::Wins ? WinsTie : PointsTie;
     ComponentStart.resize(SlotCount + 1);
     Graph.Build(board, objective);
     for (int s = 0; s < TableSize; ++s) {

@@ -104,6 +104,7 @@ private:
     void BestAnswer(int begin, int end, uint8_t responder);
     void ImproveAgainstBestAnswer(int begin, int end, uint8_t improver);
     double StrategyIteration(int begin, int end);
+    void PreferSmallerTies(int begin, int end);
     void SolveChances(int begin, int end);
     void SolveTieFree(int begin, int end);
 
@@ -134,6 +135,7 @@ private:
     std::vector<int32_t> Low;  // scratch of FindLoops
     TSolveStatistics Stats;
     TObjective SolvedFor = TObjective::Points;
+    double Tie = 0;               // two step values closer than this are equal, by the objective
     uint32_t ComponentSweeps = 0; // of the component being solved
     double Residual = 0;          // of its values, by CheckPolicy
 };
