@@ -174,14 +174,17 @@ void TFormPelta2::keyPressEvent(QKeyEvent* event) {
     bool play = false;
     switch (plain ? event->key() : Qt::Key_unknown) {
     case Qt::Key_Left:
-    case Qt::Key_Up:
     case Qt::Key_1:
         option = 1;
         break;
     case Qt::Key_Right:
-    case Qt::Key_Down:
     case Qt::Key_2:
         option = 2;
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // The lanes run up and down by turns: the square above or below, as the board shows it.
+        option = SetUpDone ? OptionToward(event->key() == Qt::Key_Up) : 0;
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

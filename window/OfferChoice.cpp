@@ -67,6 +67,16 @@ void TPeltaScreen::PickOption(uint8_t option) {
     MarkOffer(); // one caret gains the frame, the other loses it
 }
 
+uint8_t TPeltaScreen::OptionToward(bool up) const {
+    const TGameState& s = State;
+    if (s.Caret[2].X == 0 || s.Caret[1].Y == s.Caret[2].Y) {
+        return up ? 1 : 2;
+    }
+    // Rows are numbered from the top of the screen.
+    const bool firstHigher = s.Caret[1].Y < s.Caret[2].Y;
+    return firstHigher == up ? 1 : 2;
+}
+
 void TPeltaScreen::PlayChosenOption() {
     if (!PersonToMove()) {
         return;

@@ -103,6 +103,9 @@ public:
     void pbxPeltaMouseDown(int x, int y);
     bool OffersSquareAt(int x, int y) const;
     void PickOption(uint8_t option);
+    // The option whose square is nearer the top of the screen (up) or its bottom, for Up and Down;
+    // with both squares on one row, or one on offer, Up gives option 1 and Down option 2.
+    uint8_t OptionToward(bool up) const;
     void PlayChosenOption();
     bool CanHint() const;
     void ShowHint();

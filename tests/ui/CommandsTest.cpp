@@ -413,12 +413,29 @@ private slots:
         const struct {
             Qt::Key Key;
             uint8_t Option;
-        } keys[] = {{Qt::Key_Right, 2}, {Qt::Key_Left, 1}, {Qt::Key_Down, 2},
-                    {Qt::Key_Up, 1},    {Qt::Key_2, 2},    {Qt::Key_1, 1}};
+        } keys[] = {{Qt::Key_Right, 2}, {Qt::Key_Left, 1}, {Qt::Key_2, 2}, {Qt::Key_1, 1}};
         for (const auto& k : keys) {
             QTest::keyClick(&form, k.Key);
             QCOMPARE(form.ChosenOption, k.Option);
         }
+
+        // Up and Down choose by where the squares are on the screen: on a lane that runs down, one
+        // that runs up, and across the bottom row, where the squares share a row.
+        const auto offer = form.GameState().Caret;
+        const struct {
+            TPoint First, Second;
+            uint8_t Up, Down;
+        } lanes[] = {{{1, 3}, {1, 4}, 1, 2}, {{2, 5}, {2, 4}, 2, 1}, {{1, 7}, {2, 7}, 1, 2}};
+        for (const auto& lane : lanes) {
+            form.State.Caret[1] = lane.First;
+            form.State.Caret[2] = lane.Second;
+            QTest::keyClick(&form, Qt::Key_Up);
+            QCOMPARE(form.ChosenOption, lane.Up);
+            QTest::keyClick(&form, Qt::Key_Down);
+            QCOMPARE(form.ChosenOption, lane.Down);
+        }
+        form.State.Caret = offer;
+        QTest::keyClick(&form, Qt::Key_1);
 
         // Enter, the keypad's Enter and Space each play the chosen option; a held key plays once.
         for (Qt::Key play : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
