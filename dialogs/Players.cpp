@@ -1,6 +1,7 @@
 #include "dialogs/Players.h"
 
 #include "dialogs/FormStyle.h"
+#include "dialogs/LevelBarAccessible.h"
 #include "dialogs/LevelBarStyle.h"
 #include "dialogs/NameText.h"
 #include "game/Levels.h"
@@ -31,16 +32,16 @@ const QRect LevelCaptionPlace(308, 28, 26, 13);
 const QRect PerfectCaptionPlace(280, 43, 145, 13);
 
 // The steps past the highest level: the Perfect players for points and for wins.
+// Their captions are their levels in words.
 struct TPerfectStep {
     uint8_t Level;
-    const char* Caption;
     const char* Mark;
     const char* Tip;
 };
 constexpr std::array<TPerfectStep, 2> PerfectSteps{{
-    {PerfectLevel, "Perfect (points)", "P",
+    {PerfectLevel, "P",
      "Plays each board's exact solution for the most points a game, as the series counts them."},
-    {PerfectWinsLevel, "Perfect (wins)", "W",
+    {PerfectWinsLevel, "W",
      "Plays each board's exact solution for the best chance of winning the game, whatever the "
      "points."},
 }};
@@ -139,20 +140,30 @@ void LoadPlayer(QCheckBox& autoBox, QScrollBar& level, uint8_t value) {
     }
 }
 
-uint8_t StoredLevel(const QCheckBox& autoBox, const QScrollBar& level) {
-    if (!autoBox.isChecked()) {
-        return 0;
-    }
+// The computer level at the bar's position.
+uint8_t BarLevel(const QScrollBar& level) {
     const TPerfectStep* perfect = PerfectAt(level);
     return perfect != nullptr ? perfect->Level : static_cast<uint8_t>(level.value());
+}
+
+uint8_t StoredLevel(const QCheckBox& autoBox, const QScrollBar& level) {
+    return autoBox.isChecked() ? BarLevel(level) : 0;
+}
+
+// A screen reader names a bar after its player (the name as typed, the group's caption while it is
+// empty) and reads its level in words.
+void NameBar(QScrollBar& level, const QLineEdit& name, const QGroupBox& group) {
+    NameLevelBar(
+        level, [&name, &group] { return name.text().isEmpty() ? group.title() : name.text(); },
+        [&level] { return QString::fromStdString(LevelWords(BarLevel(level))); });
 }
 
 // The caption and the number beside a bar: a Perfect player's caption and mark at its steps, with
 // a tip that says what that player plays for; else "Level" and the level.
 void ShowLevel(QScrollBar& level, QLabel& caption, QLabel& number) {
     const TPerfectStep* perfect = PerfectAt(level);
-    const QString text =
-        perfect != nullptr ? QString::fromUtf8(perfect->Caption) : QStringLiteral("Level");
+    const QString text = perfect != nullptr ? QString::fromStdString(LevelWords(perfect->Level))
+                                            : QStringLiteral("Level");
     if (caption.text() != text) {
         caption.setText(text);
         caption.setGeometry(perfect != nullptr ? PerfectCaptionPlace : LevelCaptionPlace);
@@ -167,6 +178,7 @@ void ShowLevel(QScrollBar& level, QLabel& caption, QLabel& number) {
                             static_cast<QWidget*>(&number)}) {
         widget->setToolTip(tip);
     }
+    LevelBarChanged(level);
 }
 
 // Names are short strings of at most 255 bytes elsewhere in the program; the cut never splits a
@@ -222,6 +234,9 @@ TDlgPlayers::TDlgPlayers(QWidget* parent) : QDialog(parent) {
     setTabOrder(chkAuto2, scrLevel2);
     setTabOrder(scrLevel2, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
+
+    NameBar(*scrLevel1, *txtPlayer1, *gbxPlayer1);
+    NameBar(*scrLevel2, *txtPlayer2, *gbxPlayer2);
 
     // Ticking a box from code runs its handler as a click does.
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);

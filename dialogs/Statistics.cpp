@@ -24,16 +24,7 @@ QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment) {
 
 // Who a row's games were played against.
 QString AgainstText(uint8_t level) {
-    switch (level) {
-    case 0:
-        return QStringLiteral("person");
-    case PerfectLevel:
-        return QStringLiteral("Perfect (points)");
-    case PerfectWinsLevel:
-        return QStringLiteral("Perfect (wins)");
-    default:
-        return QStringLiteral("level %1").arg(level);
-    }
+    return level == 0 ? QStringLiteral("person") : QString::fromStdString(LevelWords(level));
 }
 
 } // namespace

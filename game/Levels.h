@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The deepest search a seat or the settings can ask for.
 inline constexpr uint8_t MaxSearchLevel = 10;
@@ -18,4 +19,18 @@ inline constexpr uint8_t PerfectWinsLevel = PerfectLevel + 1;
 
 constexpr bool IsPerfectLevel(uint8_t level) {
     return level == PerfectLevel || level == PerfectWinsLevel;
+}
+
+// A computer level in words, as the statistics, the player setup and a screen reader give it: the
+// Perfect players for points and for wins, or "level N" for a search. Every reader of a seat's
+// level in words takes it from here, so that a new kind of seat reads right everywhere at once.
+inline std::string LevelWords(uint8_t level) {
+    switch (level) {
+    case PerfectLevel:
+        return "Perfect (points)";
+    case PerfectWinsLevel:
+        return "Perfect (wins)";
+    default:
+        return "level " + std::to_string(level);
+    }
 }

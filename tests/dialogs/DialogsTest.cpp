@@ -11,6 +11,7 @@
 #include "platform/qt/WindowPlacement.h"
 #include "tests/platform/QtTestSupport.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -118,6 +119,7 @@ private slots:
     void PlayersNamesCut();
     void PlayersLevelBarsShowTheLevel_data();
     void PlayersLevelBarsShowTheLevel();
+    void PlayersLevelBarsReadInWords();
     void ModalOpeningsGoThroughTheSeam();
 
     void HelpRulesText_data();
@@ -467,6 +469,36 @@ void TDialogsTest::PlayersLevelBarsShowTheLevel() {
     QTest::mouseClick(&bar, Qt::LeftButton, {}, addPage.center());
     QCOMPARE(bar.value(), 3);
     QCOMPARE(dialog.lblLevNum1->text(), QStringLiteral("3"));
+}
+
+void TDialogsTest::PlayersLevelBarsReadInWords() {
+    TDlgPlayers dialog;
+    dialog.SetMaxLevel(6);
+    TSetup setup{"Ann", "Bob", PerfectLevel, 4};
+    QStringList read;
+    const auto readBar = [&](QScrollBar* bar) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bar);
+        QCOMPARE(accessible->role(), QAccessible::Slider);
+        // No number for a screen reader to read in place of the words.
+        QVERIFY(accessible->valueInterface() == nullptr);
+        read << accessible->text(QAccessible::Name) + QStringLiteral(": ") +
+                    accessible->text(QAccessible::Description);
+    };
+    AnswerModal(dialog, [&] {
+        readBar(dialog.scrLevel1);
+        readBar(dialog.scrLevel2);
+        QTest::keyClick(dialog.scrLevel1, Qt::Key_Left);
+        readBar(dialog.scrLevel1);
+        // A name being typed names the bar; an empty one leaves the group's caption.
+        dialog.txtPlayer2->setText(QStringLiteral("Cy"));
+        readBar(dialog.scrLevel2);
+        dialog.txtPlayer2->clear();
+        readBar(dialog.scrLevel2);
+        QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+    });
+    QVERIFY(!ExecuteOn(dialog, setup));
+    QCOMPARE(read, (QStringList{"Ann: Perfect", "Bob: level 4", "Ann: level 6", "Cy: level 4",
+                                "Player 2: level 4"}));
 }
 
 void TDialogsTest::ModalOpeningsGoThroughTheSeam() {
