@@ -87,10 +87,12 @@ PELTA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimed
     libpng-dev libsodium-dev fonts-dejavu-core)
 # What ./check needs beyond that: the test and benchmark libraries, the validators of the installed
 # desktop entry and metainfo, the formatter that checks the manual pages, clang for the Release
-# build and the format check of the sources, and for the screen reader's test a virtual X server
-# (xvfb), a private D-Bus session (dbus-daemon) and AT-SPI with its Python bindings.
+# build and the format check of the sources, and for the screen reader's tests a virtual X server
+# (xvfb), a private D-Bus session (dbus-daemon), AT-SPI with its Python bindings, a typist of keys
+# (xdotool), and the screen reader with a window manager for it (orca, openbox).
 PELTA_CHECK_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream
-    groff-base clang clang-format xvfb dbus-daemon at-spi2-core python3-pyatspi)
+    groff-base clang clang-format xvfb dbus-daemon at-spi2-core python3-pyatspi xdotool orca
+    openbox)
 
 # pelta_configure BUILD_DIR CMAKE_ARGS...: configures once, then reuses the build. CMake's report
 # (with its notes on optional packages that Pelta does not use) goes to BUILD_DIR/configure.log.

@@ -4,6 +4,7 @@
 
 #include "display/BX4Btn.h"
 #include "game/BoardGeometry.h"
+#include "window/Accessibility.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,6 +23,7 @@ void TFormPelta2::CreateCommands() {
         connect(action, &QAction::triggered, this, [this, action, handler] {
             Guarded([this, action, handler] { (this->*handler)(action); });
             UpdateCommands();
+            Narrate();
         });
         // On the window as well as in the menu, so that the shortcut works while the menu is shut.
         addAction(action);
@@ -38,8 +40,8 @@ void TFormPelta2::CreateCommands() {
     m->addSeparator();
     mnuPlayers = item(m, "mnuPlayers", QStringLiteral("Players\u2026"),
                       QKeySequence(Qt::CTRL | Qt::Key_P), &TFormPelta2::NamesClick);
-    mnuResetScores = item(m, "mnuResetScores", QStringLiteral("Reset scores"), QKeySequence(),
-                          &TFormPelta2::ResetClick);
+    mnuResetScores = item(m, "mnuResetScores", QStringLiteral("Reset scores"),
+                          QKeySequence(Qt::CTRL | Qt::Key_R), &TFormPelta2::ResetClick);
     mnuSound = item(m, "mnuSound", QStringLiteral("Sound on/off"), QKeySequence(Qt::Key_M),
                     &TFormPelta2::SoundToggleClick);
     mnuSound->setCheckable(true);
@@ -111,6 +113,7 @@ void TFormPelta2::UndoClick(QObject*) {
 void TFormPelta2::HintClick(QObject*) {
     if (SetUpDone && CanHint()) {
         ShowHint();
+        TellOffer(*this, {});
         // A deep search lets commands in that wait for it; no move follows this one to run them.
         SchedulePendingCommands();
     }
@@ -170,6 +173,9 @@ void TFormPelta2::keyPressEvent(QKeyEvent* event) {
     // With Ctrl, Alt or Meta a key belongs to a shortcut, not to the board.
     const bool plain =
         (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+    if (plain && SetUpDone && ReadingKey(event->key())) {
+        return;
+    }
     uint8_t option = 0;
     bool play = false;
     switch (plain ? event->key() : Qt::Key_unknown) {
@@ -202,9 +208,79 @@ void TFormPelta2::keyPressEvent(QKeyEvent* event) {
         }
         if (option != 0) {
             PickOption(option);
+            // The square chosen is heard, even when it was chosen already.
+            WalkSquare = {};
+            if (PersonToMove()) {
+                TellOffer(*this, {});
+            }
         } else if (play) {
+            WalkSquare = {};
             PlayChosenOption();
         }
     });
     UpdateCommands();
+    Narrate();
+}
+
+bool TFormPelta2::ReadingKey(int key) {
+    const bool walking = WalkSquare.X != 0;
+    std::string text;
+    switch (key) {
+    case Qt::Key_W:
+        text = PiecesText();
+        break;
+    case Qt::Key_L:
+        text = LastMoveText();
+        break;
+    case Qt::Key_S:
+        text = ScoresText();
+        break;
+    case Qt::Key_O:
+        text = OfferAgainText();
+        break;
+    case Qt::Key_V:
+        text = ValvesText();
+        break;
+    case Qt::Key_T:
+        if (walking) {
+            WalkSquare = {};
+            text = "Walk ended.";
+            break;
+        }
+        // The walk begins on the square of the piece to move, or of player 1's piece.
+        WalkSquare = GameState().PiecePos[GameState().Turn == 2 ? 2 : 1];
+        text = "Walk: " + SquareText(WalkSquare);
+        break;
+    case Qt::Key_Escape:
+        if (!walking) {
+            return false;
+        }
+        WalkSquare = {};
+        text = "Walk ended.";
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        if (!walking) {
+            return false;
+        }
+        const int dx = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
+        const int dy = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
+        const platform::TPoint next = platform::Point(WalkSquare.X + dx, WalkSquare.Y + dy);
+        // Each square alone: a screen reader's table focus would read a whole row at each step
+        // down.
+        if (IsOnBoard(next)) {
+            WalkSquare = next;
+            text = SquareText(WalkSquare);
+        } else {
+            text = "Edge of the board.";
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    Say(*this, text);
+    return true;
 }

@@ -133,6 +133,7 @@ void TFormPelta2::CreateControls() {
                 UpdateBoardCursor(pbxPelta->mapFromGlobal(QCursor::pos()));
             }
         }
+        Narrate();
     });
 }
 
@@ -491,6 +492,10 @@ bool TFormPelta2::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::WindowActivate:
         Guarded([this] { FormActivate(); });
+        // The window is found afresh: the focus goes back to the offer, once the window system
+        // has told a screen reader of the window itself.
+        TellOfferAgain();
+        QTimer::singleShot(0, this, [this] { Narrate(); });
         break;
     case QEvent::ShortcutOverride:
         // Before a key is matched against the shortcuts: their items enabled as things stand now,
@@ -541,6 +546,23 @@ void TFormPelta2::ClickBoard(TPoint at) {
     if (SetUpDone) {
         Guarded([this, at] { pbxPeltaMouseDown(at.X, at.Y); });
         UpdateCommands();
+        Narrate();
+    }
+}
+
+void TFormPelta2::Narrate() {
+    // Kept until the window is the active one: a screen reader speaks only what happens there.
+    if (!SetUpDone || !isActiveWindow()) {
+        return;
+    }
+    const TAnnouncement due = DueAnnouncement();
+    if (due.Offer) {
+        WalkSquare = {};
+        CursorCaret = State.Caret;
+        OffersChanged(*this);
+        TellOffer(*this, due.Text);
+    } else if (!due.Text.empty()) {
+        Say(*this, due.Text);
     }
 }
 

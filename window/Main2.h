@@ -173,6 +173,12 @@ public:
     bool NamesPending = false;
     bool ResetPending = false;
 
+    // Tells a screen reader what is due now (DueAnnouncement), while the window is the active one.
+    void Narrate();
+    // The reading walk's square, which the arrow keys move over the board; X = 0 while the walk
+    // is off.
+    platform::TPoint WalkSquare{};
+
     // The Analysis window, made by the first Analysis command; Qt frees it with the form.
     TDlgAnalysis* DlgAnalysis = nullptr;
     // Has the Analysis window follow the game after the current event, while it is shown.
@@ -195,13 +201,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Keyboard play: the arrow keys and 1 and 2 choose an option, Enter and Space play it; the
-    // Menu key and Shift+F10 open the commands menu.
+    // Menu key and Shift+F10 open the commands menu. The reading keys (ReadingKey) answer at
+    // any time.
     void keyPressEvent(QKeyEvent* event) override;
     // The right button opens the commands menu where it was pressed; the Menu key and Shift+F10
     // (in keyPressEvent) at KeyboardMenuPoint.
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // W, L, S, O and V speak where the pieces are, the last move, the scores, the offer and the
+    // open valves; T starts or ends the walk, in which the arrows move over the squares and
+    // Escape ends it. True when the key was one of them.
+    bool ReadingKey(int key);
     void CreateControls();
     void CreateDebugPanel();
     // Centres the frame in the screen's available area (see platform::CentredFrame).

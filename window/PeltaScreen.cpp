@@ -7,7 +7,9 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Sound.h"
+#include "platform/core/SysUtils.h"
 #include "window/GameFiles.h"
+#include "window/Narration.h"
 
 #include <cstdlib>
 
@@ -264,5 +266,12 @@ void TPeltaScreen::GameFinished(uint8_t winner, const std::array<uint16_t, 3>& p
     result.Points = points;
     Statistics.Record(result);
     PlayedGames.Ended(State, StatusText);
+    std::string end = StatusText;
+    for (uint8_t p = 1; p <= 2; ++p) {
+        if (points[p] != 0) {
+            end += Format(" %s gains %d points.", PlayerName[p], points[p]);
+        }
+    }
+    EndNews = end + " " + ScoresWords(State, PlayerName);
     GameChanged(false);
 }

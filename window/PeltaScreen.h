@@ -176,6 +176,29 @@ public:
     static std::vector<platform::TRect> OfferedBoxes(const TMoveRecord& move);
     TStatistics Statistics;
 
+    // What a listener is told, and when (Announcements.cpp). The moves shown since the listener
+    // last heard the game wait in the news, with the end of the game once its last move is shown;
+    // DueAnnouncement takes what is due now, once: the news led into a person's new offer, the end
+    // of a game, or each move of two computers; nothing while a move plays.
+    struct TAnnouncement {
+        bool Offer = false; // the chosen square of a new offer, its name led by Text
+        std::string Text;
+    };
+    TAnnouncement DueAnnouncement();
+    // The offer on the board is told again, without news, when next due (the window has come
+    // back to the front, where the focus is found afresh).
+    void TellOfferAgain() { ToldOffer = {}; }
+    // The chosen or advised option, 1 or 2, of the offer in words.
+    std::string OfferText(uint8_t option) const;
+    // The reading keys' answers: where the pieces are, the last move, the scores, the offer
+    // (empty while none is offered to a person), the open valves, and one square of the board.
+    std::string PiecesText() const;
+    std::string LastMoveText() const;
+    std::string ScoresText() const;
+    std::string OfferAgainText() const;
+    std::string ValvesText() const;
+    std::string SquareText(platform::TPoint square) const;
+
     // The display objects. The library is this window's; the images and their pixel views are the
     // library's and go when it is closed.
     std::unique_ptr<TBX4Library> Library;
@@ -210,5 +233,14 @@ private:
     void ChooseOption(uint8_t option);
     // Set while a move is played that the tutor advised against.
     bool TutorOverruled = false;
+    // The colour of the open valves, as the piece that moved last opened them.
+    uint8_t OpenColour() const;
+    // The news still to be told, the end of the game once shown, the move being shown, and the
+    // offer a listener was last led to.
+    std::string News;
+    std::string EndNews;
+    TMoveRecord MoveToTell;
+    bool TellMove = false;
+    std::array<platform::TPoint, 3> ToldOffer{};
     bool Loaded = false;
 };

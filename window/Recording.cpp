@@ -7,6 +7,7 @@
 #include "imagelib/BX4Lib.h"
 #include "records/Analysis.h"
 #include "records/GameRecorder.h"
+#include "window/Narration.h"
 #include "window/TemporaryImage.h"
 
 #include <utility>
@@ -15,6 +16,9 @@ using namespace platform;
 
 void TPeltaScreen::GameStarted() {
     PlayedGames.Begin(State);
+    News = "New game. ";
+    EndNews.clear();
+    TellMove = false;
     GameChanged(true);
 }
 
@@ -28,17 +32,25 @@ void TPeltaScreen::MovePiece(uint8_t steps) {
     TMoveRecord move = MoveBefore(State, steps);
     TPeltaGame::MovePiece(steps);
     MoveAfter(State, move);
+    MoveToTell = move;
+    TellMove = true;
     PlayedGames.Moved(std::move(move), TutorOverruled);
     GameChanged(true);
 }
 
 void TPeltaScreen::MoveShown() {
     PlayedGames.MovesShown();
+    if (std::exchange(TellMove, false)) {
+        News += MoveWords(MoveToTell, PlayerName, State.Board) + " ";
+    }
     GameChanged(false);
 }
 
 void TPeltaScreen::MovesTakenBack() {
     PlayedGames.TakeBack(State);
+    News = "Moves taken back. ";
+    EndNews.clear();
+    TellMove = false;
     GameChanged(true);
 }
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """The game as a screen reader sees it, through AT-SPI: the opening About box is closed with its
 OK button's action, the board is found by its role and named with the status line, the score
-panel and the six image buttons carry their names and descriptions, and pressing an offered
-square through its action plays it: the board's name turns to the other player and the
-accessible-name event for it arrives.
+panel and the six image buttons carry their names and descriptions, the squares form a table of
+7 rows and 8 lanes with named cells, a reading key puts a new item with its answer in the focus,
+the commands menu's items are in the tree while it is open, the Players button's press returns at
+once although it opens a modal dialog, whose level bars are named after their players, and
+pressing an offered square through its action plays it: the board's name turns to the other
+player and the accessible-name event for it arrives.
 
 Run inside a private D-Bus session (see run_atspi_test.sh); it starts a virtual X server of its
 own, 1280x800:
@@ -31,7 +34,9 @@ except (ImportError, ValueError) as error:
     sys.exit(77)
 
 TIMEOUT = 20.0  # seconds for each thing awaited
-OFFER = re.compile(r"^(\d+) steps?, to lane (\d) row (\d)$")
+# An offered square, led by what has just happened when the focus was moved to it.
+OFFER = re.compile(r"(\d+) steps?: (lands on lane \d row \d|reaches the goal)")
+ACTION_TIME = 0.5  # seconds an action may take to return
 BUTTONS = {
     "Players": "Set player names and auto-play mode",
     "New game": "Abandon this game, start a new one",
@@ -40,6 +45,9 @@ BUTTONS = {
     "Reset": "Reset scores to 0",
     "Sound": "Toggle sound effects",
 }
+
+
+DISPLAY = ""  # the virtual X server's, once it runs
 
 
 class Failure(Exception):
@@ -94,6 +102,16 @@ def press(node):
         raise Failure(f"the press action of '{node.name}' failed")
 
 
+def press_key(name):
+    """A key press and release as the keyboard gives them, to the window that has the focus."""
+    subprocess.run(["xdotool", "key", name], env=dict(os.environ, DISPLAY=DISPLAY), check=True)
+
+
+def focused(root):
+    return next((node for node in descendants(root)
+                 if node.getState().contains(pyatspi.STATE_FOCUSED)), None)
+
+
 def game_application(pid):
     desktop = pyatspi.Registry.getDesktop(0)
     for k in range(desktop.childCount):
@@ -141,12 +159,12 @@ def check(game):
     board = wait_for("the board, named with a turn",
                      lambda: find(app, pyatspi.ROLE_CANVAS, lambda n: n.endswith(" to move")))
     status = board.name
-    if status not in ("Player 1 to move", "Player 2 to move"):
+    if status not in ("Ann to move", "Bob to move"):
         raise Failure(f"the board is named '{status}', not a player to move")
-    other = "Player 2 to move" if status == "Player 1 to move" else "Player 1 to move"
+    other = "Bob to move" if status == "Ann to move" else "Ann to move"
 
     score = find(board, pyatspi.ROLE_LABEL)
-    if score is None or score.name != "Player 1 0, Player 2 0":
+    if score is None or score.name != "Ann 0, Bob 0":
         raise Failure(f"the score panel reads '{score.name if score else None}'")
 
     for caption, hint in BUTTONS.items():
@@ -160,8 +178,13 @@ def check(game):
 
     offers = [node for node in descendants(board) if node.getRole() == pyatspi.ROLE_PUSH_BUTTON]
     names = [node.name for node in offers]
-    if not 1 <= len(offers) <= 2 or not all(OFFER.match(name) for name in names):
+    if not 1 <= len(offers) <= 2 or not all(OFFER.search(name) for name in names):
         raise Failure(f"the offered squares read {names}")
+
+    check_table(board)
+    check_reading_key(app, board)
+    check_menu(app)
+    check_players_dialog(app)
 
     names_told = []
 
@@ -170,12 +193,78 @@ def check(game):
             names_told.append(event.source.name)
 
     pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
-    press(offers[0])
+    # The squares are made afresh as the focus comes back to the board.
+    offer = wait_for("the offered square again", lambda: find(
+        board, pyatspi.ROLE_PUSH_BUTTON, lambda n: bool(OFFER.search(n))))
+    names = [offer.name]
+    start = time.monotonic()
+    press(offer)
+    if time.monotonic() - start > ACTION_TIME:
+        raise Failure("the press of an offered square did not return at once")
     wait_for(f"the board to be named '{other}' after '{names[0]}' was pressed",
              lambda: board.name == other)
     wait_for("the accessible-name event of the board", lambda: other in names_told, 5.0)
     pyatspi.Registry.deregisterEventListener(on_name, "object:property-change:accessible-name")
     print(f"read '{status}', pressed '{names[0]}', read '{other}'")
+
+
+def check_table(board):
+    table = find(board, pyatspi.ROLE_TABLE)
+    if table is None:
+        raise Failure("the board holds no table of squares")
+    cells = table.queryTable()
+    if (cells.nRows, cells.nColumns) != (7, 8):
+        raise Failure(f"the table has {cells.nRows} rows and {cells.nColumns} columns")
+    home = cells.getAccessibleAt(0, 0)
+    if not home.name.startswith("lane 1 row 1, home"):
+        raise Failure(f"the table's first cell reads '{home.name}'")
+    corner = cells.getAccessibleAt(6, 7)
+    if not corner.name.startswith("lane 8 row 7, "):
+        raise Failure(f"the table's last cell reads '{corner.name}'")
+
+
+def check_reading_key(app, board):
+    press_key("w")
+    item = wait_for("the answer of W in the focus",
+                    lambda: (lambda node: node if node and "squares to go" in node.name
+                             else None)(focused(board)))
+    if not item.name.startswith("Ann's piece on lane "):
+        raise Failure(f"W reads '{item.name}'")
+
+
+def check_menu(app):
+    press_key("Menu")
+    menu = wait_for("the commands menu in the tree", lambda: find(
+        app, pyatspi.ROLE_MENU_ITEM, lambda n: n == "Reset scores"))
+    names = {node.name for node in descendants(app) if node.getRole() in
+             (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_MENU,
+              pyatspi.ROLE_RADIO_MENU_ITEM)}
+    for wanted in ("Tutor", "Animation speed", "Statistics\u2026", "Reset scores"):
+        if wanted not in names:
+            raise Failure(f"the open menu lacks '{wanted}' in the tree: {sorted(names)}")
+    press_key("Escape")
+    wait_for("the menu to close", lambda: not menu.getState().contains(pyatspi.STATE_SHOWING))
+
+
+def check_players_dialog(app):
+    button = next(node for node in descendants(app)
+                  if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == "Players")
+    start = time.monotonic()
+    press(button)
+    took = time.monotonic() - start
+    if took > ACTION_TIME:
+        raise Failure(f"the Players button's press took {took:.1f} s to return")
+    dialog = wait_for("the player setup dialog", lambda: find(
+        app, pyatspi.ROLE_DIALOG, lambda n: n == "Set Player Names"))
+    bars = [node for node in descendants(dialog)
+            if node.getRole() in (pyatspi.ROLE_SCROLL_BAR, pyatspi.ROLE_SLIDER)]
+    if sorted(bar.name for bar in bars) != ["Ann", "Bob"]:
+        raise Failure(f"the level bars are named {[bar.name for bar in bars]}")
+    if sorted(bar.description for bar in bars) != ["level 1", "level 1"]:
+        raise Failure(f"the level bars read {[bar.description for bar in bars]}")
+    cancel = find(dialog, pyatspi.ROLE_PUSH_BUTTON, lambda n: n == "Cancel")
+    press(cancel)
+    wait_for("the dialog to close", lambda: not dialog.getState().contains(pyatspi.STATE_SHOWING))
 
 
 def main():
@@ -191,14 +280,17 @@ def main():
         for name in ("pelta", "pelta.bx4", "chord.wav", "ouch.wav", "bugle.wav", "gong.wav"):
             shutil.copy2(os.path.join(program_dir, name), game_dir)
         with open(os.path.join(game_dir, "pelta.ini"), "w") as ini:
-            ini.write("[Options]\nAnimation=instant\nSound On=0\n")
+            ini.write("[Options]\nAnimation=instant\nSound On=0\nPlayerName 1=Ann\n"
+                      "PlayerName 2=Bob\n")
         runtime = os.path.join(scratch, "runtime")
         os.makedirs(runtime, mode=0o700)
         env = dict(os.environ, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         env.pop("QT_SCALE_FACTOR", None)
         try:
-            server, env["DISPLAY"] = start_x_server()
+            global DISPLAY
+            server, DISPLAY = start_x_server()
+            env["DISPLAY"] = DISPLAY
         except Failure as failure:
             print(f"FAIL: {failure}")
             return 1

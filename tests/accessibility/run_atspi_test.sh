@@ -3,7 +3,7 @@
 # starts the accessibility bus and its registry on demand; the script starts its own virtual X
 # server. Usage: run_atspi_test.sh PROGRAM_DIR. Exits 77 (skipped) when a tool is missing.
 set -eu
-for tool in Xvfb dbus-run-session; do
+for tool in Xvfb dbus-run-session xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "skipped: $tool is not installed (./check installs it)"
         exit 77

@@ -88,7 +88,7 @@ private slots:
             {form.mnuUndo, "Undo", "Ctrl+Z"},
             {form.mnuHint, "Hint (exact)", "H"},
             {form.mnuPlayers, "Players\u2026", "Ctrl+P"},
-            {form.mnuResetScores, "Reset scores", ""},
+            {form.mnuResetScores, "Reset scores", "Ctrl+R"},
             {form.mnuSound, "Sound on/off", "M"},
             {form.mnuSpeed->menuAction(), "Animation speed", ""},
             {form.mnuStatistics, "Statistics\u2026", ""},
@@ -360,29 +360,51 @@ private slots:
         QVERIFY(board != nullptr);
         QCOMPARE(board->role(), QAccessible::Canvas);
         QCOMPARE(board->text(QAccessible::Name), QStringLiteral("Ann to move"));
-        // The score panel, then the offered squares, each named with its count and square.
-        QCOMPARE(board->childCount(), 3);
+        // The score panel, the table of squares, then the offered squares, each named with its
+        // count and where the piece lands.
+        QCOMPARE(board->childCount(), 4);
         QAccessibleInterface* score = board->child(0);
         QCOMPARE(score->role(), QAccessible::StaticText);
         QCOMPARE(score->text(QAccessible::Name),
                  QStringLiteral("Ann 0, Player 2 (computer, level 3) 0"));
         for (int k = 1; k <= 2; ++k) {
-            QAccessibleInterface* offer = board->child(k);
+            QAccessibleInterface* offer = board->child(k + 1);
             QCOMPARE(offer->role(), QAccessible::Button);
-            QCOMPARE(board->indexOfChild(offer), k);
+            QCOMPARE(board->indexOfChild(offer), k + 1);
             const int steps = form.GameState().FirstOption + k - 1;
-            QCOMPARE(offer->text(QAccessible::Name), QStringLiteral("%1 %2, to lane %3 row %4")
-                                                         .arg(steps)
-                                                         .arg(steps == 1 ? "step" : "steps")
-                                                         .arg(form.GameState().Caret[k].X)
-                                                         .arg(form.GameState().Caret[k].Y));
+            const QString name = offer->text(QAccessible::Name);
+            QVERIFY2(name.contains(QStringLiteral("%1 %2: lands on lane %3 row %4, ")
+                                       .arg(steps)
+                                       .arg(steps == 1 ? "step" : "steps")
+                                       .arg(form.GameState().Caret[k].X)
+                                       .arg(form.GameState().Caret[k].Y)),
+                     qPrintable(name));
             const QPoint centre = offer->rect().center();
             QCOMPARE(board->childAt(centre.x(), centre.y()), offer);
         }
-        // Pressed, the second plays as a click on it does.
+
+        // The squares as a table: a row a board row, a column a lane, each cell named.
+        QAccessibleInterface* squares = board->child(1);
+        QCOMPARE(squares->role(), QAccessible::Table);
+        QAccessibleTableInterface* table = squares->tableInterface();
+        QVERIFY(table != nullptr);
+        QCOMPARE(table->rowCount(), 7);
+        QCOMPARE(table->columnCount(), 8);
+        QCOMPARE(squares->childCount(), 56);
+        QAccessibleInterface* home = table->cellAt(0, 0);
+        QVERIFY(home->text(QAccessible::Name).startsWith(QStringLiteral("lane 1 row 1, home")));
+        QVERIFY(home->text(QAccessible::Name).contains(QStringLiteral("Ann's piece")));
+        QAccessibleInterface* cell = table->cellAt(3, 5);
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), 3);
+        QCOMPARE(cell->tableCellInterface()->columnIndex(), 5);
+        QVERIFY(cell->text(QAccessible::Name).startsWith(QStringLiteral("lane 6 row 4, ")));
+        QCOMPARE(squares->indexOfChild(cell), 3 * 8 + 5);
+
+        // Pressed, the second plays as a click on it does, once the press has returned.
         const TPoint from = form.GameState().PiecePos[1];
-        board->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QVERIFY(Moved(form, 1, from));
+        board->child(3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(!form.GameState().Animating);
+        QTRY_VERIFY(Moved(form, 1, from));
         QCOMPARE(int(form.Played.back()), form.GameState().FirstOption + 1);
 
         // The image buttons: their captions as names, their hints as descriptions; a press clicks.
@@ -392,12 +414,13 @@ private slots:
         QCOMPARE(reset->text(QAccessible::Description), QStringLiteral("Reset scores to 0"));
         form.State.Score = {0, 5, 5};
         reset->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(form.GameState().Score[1], uint32_t(0));
+        QCOMPARE(form.GameState().Score[1], uint32_t(5));
+        QTRY_COMPARE(form.GameState().Score[1], uint32_t(0));
         QAccessibleInterface* sound = QAccessible::queryAccessibleInterface(form.SoundButton.get());
         QCOMPARE(sound->text(QAccessible::Name), QStringLiteral("Sound"));
         QVERIFY(sound->state().checkable && sound->state().checked);
         sound->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QVERIFY(!form.SoundOn);
+        QTRY_VERIFY(!form.SoundOn);
         QVERIFY(!sound->state().checked);
     }
 
