@@ -40,6 +40,12 @@ TPeltaScreen::TAnnouncement TPeltaScreen::DueAnnouncement() {
     return {};
 }
 
+void TPeltaScreen::CueOffer() {
+    if (SoundCues && !std::exchange(DiversionCued, false)) {
+        PlayCue("chord");
+    }
+}
+
 std::string TPeltaScreen::OfferText(uint8_t option) const {
     return OfferWords(State, option, HintOption != 0 && HintOption == option);
 }

@@ -45,6 +45,9 @@ void TFormPelta2::CreateCommands() {
     mnuSound = item(m, "mnuSound", QStringLiteral("Sound on/off"), QKeySequence(Qt::Key_M),
                     &TFormPelta2::SoundToggleClick);
     mnuSound->setCheckable(true);
+    mnuCues =
+        item(m, "mnuCues", QStringLiteral("Sound cues"), QKeySequence(), &TFormPelta2::CuesClick);
+    mnuCues->setCheckable(true);
 
     mnuSpeed = m->addMenu(QStringLiteral("Animation speed"));
     mnuSpeed->setObjectName(QStringLiteral("mnuSpeed"));
@@ -91,14 +94,15 @@ void TFormPelta2::CreateCommands() {
 void TFormPelta2::UpdateCommands() {
     // A set-up that stopped part-way leaves nothing to run but closing, as with the buttons.
     for (QAction* item :
-         {mnuNewGame, mnuPlayers, mnuResetScores, mnuSound, mnuSpeed->menuAction(), mnuStatistics,
-          mnuAnalysis, mnuTutor, mnuSaveRecord, mnuOpenRecord, mnuRules, mnuAbout}) {
+         {mnuNewGame, mnuPlayers, mnuResetScores, mnuSound, mnuCues, mnuSpeed->menuAction(),
+          mnuStatistics, mnuAnalysis, mnuTutor, mnuSaveRecord, mnuOpenRecord, mnuRules, mnuAbout}) {
         item->setEnabled(SetUpDone);
     }
     mnuTutor->setChecked(Tutor);
     mnuUndo->setEnabled(SetUpDone && CanUndo());
     mnuHint->setEnabled(SetUpDone && CanHint());
     mnuSound->setChecked(SoundOn);
+    mnuCues->setChecked(SoundCues);
     for (QAction* speed : {mnuSpeedNormal, mnuSpeedFast, mnuSpeedInstant}) {
         speed->setChecked(speed->data().toInt() == static_cast<int>(AnimationSpeed));
     }
@@ -132,6 +136,12 @@ void TFormPelta2::SoundToggleClick(QObject* sender) {
     }
     SoundButton->SetUpState(!SoundButton->IsUp);
     SoundClick(sender);
+}
+
+void TFormPelta2::CuesClick(QObject*) {
+    if (SetUpDone) {
+        SoundCues = !SoundCues;
+    }
 }
 
 void TFormPelta2::QuitClick(QObject*) {

@@ -561,6 +561,7 @@ void TFormPelta2::Narrate() {
         CursorCaret = State.Caret;
         OffersChanged(*this);
         TellOffer(*this, due.Text);
+        CueOffer();
     } else if (!due.Text.empty()) {
         Say(*this, due.Text);
     }

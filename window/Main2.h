@@ -94,6 +94,8 @@ public:
     // Sound on/off from the menu or its key: the sound button's state flips as its click would
     // flip it, then SoundClick follows it.
     void SoundToggleClick(QObject* sender);
+    // The sound cues for a listener on or off.
+    void CuesClick(QObject* sender);
     // Closes the window as its close box does, closing screen included.
     void QuitClick(QObject* sender);
     // The Analysis window beside the game, and the tutor on or off (AnalysisCommands.cpp).
@@ -155,6 +157,7 @@ public:
     QAction* mnuPlayers = nullptr;
     QAction* mnuResetScores = nullptr;
     QAction* mnuSound = nullptr;
+    QAction* mnuCues = nullptr;
     QMenu* mnuSpeed = nullptr;
     QAction* mnuSpeedNormal = nullptr;
     QAction* mnuSpeedFast = nullptr;

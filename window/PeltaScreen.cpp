@@ -244,9 +244,12 @@ void TPeltaScreen::pbxPeltaPaint(const TRect& clipRect) {
 }
 
 void TPeltaScreen::PlaySoundEffect(const std::string& name) {
-    if (!SoundOn) {
-        return;
+    if (SoundOn) {
+        PlayCue(name);
     }
+}
+
+void TPeltaScreen::PlayCue(const std::string& name) {
     const std::string fileName = name + ".wav";
     sndPlaySound(nullptr, 0);
     sndPlaySound(fileName.c_str(), SND_ASYNC | SND_NODEFAULT);

@@ -188,6 +188,13 @@ public:
     // The offer on the board is told again, without news, when next due (the window has come
     // back to the front, where the focus is found afresh).
     void TellOfferAgain() { ToldOffer = {}; }
+    // Sound cues for a listener, off by default: a person's new offer is marked by "chord", and a
+    // diversion by its own sound as the move that made it is shown, the game's sound effects on or
+    // off (while they are on, the move itself has already sounded it). A new offer that comes as
+    // a diverted move is shown takes the diversion's cue in place of its own.
+    bool SoundCues = false;
+    // The cue due with an offer being told: "chord", or none when a diversion's has just sounded.
+    void CueOffer();
     // The chosen or advised option, 1 or 2, of the offer in words.
     std::string OfferText(uint8_t option) const;
     // The reading keys' answers: where the pieces are, the last move, the scores, the offer
@@ -242,5 +249,9 @@ private:
     TMoveRecord MoveToTell;
     bool TellMove = false;
     std::array<platform::TPoint, 3> ToldOffer{};
+    // Plays a cue whatever the sound effects' setting; a diversion's cue was played by the move
+    // shown last and no offer has taken its cue since.
+    void PlayCue(const std::string& name);
+    bool DiversionCued = false;
     bool Loaded = false;
 };

@@ -42,6 +42,10 @@ void TPeltaScreen::MoveShown() {
     PlayedGames.MovesShown();
     if (std::exchange(TellMove, false)) {
         News += MoveWords(MoveToTell, PlayerName, State.Board) + " ";
+        DiversionCued = SoundCues && MoveToTell.Diversion != TDiversionKind::None;
+        if (DiversionCued && !SoundOn) {
+            PlayCue(MoveToTell.Diversion == TDiversionKind::Back ? "ouch" : "bugle");
+        }
     }
     GameChanged(false);
 }

@@ -66,6 +66,7 @@ uint8_t PerfectValue(uint8_t level) {
 
 constexpr const char* AnimationKey = "Animation";
 constexpr const char* TutorKey = "Tutor";
+constexpr const char* CuesKey = "Sound cues";
 constexpr std::array<std::pair<TAnimationSpeed, const char*>, 3> AnimationNames{{
     {TAnimationSpeed::Normal, "normal"},
     {TAnimationSpeed::Fast, "fast"},
@@ -165,6 +166,7 @@ void TPeltaScreen::LoadSettings() {
     AnimationSpeed = ReadAnimationSpeed();
     // Only "1" turns the tutor on: it is off by default, and a value gone wrong leaves it off.
     Tutor = ReadProfileString(SettingsSection, TutorKey, "0", IniFileName) == "1";
+    SoundCues = ReadProfileString(SettingsSection, CuesKey, "0", IniFileName) == "1";
     Statistics.Load(IniFileName);
     SetSoundButtonUpState(!SoundOn);
     Loaded = true;
@@ -188,6 +190,7 @@ void TPeltaScreen::SaveSettings() {
         {SettingsSection, PerfectKey(2), IntToStr(PerfectValue(AutoLevel[2]))},
         {SettingsSection, AnimationKey, AnimationSpeedName(AnimationSpeed)},
         {SettingsSection, TutorKey, Tutor ? "1" : "0"},
+        {SettingsSection, CuesKey, SoundCues ? "1" : "0"},
     };
     WriteProfileStrings(std::move(entries), Statistics.Entries(), IniFileName);
 }

@@ -90,6 +90,7 @@ private slots:
             {form.mnuPlayers, "Players\u2026", "Ctrl+P"},
             {form.mnuResetScores, "Reset scores", "Ctrl+R"},
             {form.mnuSound, "Sound on/off", "M"},
+            {form.mnuCues, "Sound cues", ""},
             {form.mnuSpeed->menuAction(), "Animation speed", ""},
             {form.mnuStatistics, "Statistics\u2026", ""},
             {form.mnuAnalysis, "Analysis", "A"},
@@ -114,6 +115,8 @@ private slots:
         QVERIFY(form.mnuSound->isChecked()); // sound is on at first
         QVERIFY(form.mnuTutor->isCheckable());
         QVERIFY(!form.mnuTutor->isChecked()); // the tutor is off at first
+        QVERIFY(form.mnuCues->isCheckable());
+        QVERIFY(!form.mnuCues->isChecked()); // and the sound cues
 
         // The rules window lists every key of the menu.
         const QString help = TDlgHelp::CommandsText().join(QLatin1Char(' '));

@@ -526,11 +526,12 @@ private slots:
             QCOMPARE(game.Form.PlayerName[2], std::string("CD"));
             QTest::keyClick(&game.Form, Qt::Key_M);
             game.Window.Close();
-            QCOMPARE(ReadSettings(),
-                     std::string(
-                         "[Options]\nSound On=0\nPlayerName 1=AnnBob\n"
-                         "PlayerName 2=CD\nAutolevel 1=0\n"
-                         "Autolevel 2=0\nPerfect 1=0\nPerfect 2=0\nAnimation=normal\nTutor=0\n"));
+            QCOMPARE(
+                ReadSettings(),
+                std::string("[Options]\nSound On=0\nPlayerName 1=AnnBob\n"
+                            "PlayerName 2=CD\nAutolevel 1=0\n"
+                            "Autolevel 2=0\nPerfect 1=0\nPerfect 2=0\nAnimation=normal\nTutor=0\n"
+                            "Sound cues=0\n"));
         }
         {
             TTestGame game("[Statistics]\nCount=1\n" +
@@ -541,7 +542,7 @@ private slots:
                      std::string("[Statistics]\nCount=0\nEntry 1=\n\n[Options]\n"
                                  "PlayerName 1=Player 1\nPlayerName 2=Player 2\nSound On=0\n"
                                  "Autolevel 1=0\nAutolevel 2=0\nPerfect 1=0\nPerfect "
-                                 "2=0\nAnimation=normal\nTutor=0\n"));
+                                 "2=0\nAnimation=normal\nTutor=0\nSound cues=0\n"));
         }
     }
 

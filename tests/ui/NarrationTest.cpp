@@ -154,8 +154,10 @@ private slots:
     }
 
     void aDiversionIsToldWithTheMove() {
-        // The offer and the move name the diversion: a red square beside an open red valve.
-        TTestGame game("[Options]\nPlayerName 1=Ann\nPlayerName 2=Bo\nAnimation=instant\n");
+        // The offer and the move name the diversion: a red square beside an open red valve. The
+        // sound cues are on and the game's sound effects off: the cues sound all the same.
+        TTestGame game("[Options]\nPlayerName 1=Ann\nPlayerName 2=Bo\nAnimation=instant\n"
+                       "Sound On=0\nSound cues=1\n");
         TTestForm& form = game.Form;
         TListener listener(form);
         TFakeClock clock;
@@ -181,8 +183,12 @@ private slots:
         s.Caret[1] = Point(1, 2);
         s.Caret[2] = Point(1, 3);
         form.ChosenOption = 1;
+        auto& sounds = static_cast<TRecordingSound*>(SoundBackend())->Played;
+        sounds.clear();
         form.TellOfferAgain();
         form.Narrate();
+        // A new offer's cue.
+        QCOMPARE(sounds, std::vector<std::string>{"chord.wav"});
         QStringList told = listener.Take();
         QCOMPARE(told.size(), 1);
         QVERIFY2(
@@ -198,6 +204,16 @@ private slots:
                      "Ann: 1 step to lane 1 row 2, diverted forward to lane 2 row 2. The blue "
                      "valves open. Bo to move. ")),
                  qPrintable(told[0]));
+        // The diversion's cue as the move is shown stands in for the offer's that follows it.
+        QCOMPARE(sounds, (std::vector<std::string>{"chord.wav", "bugle.wav"}));
+
+        // Off, there are none.
+        form.SoundCues = false;
+        QTest::keyClick(&form, Qt::Key_Return);
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
+        form.Narrate();
+        QCOMPARE(listener.Take().size(), 1);
+        QCOMPARE(sounds.size(), size_t(2));
     }
 };
 

@@ -63,10 +63,10 @@ TEST_F(SettingsTest, FirstRunStartsWithDefaultsAndLeavesTheWrittenKeys) {
     EXPECT_FALSE(std::filesystem::exists(IniFileName));              // reading writes nothing
 
     Screen.SaveSettings();
-    EXPECT_EQ(IniLines(), (std::vector<std::string>{"[Options]", "PlayerName 1=Player 1",
-                                                    "PlayerName 2=Player 2", "Sound On=1",
-                                                    "Autolevel 1=0", "Autolevel 2=0", "Perfect 1=0",
-                                                    "Perfect 2=0", "Animation=normal", "Tutor=0"}));
+    EXPECT_EQ(IniLines(), (std::vector<std::string>{
+                              "[Options]", "PlayerName 1=Player 1", "PlayerName 2=Player 2",
+                              "Sound On=1", "Autolevel 1=0", "Autolevel 2=0", "Perfect 1=0",
+                              "Perfect 2=0", "Animation=normal", "Tutor=0", "Sound cues=0"}));
 }
 
 TEST_F(SettingsTest, StoredValuesAreReadWithTheirLimits) {
@@ -109,10 +109,10 @@ TEST_F(SettingsTest, MaxPlyIsNeverWritten) {
     WriteIni("[Options]\nMaxPly=4\nPlayerName 1=Ann\n");
     Screen.LoadSettings();
     Screen.SaveSettings();
-    EXPECT_EQ(IniLines(), (std::vector<std::string>{"[Options]", "MaxPly=4", "PlayerName 1=Ann",
-                                                    "PlayerName 2=Player 2", "Sound On=1",
-                                                    "Autolevel 1=0", "Autolevel 2=0", "Perfect 1=0",
-                                                    "Perfect 2=0", "Animation=normal", "Tutor=0"}));
+    EXPECT_EQ(IniLines(), (std::vector<std::string>{
+                              "[Options]", "MaxPly=4", "PlayerName 1=Ann", "PlayerName 2=Player 2",
+                              "Sound On=1", "Autolevel 1=0", "Autolevel 2=0", "Perfect 1=0",
+                              "Perfect 2=0", "Animation=normal", "Tutor=0", "Sound cues=0"}));
 }
 
 TEST_F(SettingsTest, ChangesReachTheNextRun) {
@@ -163,25 +163,32 @@ TEST_F(SettingsTest, AnimationSpeedIsKeptByName) {
     }
 }
 
-// Only 1 turns the tutor on; it is off by default and with any value gone wrong.
-TEST_F(SettingsTest, TutorIsOnOnlyForOne) {
+// Only 1 turns the tutor or the sound cues on; each is off by default and with any value gone
+// wrong.
+TEST_F(SettingsTest, TutorAndSoundCuesAreOnOnlyForOne) {
     const std::pair<std::string, bool> cases[] = {
-        {"", false},          {"Tutor=1\n", true},    {"tutor = 1 \n", true},
-        {"Tutor=0\n", false}, {"Tutor=yes\n", false}, {"Tutor=2\n", false},
-        {"Tutor=\n", false},  {"Tutor=01\n", false},
+        {"", false},       {"=1\n", true},  {" = 1 \n", true}, {"=0\n", false},
+        {"=yes\n", false}, {"=2\n", false}, {"=\n", false},    {"=01\n", false},
     };
-    for (const auto& [line, on] : cases) {
-        SCOPED_TRACE(line);
-        WriteIni("[Options]\n" + line);
-        TTestScreen screen;
-        screen.Tutor = !on;
-        screen.LoadSettings();
-        EXPECT_EQ(screen.Tutor, on);
-        screen.Tutor = !on;
-        screen.SaveSettings();
-        TTestScreen next;
-        next.LoadSettings();
-        EXPECT_EQ(next.Tutor, !on);
+    const struct {
+        const char* Key;
+        bool TTestScreen::*Flag;
+    } keys[] = {{"Tutor", &TTestScreen::Tutor}, {"sound Cues", &TTestScreen::SoundCues}};
+    for (const auto& key : keys) {
+        for (const auto& [value, on] : cases) {
+            const std::string line = value.empty() ? value : key.Key + value;
+            SCOPED_TRACE(line);
+            WriteIni("[Options]\n" + line);
+            TTestScreen screen;
+            screen.*key.Flag = !on;
+            screen.LoadSettings();
+            EXPECT_EQ(screen.*key.Flag, on);
+            screen.*key.Flag = !on;
+            screen.SaveSettings();
+            TTestScreen next;
+            next.LoadSettings();
+            EXPECT_EQ(next.*key.Flag, !on);
+        }
     }
 }
 
@@ -195,12 +202,12 @@ TEST_F(SettingsTest, StatisticsAreReadAndWrittenWithTheSettings) {
     Screen.GameFinished(2, {0, 0, 130});
     Screen.SaveSettings();
     EXPECT_EQ(IniLines(),
-              (std::vector<std::string>{"[Options]", "PlayerName 1=Ann", "PlayerName 2=Player 2",
-                                        "Sound On=1", "Autolevel 1=0", "Autolevel 2=2",
-                                        "Perfect 1=0", "Perfect 2=0", "Animation=normal", "Tutor=0",
-                                        "[Statistics]", "Count=4", "Entry 1=Ann,0,1,0,1,0,0,0",
-                                        "Entry 2=Ann,2,2,1,0,1,120,130",
-                                        "Entry 3=Player%202,0,1,0,1,0,0,0", "Entry 4=damaged"}));
+              (std::vector<std::string>{
+                  "[Options]", "PlayerName 1=Ann", "PlayerName 2=Player 2", "Sound On=1",
+                  "Autolevel 1=0", "Autolevel 2=2", "Perfect 1=0", "Perfect 2=0",
+                  "Animation=normal", "Tutor=0", "Sound cues=0", "[Statistics]", "Count=4",
+                  "Entry 1=Ann,0,1,0,1,0,0,0", "Entry 2=Ann,2,2,1,0,1,120,130",
+                  "Entry 3=Player%202,0,1,0,1,0,0,0", "Entry 4=damaged"}));
 }
 
 TEST_F(SettingsTest, LongNameIsWrittenWholeAndReadBackAs254Characters) {
@@ -325,7 +332,7 @@ TEST_F(SettingsTest, AnEntryThatCannotBeStoredKeepsNoOtherFromTheFile) {
     EXPECT_EQ(IniLines(), (std::vector<std::string>{"[Options]", "PlayerName 1=Ann", "Sound On=0",
                                                     "Autolevel 1=0", "Autolevel 2=0", "Perfect 1=0",
                                                     "Perfect 2=0", "Animation=normal", "Tutor=0",
-                                                    "[Statistics]", "Count=1",
+                                                    "Sound cues=0", "[Statistics]", "Count=1",
                                                     "Entry 1=Ann,2,1,1,0,0,120,0", "Entry 2="}));
 }
 
@@ -349,7 +356,7 @@ TEST_F(SettingsTest, SavingIsOneReplacementThatLeavesTheOldFileOrTheNewOne) {
     Screen.SaveSettings();
     EXPECT_EQ(ReadIni(), "[Options]\nPlayerName 1=Al\nPlayerName 2=" + std::string(200, 'b') +
                              "\nSound On=0\nAutolevel 1=0\nAutolevel 2=0\nPerfect 1=0\nPerfect "
-                             "2=0\nAnimation=normal\nTutor=0\n");
+                             "2=0\nAnimation=normal\nTutor=0\nSound cues=0\n");
 }
 
 TEST_F(SettingsTest, NamesSurviveASaveAndALoad) {
@@ -394,11 +401,10 @@ TEST_F(SettingsTest, HandEditedFileKeepsItsFormAndIsFound) {
     EXPECT_EQ(Screen.PlayerName[1], "Zed");
     EXPECT_FALSE(Screen.SoundOn);
     Screen.SaveSettings();
-    EXPECT_EQ(
-        ReadIni(),
-        "\xEF\xBB\xBF; my settings\r\n[options]\r\nplayername 1 = Zed\r\n"
-        "sound on = 0\r\nPlayerName 2=Player 2\r\nAutolevel 1=0\r\n"
-        "Autolevel 2=0\r\nPerfect 1=0\r\nPerfect 2=0\r\nAnimation=normal\r\nTutor=0\r\n; end\r\n");
+    EXPECT_EQ(ReadIni(), "\xEF\xBB\xBF; my settings\r\n[options]\r\nplayername 1 = Zed\r\n"
+                         "sound on = 0\r\nPlayerName 2=Player 2\r\nAutolevel 1=0\r\n"
+                         "Autolevel 2=0\r\nPerfect 1=0\r\nPerfect "
+                         "2=0\r\nAnimation=normal\r\nTutor=0\r\nSound cues=0\r\n; end\r\n");
 }
 
 TEST_F(SettingsTest, SetUpThatNeverReadTheSettingsWritesNone) {
