@@ -269,7 +269,11 @@ void TPeltaScreen::GameFinished(uint8_t winner, const std::array<uint16_t, 3>& p
     result.Points = points;
     Statistics.Record(result);
     PlayedGames.Ended(State, StatusText);
+    // The status line as a sentence, then what each player gained.
     std::string end = StatusText;
+    if (!end.empty() && end.back() != '!' && end.back() != '.') {
+        end += '.';
+    }
     for (uint8_t p = 1; p <= 2; ++p) {
         if (points[p] != 0) {
             end += Format(" %s gains %d points.", PlayerName[p], points[p]);

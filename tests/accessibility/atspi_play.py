@@ -16,13 +16,13 @@ Python bindings are missing."""
 
 import os
 import re
-import select
-import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+from session import Failure, end_game, game_directory, game_environment, start_x_server
+import session
 
 try:
     import gi
@@ -33,7 +33,6 @@ except (ImportError, ValueError) as error:
     print(f"skipped: AT-SPI's Python bindings are missing ({error})")
     sys.exit(77)
 
-TIMEOUT = 20.0  # seconds for each thing awaited
 # An offered square, led by what has just happened when the focus was moved to it.
 OFFER = re.compile(r"(\d+) steps?: (lands on lane \d row \d|reaches the goal)")
 ACTION_TIME = 0.5  # seconds an action may take to return
@@ -45,13 +44,7 @@ BUTTONS = {
     "Reset": "Reset scores to 0",
     "Sound": "Toggle sound effects",
 }
-
-
 DISPLAY = ""  # the virtual X server's, once it runs
-
-
-class Failure(Exception):
-    pass
 
 
 def pump():
@@ -60,21 +53,8 @@ def pump():
         context.iteration(False)
 
 
-def wait_for(what, probe, timeout=TIMEOUT):
-    """Calls probe until it returns something true, and returns that; fails naming what."""
-    end = time.monotonic() + timeout
-    last_error = None
-    while time.monotonic() < end:
-        pump()
-        try:
-            found = probe()
-            if found:
-                return found
-        except Exception as error:  # the tree changes under us while it is read
-            last_error = error
-        time.sleep(0.05)
-    detail = f" (last error: {last_error})" if last_error else ""
-    raise Failure(f"timed out after {timeout:.0f} s waiting for {what}{detail}")
+def wait_for(what, probe, timeout=session.TIMEOUT):
+    return session.wait_for(what, probe, timeout, pump)
 
 
 def descendants(node, depth=0):
@@ -103,8 +83,7 @@ def press(node):
 
 
 def press_key(name):
-    """A key press and release as the keyboard gives them, to the window that has the focus."""
-    subprocess.run(["xdotool", "key", name], env=dict(os.environ, DISPLAY=DISPLAY), check=True)
+    session.press_key(DISPLAY, name)
 
 
 def focused(root):
@@ -119,27 +98,6 @@ def game_application(pid):
         if app is not None and app.get_process_id() == pid:
             return app
     return None
-
-
-def start_x_server():
-    """A virtual X server on a free display, which it names once it takes connections."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    end = time.monotonic() + TIMEOUT
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_end], [], [], max(0.0, end - time.monotonic()))
-        chunk = os.read(read_end, 16) if ready else b""
-        if not chunk:
-            server.kill()
-            server.wait()
-            raise Failure("the virtual X server did not start")
-        number += chunk
-    os.close(read_end)
-    return server, ":" + number.decode().strip()
 
 
 def check(game):
@@ -271,44 +229,25 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
-    program_dir = sys.argv[1]
+    global DISPLAY
     with tempfile.TemporaryDirectory() as scratch:
-        # A copy of the program directory, so that the settings written at the end are the
-        # copy's, with instant animation so that a move is over at once.
-        game_dir = os.path.join(scratch, "bin")
-        os.makedirs(game_dir)
-        for name in ("pelta", "pelta.bx4", "chord.wav", "ouch.wav", "bugle.wav", "gong.wav"):
-            shutil.copy2(os.path.join(program_dir, name), game_dir)
-        with open(os.path.join(game_dir, "pelta.ini"), "w") as ini:
-            ini.write("[Options]\nAnimation=instant\nSound On=0\nPlayerName 1=Ann\n"
-                      "PlayerName 2=Bob\n")
-        runtime = os.path.join(scratch, "runtime")
-        os.makedirs(runtime, mode=0o700)
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-        env.pop("QT_SCALE_FACTOR", None)
+        # Instant animation, so that a move is over at once.
+        game_dir = game_directory(sys.argv[1], scratch, "[Options]\nAnimation=instant\n"
+                                  "Sound On=0\nPlayerName 1=Ann\nPlayerName 2=Bob\n")
         try:
-            global DISPLAY
             server, DISPLAY = start_x_server()
-            env["DISPLAY"] = DISPLAY
         except Failure as failure:
             print(f"FAIL: {failure}")
             return 1
-        game = subprocess.Popen([os.path.join(game_dir, "pelta")], env=env)
+        game = subprocess.Popen([os.path.join(game_dir, "pelta")],
+                                env=game_environment(scratch, DISPLAY))
         try:
             check(game)
         except Failure as failure:
             print(f"FAIL: {failure}")
             return 1
         finally:
-            # Ended as the end of a session ends it: the settings saved, status 0.
-            game.send_signal(signal.SIGTERM)
-            try:
-                status = game.wait(20)
-            except subprocess.TimeoutExpired:
-                game.kill()
-                game.wait()
-                status = "none: it did not end within 20 s of SIGTERM"
+            status = end_game(game)
             server.terminate()
             server.wait()
         if status != 0:

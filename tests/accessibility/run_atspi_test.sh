@@ -1,7 +1,8 @@
 #!/bin/sh
-# Runs atspi_play.py as a screen reader would meet the game: in a D-Bus session of its own, which
-# starts the accessibility bus and its registry on demand; the script starts its own virtual X
-# server. Usage: run_atspi_test.sh PROGRAM_DIR. Exits 77 (skipped) when a tool is missing.
+# Runs a screen reader's test of the game (atspi_play.py unless another is named) as a screen
+# reader would meet the game: in a D-Bus session of its own, which starts the accessibility bus
+# and its registry on demand; the script starts its own virtual X server.
+# Usage: run_atspi_test.sh PROGRAM_DIR [SCRIPT]. Exits 77 (skipped) when a tool is missing.
 set -eu
 for tool in Xvfb dbus-run-session xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -16,4 +17,4 @@ python=/usr/bin/python3
 # once do not meet on one bus.
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
-XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$python" "$(dirname "$0")/atspi_play.py" "$1"
+XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$python" "$(dirname "$0")/${2:-atspi_play.py}" "$1"
