@@ -14,14 +14,11 @@ own, 1280x800:
 Exits 0 when every check passes, 1 with a message on the first that fails, 77 when AT-SPI's
 Python bindings are missing."""
 
-import os
 import re
-import subprocess
 import sys
-import tempfile
 import time
 
-from session import Failure, end_game, game_directory, game_environment, start_x_server
+from session import Failure, run
 import session
 
 try:
@@ -225,35 +222,19 @@ def check_players_dialog(app):
     wait_for("the dialog to close", lambda: not dialog.getState().contains(pyatspi.STATE_SHOWING))
 
 
+def check_game(game, display, scratch):
+    global DISPLAY
+    DISPLAY = display
+    check(game)
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
-    global DISPLAY
-    with tempfile.TemporaryDirectory() as scratch:
-        # Instant animation, so that a move is over at once.
-        game_dir = game_directory(sys.argv[1], scratch, "[Options]\nAnimation=instant\n"
-                                  "Sound On=0\nPlayerName 1=Ann\nPlayerName 2=Bob\n")
-        try:
-            server, DISPLAY = start_x_server()
-        except Failure as failure:
-            print(f"FAIL: {failure}")
-            return 1
-        game = subprocess.Popen([os.path.join(game_dir, "pelta")],
-                                env=game_environment(scratch, DISPLAY))
-        try:
-            check(game)
-        except Failure as failure:
-            print(f"FAIL: {failure}")
-            return 1
-        finally:
-            status = end_game(game)
-            server.terminate()
-            server.wait()
-        if status != 0:
-            print(f"FAIL: the game ended with status {status}")
-            return 1
-    return 0
+    # Instant animation, so that a move is over at once.
+    return run(sys.argv[1], "[Options]\nAnimation=instant\nSound On=0\nPlayerName 1=Ann\n"
+               "PlayerName 2=Bob\n", check_game)
 
 
 if __name__ == "__main__":

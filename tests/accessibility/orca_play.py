@@ -16,11 +16,9 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-from session import (Failure, end_game, game_directory, game_environment, press_key,
-                     start_x_server, wait_for)
+from session import Failure, press_key, run, wait_for
 
 UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{")
 NUDGE_TIME = 1.0  # seconds between the presses that push Orca's log out
@@ -62,16 +60,6 @@ class Listener:
         return wait_for(what, probe, pump=nudge)
 
 
-def stop(process):
-    """Ends a helper: asked first, then killed (Orca may not answer the request)."""
-    process.terminate()
-    try:
-        process.wait(5)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-
-
 def play(display, listener):
     listener.expect("the About box", lambda u: u.startswith("About Pelta dialog"))
     press_key(display, "Return")
@@ -111,6 +99,31 @@ def check(listener, end, moves):
         raise Failure(f"said more than once: {sorted(repeated)}")
 
 
+def start_orca(scratch, env):
+    """A window manager, and Orca with its speech off: without a speech server it would wait."""
+    log = os.path.join(scratch, "orca.log")
+    helpers = [subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)]
+    helpers.append(subprocess.Popen(
+        ["orca", "-d", "speech", "-u", os.path.join(scratch, "orca"), "--debug-file", log],
+        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+    wait_for("Orca to start", lambda: os.path.exists(log) and "Startup complete"
+             in open(log, encoding="utf-8", errors="replace").read())
+    return helpers
+
+
+def play_and_check(game, display, scratch):
+    listener = Listener(os.path.join(scratch, "orca.log"), display)
+    end, moves = play(display, listener)
+    check(listener, end, moves)
+    print(f"Orca said a game of {moves} moves by Ann; the end: '{end}'")
+
+
+def show_what_was_said(scratch):
+    print("Orca said, last:", *Listener(os.path.join(scratch, "orca.log")).all()[-12:],
+          sep="\n    ")
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -120,48 +133,9 @@ def main():
     if missing:
         print(f"skipped: {', '.join(missing)} not installed (./check installs them)")
         return 77
-    with tempfile.TemporaryDirectory() as scratch:
-        game_dir = game_directory(sys.argv[1], scratch, "[Options]\nAnimation=instant\n"
-                                  "Sound On=0\nPlayerName 1=Ann\nPlayerName 2=Cy\n"
-                                  "Autolevel 2=1\n")
-        log = os.path.join(scratch, "orca.log")
-        try:
-            server, display = start_x_server()
-        except Failure as failure:
-            print(f"FAIL: {failure}")
-            return 1
-        env = game_environment(scratch, display)
-        helpers = []
-        game = None
-        try:
-            helpers.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
-                                            stderr=subprocess.DEVNULL))
-            # Speech off: without a speech server Orca would wait for one.
-            helpers.append(subprocess.Popen(
-                ["orca", "-d", "speech", "-u", os.path.join(scratch, "orca"), "--debug-file",
-                 log], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            listener = Listener(log, display)
-            wait_for("Orca to start", lambda: os.path.exists(log) and "Startup complete"
-                     in open(log, encoding="utf-8", errors="replace").read())
-            game = subprocess.Popen([os.path.join(game_dir, "pelta")], env=env,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            end, moves = play(display, listener)
-            check(listener, end, moves)
-            print(f"Orca said a game of {moves} moves by Ann; the end: '{end}'")
-        except Failure as failure:
-            print(f"FAIL: {failure}")
-            print("Orca said, last:", *Listener(log).all()[-12:], sep="\n    ")
-            return 1
-        finally:
-            status = end_game(game) if game else 0
-            for helper in reversed(helpers):
-                stop(helper)
-            server.terminate()
-            server.wait()
-        if status != 0:
-            print(f"FAIL: the game ended with status {status}")
-            return 1
-    return 0
+    return run(sys.argv[1], "[Options]\nAnimation=instant\nSound On=0\nPlayerName 1=Ann\n"
+               "PlayerName 2=Cy\nAutolevel 2=1\n", play_and_check, start_orca,
+               show_what_was_said)
 
 
 if __name__ == "__main__":

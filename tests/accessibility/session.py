@@ -7,6 +7,7 @@ import select
 import shutil
 import signal
 import subprocess
+import tempfile
 import time
 
 TIMEOUT = 20.0  # seconds for each thing awaited
@@ -79,6 +80,53 @@ def game_environment(scratch, display):
 def press_key(display, name):
     """A key press and release as the keyboard gives them, to the window that has the focus."""
     subprocess.run(["xdotool", "key", name], env=dict(os.environ, DISPLAY=display), check=True)
+
+
+def stop(process):
+    """Ends a helper: asked first, then killed (Orca may not answer the request)."""
+    process.terminate()
+    try:
+        process.wait(5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def run(program_dir, settings, check, start_helpers=None, on_failure=None):
+    """Runs a test on the game with settings: start_helpers(scratch, env), if given, starts the
+    processes that come before the game and returns them; check(game, display, scratch) plays;
+    on_failure(scratch) adds what helps to see why. Everything started is ended. Returns 0 when
+    every check passed, 1 otherwise, with the failure printed."""
+    with tempfile.TemporaryDirectory() as scratch:
+        game_dir = game_directory(program_dir, scratch, settings)
+        try:
+            server, display = start_x_server()
+        except Failure as failure:
+            print(f"FAIL: {failure}")
+            return 1
+        env = game_environment(scratch, display)
+        helpers = []
+        game = None
+        try:
+            if start_helpers:
+                helpers = start_helpers(scratch, env)
+            game = subprocess.Popen([os.path.join(game_dir, "pelta")], env=env)
+            check(game, display, scratch)
+        except Failure as failure:
+            print(f"FAIL: {failure}")
+            if on_failure:
+                on_failure(scratch)
+            return 1
+        finally:
+            status = end_game(game) if game else 0
+            for helper in reversed(helpers):
+                stop(helper)
+            server.terminate()
+            server.wait()
+        if status != 0:
+            print(f"FAIL: the game ended with status {status}")
+            return 1
+    return 0
 
 
 def end_game(game):

@@ -73,13 +73,16 @@ private slots:
             QRegularExpression(QStringLiteral("Ann to move\\. \\d steps?: "))));
 
         // While Ann chooses, the valves settle and the caret pulses: nothing more is told.
-        for (int i = 0; i < 40; ++i) {
-            clock.Advance(SlideTime);
-            form.tmrTickTimer();
-            form.Narrate();
-            listener.Poll();
-        }
-        QCOMPARE(listener.Take(), QStringList{});
+        const auto tellsNothing = [&](int ticks) {
+            for (int i = 0; i < ticks; ++i) {
+                clock.Advance(SlideTime);
+                form.tmrTickTimer();
+                form.Narrate();
+                listener.Poll();
+            }
+            return listener.Take().isEmpty();
+        };
+        QVERIFY(tellsNothing(40));
 
         // The arrows tell the square chosen, without the news.
         QTest::keyClick(&form, Qt::Key_2);
@@ -144,13 +147,7 @@ private slots:
         QVERIFY(all.last().contains(QStringLiteral("Scores: Ann %1, Cy %2.")
                                         .arg(form.GameState().Score[1])
                                         .arg(form.GameState().Score[2])));
-        for (int i = 0; i < 20; ++i) {
-            clock.Advance(SlideTime);
-            form.tmrTickTimer();
-            form.Narrate();
-            listener.Poll();
-        }
-        QCOMPARE(listener.Take(), QStringList{});
+        QVERIFY(tellsNothing(20));
     }
 
     void aDiversionIsToldWithTheMove() {

@@ -107,26 +107,20 @@ TEST(NarrationTest, MovesSayWhoHowFarTheDiversionAndTheValves) {
     f.State.Board[2][6].Colour = 3;
     f.State.Board[6][6].Colour = 2;
     f.State.Board[5][2].Colour = CornerColour;
-    TMoveRecord back;
-    back.Player = 2;
-    back.Chosen = 3;
-    back.Landed = Point(4, 6);
-    back.Rest = Point(6, 6);
-    back.Diversion = TDiversionKind::Back;
-    TMoveRecord forward;
-    forward.Player = 1;
-    forward.Chosen = 1;
-    forward.Landed = Point(1, 6);
-    forward.Rest = Point(2, 6);
-    forward.Diversion = TDiversionKind::Forward;
-    TMoveRecord corner;
-    corner.Player = 1;
-    corner.Chosen = 2;
-    corner.Landed = corner.Rest = Point(5, 2);
-    TMoveRecord home;
-    home.Player = 2;
-    home.Chosen = 2;
-    home.Landed = home.Rest = Point(1, 1);
+    const auto move = [](uint8_t player, uint8_t chosen, TPoint landed, TPoint rest,
+                         TDiversionKind diversion) {
+        TMoveRecord m;
+        m.Player = player;
+        m.Chosen = chosen;
+        m.Landed = landed;
+        m.Rest = rest;
+        m.Diversion = diversion;
+        return m;
+    };
+    const TMoveRecord back = move(2, 3, Point(4, 6), Point(6, 6), TDiversionKind::Back);
+    const TMoveRecord forward = move(1, 1, Point(1, 6), Point(2, 6), TDiversionKind::Forward);
+    const TMoveRecord corner = move(1, 2, Point(5, 2), Point(5, 2), TDiversionKind::None);
+    const TMoveRecord home = move(2, 2, Point(1, 1), Point(1, 1), TDiversionKind::None);
     const struct {
         const TMoveRecord& Move;
         const char* Words;
