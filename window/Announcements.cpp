@@ -69,7 +69,7 @@ std::string TPeltaScreen::ScoresText() const {
 
 std::string TPeltaScreen::OfferAgainText() const {
     if (!PersonToMove()) {
-        return StatusText.empty() ? std::string() : StatusText + ".";
+        return StatusText;
     }
     std::string text = StatusText + ". " + OfferText(1);
     if (State.Caret[2].X != 0) {

@@ -35,6 +35,11 @@ std::string Sentence(const std::string& text) {
     return text.empty() ? text : text + ". ";
 }
 
+std::string ToGo(TPoint at, uint8_t player) {
+    const int togo = std::abs(PathDistance(at, GoalSquare(player)));
+    return Format(togo == 1 ? "%d square to go" : "%d squares to go", togo);
+}
+
 // A diversion from square to lanes away in the direction dx.
 std::string DiversionWords(TDiversion diversion, TPoint from, uint8_t player) {
     if (diversion.Kind == TDiversionKind::None) {
@@ -100,9 +105,15 @@ std::string OfferWords(const TGameState& state, uint8_t option, bool advised) {
         text += "lands on " + Place(landed) + ", " + ColourName(s.Colour) + " square";
         const TDiversion diversion =
             FindDiversion(state.Board, landed, state.PiecePos[3 - player], player);
+        TPoint rest = landed;
         if (diversion.Kind != TDiversionKind::None) {
             text += "; " + DiversionWords(diversion, landed, player);
+            const int dx =
+                diversion.Kind == TDiversionKind::Back ? BackDx(player) : ForwardDx(player);
+            rest.X = static_cast<int16_t>(rest.X + dx * diversion.Lanes);
         }
+        // Where the piece ends, in the words of W: two offers are weighed without a sum.
+        text += ", " + ToGo(rest, player);
     }
     if (advised) {
         text += "; the hint";
@@ -133,9 +144,7 @@ std::string PiecesWords(const TGameState& state, const TSeatNames& names) {
     std::string text;
     for (uint8_t p = 1; p <= 2; ++p) {
         const TPoint at = state.PiecePos[p];
-        const int togo = std::abs(PathDistance(at, GoalSquare(p)));
-        text += Sentence(Possessive(names[p]) + " piece on " + Place(at) + ", " +
-                         Format(togo == 1 ? "%d square" : "%d squares", togo) + " to go");
+        text += Sentence(Possessive(names[p]) + " piece on " + Place(at) + ", " + ToGo(at, p));
     }
     return text.substr(0, text.size() - 1);
 }

@@ -23,7 +23,8 @@ std::string SquareWords(const TGameState& state, const TSeatNames& names, platfo
                         uint8_t openColour);
 
 // Option 1 or 2 of the offer to the player to move: "2 steps: lands on lane 4 row 2, red square;
-// diverted forward to lane 5 row 2", with "; the hint" when it is the advised one.
+// diverted forward to lane 5 row 2, 30 squares to go", with "; the hint" when it is the advised
+// one.
 std::string OfferWords(const TGameState& state, uint8_t option, bool advised);
 
 // A move once the board shows it: "Ann: 2 steps to lane 3 row 6, diverted back to lane 2. Blue

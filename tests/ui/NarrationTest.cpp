@@ -148,6 +148,9 @@ private slots:
                                         .arg(form.GameState().Score[1])
                                         .arg(form.GameState().Score[2])));
         QVERIFY(tellsNothing(20));
+        // O tells the end as the status line has it.
+        QTest::keyClick(&form, Qt::Key_O);
+        QCOMPARE(listener.Take(), QStringList{QString::fromStdString(form.StatusText)});
     }
 
     void aDiversionIsToldWithTheMove() {
@@ -190,7 +193,8 @@ private slots:
         QCOMPARE(told.size(), 1);
         QVERIFY2(
             told[0].endsWith(QStringLiteral(
-                "1 step: lands on lane 1 row 2, red square; diverted forward to lane 2 row 2")),
+                "1 step: lands on lane 1 row 2, red square; diverted forward to lane 2 row 2, 43 "
+                "squares to go")),
             qPrintable(told[0]));
         QTest::keyClick(&form, Qt::Key_Return);
         QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));

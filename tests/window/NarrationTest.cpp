@@ -81,10 +81,15 @@ TEST(NarrationTest, OffersSayWhereThePieceEnds) {
     f.Valve(6, 4, 1);
     f.Valve(7, 4, 1);
     EXPECT_EQ(OfferWords(f.State, 1, false),
-              "1 step: lands on lane 3 row 3, blue square; diverted back to lane 1 row 3");
+              "1 step: lands on lane 3 row 3, blue square; diverted back to lane 1 row 3, 53 "
+              "squares to go");
     EXPECT_EQ(OfferWords(f.State, 2, true),
-              "2 steps: lands on lane 3 row 4, blue square; diverted forward to lane 7 row 4; the "
-              "hint");
+              "2 steps: lands on lane 3 row 4, blue square; diverted forward to lane 7 row 4, 10 "
+              "squares to go; the hint");
+    // Without a diversion: where it lands.
+    f.State.Caret[1] = Point(5, 6);
+    EXPECT_EQ(OfferWords(f.State, 1, false),
+              "1 step: lands on lane 5 row 6, blue square, 22 squares to go");
     // Nothing on offer, or an option that is not.
     f.State.Caret[2].X = 0;
     EXPECT_EQ(OfferWords(f.State, 2, false), "");
