@@ -1,6 +1,6 @@
 // A level bar of the player setup as a screen reader finds it: named after its player, its level
-// read in words ("level 4", "Perfect") rather than as the bar's number, and spoken again as it
-// changes while it has the focus.
+// read in words ("level 4", "Perfect (wins)") rather than as the bar's number, and spoken again
+// as it changes while it has the focus.
 #pragma once
 
 #include <QString>

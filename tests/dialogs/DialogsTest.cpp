@@ -489,6 +489,9 @@ void TDialogsTest::PlayersLevelBarsReadInWords() {
         readBar(dialog.scrLevel2);
         QTest::keyClick(dialog.scrLevel1, Qt::Key_Left);
         readBar(dialog.scrLevel1);
+        QTest::keyClick(dialog.scrLevel1, Qt::Key_Right);
+        QTest::keyClick(dialog.scrLevel1, Qt::Key_Right);
+        readBar(dialog.scrLevel1);
         // A name being typed names the bar; an empty one leaves the group's caption.
         dialog.txtPlayer2->setText(QStringLiteral("Cy"));
         readBar(dialog.scrLevel2);
@@ -497,8 +500,8 @@ void TDialogsTest::PlayersLevelBarsReadInWords() {
         QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
     });
     QVERIFY(!ExecuteOn(dialog, setup));
-    QCOMPARE(read, (QStringList{"Ann: Perfect", "Bob: level 4", "Ann: level 6", "Cy: level 4",
-                                "Player 2: level 4"}));
+    QCOMPARE(read, (QStringList{"Ann: Perfect (points)", "Bob: level 4", "Ann: level 6",
+                                "Ann: Perfect (wins)", "Cy: level 4", "Player 2: level 4"}));
 }
 
 void TDialogsTest::ModalOpeningsGoThroughTheSeam() {
