@@ -429,6 +429,8 @@ void TFormPelta2::ResetSeries() {
     // The scores of a new series add up from 0, and its records begin with the game on the board:
     // the earlier games' records go with their scores.
     PlayedGames.NewSeries();
+    // Nothing else on the board changes, so a listener would hear nothing of it.
+    Say(*this, ScoresText());
 }
 
 void TFormPelta2::SoundClick(QObject*) {

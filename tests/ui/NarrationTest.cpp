@@ -115,6 +115,10 @@ private slots:
             QVERIFY2(told[0].startsWith(QLatin1String(k.Begins)), qPrintable(told[0]));
         }
         QCOMPARE(form.GameState().PiecePos, before.PiecePos);
+        // Reset scores changes nothing else on the board: the scores are told.
+        form.State.Score = {0, 7, 9};
+        QTest::keyClick(&form, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(listener.Take(), QStringList{QStringLiteral("Scores: Ann 0, Cy 0.")});
         QCOMPARE(form.ChosenOption, uint8_t(2));
 
         // Each move of the game is told once, in the offer that follows it or at the end.
