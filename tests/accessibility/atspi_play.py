@@ -180,11 +180,9 @@ def check_table(board):
 
 def check_reading_key(app, board):
     press_key("w")
-    item = wait_for("the answer of W in the focus",
-                    lambda: (lambda node: node if node and "squares to go" in node.name
-                             else None)(focused(board)))
-    if not item.name.startswith("Ann's piece on lane "):
-        raise Failure(f"W reads '{item.name}'")
+    wait_for("the answer of W in the focus", lambda: (lambda node: node is not None and re.match(
+        r"Ann's piece on lane \d row \d, \d+ squares? to go\. Bob's piece on lane ",
+        node.name))(focused(board)))
 
 
 def check_menu(app):
