@@ -179,10 +179,21 @@ def check_table(board):
 
 
 def check_reading_key(app, board):
-    press_key("w")
-    wait_for("the answer of W in the focus", lambda: (lambda node: node is not None and re.match(
-        r"Ann's piece on lane \d row \d, \d+ squares? to go\. Bob's piece on lane ",
-        node.name))(focused(board)))
+    def answered():
+        node = focused(board)
+        return node is not None and re.match(
+            r"Ann's piece on lane \d row \d, \d+ squares? to go\. Bob's piece on lane ", node.name)
+
+    # W only reads, so it is pressed again while the answer is missing: on a loaded machine the
+    # key can reach the display before the game's window has the keyboard.
+    for _ in range(4):
+        press_key("w")
+        try:
+            wait_for("the answer of W in the focus", answered, session.TIMEOUT / 4)
+            return
+        except Failure:
+            pass
+    raise Failure("no answer of W in the focus after four presses")
 
 
 def check_menu(app):
