@@ -40,6 +40,13 @@ TDigest PositionDigest(const TGameState& state) {
     return digest;
 }
 
+TDigest RecordDigest(std::string_view trace) {
+    TDigest digest{};
+    crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const uint8_t*>(trace.data()),
+                       trace.size(), nullptr, 0);
+    return digest;
+}
+
 TNetMatch::TNetMatch(TPeltaGame& game, TRole role, TSeat self, uint16_t games,
                      std::string gameVersion, TSend send)
     : PlayedGame(game), Role(role), Self(std::move(self)), Games(games),

@@ -15,10 +15,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The digest of what both sides must agree on when a move is chosen: the board as set up, the
 // pieces, the scores, whose turn it is and the offer.
 TDigest PositionDigest(const TGameState& state);
+// The digest of a game's record as the trace writes it, which both sides compare at its end.
+TDigest RecordDigest(std::string_view trace);
 
 struct TSeat {
     std::string Name;
@@ -55,6 +58,9 @@ public:
     // Whether the game can go on only with something from the partner: its move, or its link
     // for the offer after this side's move.
     bool WaitsForPartner() const;
+    // This side has moved and waits for the partner's link of the offer after its move; until
+    // then the next offer cannot be drawn.
+    bool AwaitsLink() const { return AwaitedReveal != 0; }
     // The game has ended with this record's digest; the partner's must be the same.
     void EndGame(const TDigest& record);
     // Both records of the game have been compared: the next game may begin, or all are played.

@@ -1,5 +1,6 @@
 #include "tools/NetCommand.h"
 
+#include "net/Address.h"
 #include "net/JoinCode.h"
 #include "net/NetError.h"
 #include "net/NetMatch.h"
@@ -11,8 +12,6 @@
 #include "tools/NetGame.h"
 #include "tools/NetLink.h"
 
-#include <sodium.h>
-
 #include <deque>
 #include <iostream>
 #include <optional>
@@ -23,9 +22,6 @@ using namespace std::chrono;
 
 namespace {
 
-// A port of our own above the registered ones, the same on every host so a joiner rarely needs
-// to be told it.
-constexpr uint16_t DefaultPort = 47411;
 // The pairing, from the connection to the first sealed message, takes milliseconds; a partner
 // that needs longer is not one (a shorter --timeout shortens it too).
 constexpr milliseconds PairingTime{10'000};
@@ -62,30 +58,13 @@ int ParseNumber(const std::string& option, const std::string& text, int low, int
     return value;
 }
 
-// HOST, HOST:PORT, or an IPv6 address alone or in brackets before :PORT.
 void ParseAddress(const std::string& text, TOptions& options) {
-    std::string host = text;
-    std::optional<std::string> port;
-    if (text.starts_with("[")) {
-        const auto close = text.find(']');
-        if (close == std::string::npos || (close + 1 < text.size() && text[close + 1] != ':')) {
-            throw TUsageError{"'" + text + "' is not HOST[:PORT]"};
-        }
-        host = text.substr(1, close - 1);
-        if (close + 1 < text.size()) {
-            port = text.substr(close + 2);
-        }
-    } else if (text.find(':') != std::string::npos && text.find(':') == text.rfind(':')) {
-        host = text.substr(0, text.find(':'));
-        port = text.substr(text.find(':') + 1);
+    const std::optional<THostPort> address = ParseHostPort(text);
+    if (!address) {
+        throw TUsageError{"'" + text + "' is not HOST[:PORT] with a port of 1 to 65535"};
     }
-    if (host.empty() || host.size() > 253) {
-        throw TUsageError{"'" + text + "' is not HOST[:PORT]"};
-    }
-    options.Host = host;
-    if (port) {
-        options.Port = static_cast<uint16_t>(ParseNumber("the port", *port, 1, 65535));
-    }
+    options.Host = address->Host;
+    options.Port = address->Port;
 }
 
 TOptions ParseOptions(const std::vector<std::string>& args, bool host) {
@@ -176,13 +155,6 @@ void Pair(TNetLink& link, TRole role, const std::string& code, TNetMatch& match,
     while (!match.Greeted()) {
         match.Receive(link.Receive(deadline));
     }
-}
-
-TDigest RecordDigest(const std::string& text) {
-    TDigest digest{};
-    crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const uint8_t*>(text.data()),
-                       text.size(), nullptr, 0);
-    return digest;
 }
 
 class TNetPlay {
