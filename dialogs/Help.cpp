@@ -175,14 +175,15 @@ const QStringList& TDlgHelp::CommandsText() {
         QStringLiteral("shows the statistics of your games. Keys: Ctrl+N new game, Ctrl+Z"),
         QStringLiteral("take back your last move, H hint, Ctrl+P players, Ctrl+R reset scores,"),
         QStringLiteral("M sound on or off, A the analysis of the game, Ctrl+S save its record,"),
-        QStringLiteral("Ctrl+O open one, F1 these rules, Ctrl+Q quit. To move with the"),
-        QStringLiteral("keyboard, choose one of the two marked squares with the arrow keys or 1"),
-        QStringLiteral("and 2 (the chosen one is framed in white; Up and Down choose the upper"),
-        QStringLiteral("and the lower square) and press Enter or Space. A hint rings the square"),
-        QStringLiteral("that the computer advises in yellow. With a screen reader, these keys"),
-        QStringLiteral("read the game aloud: W where both pieces are, L the last move, S the"),
-        QStringLiteral("scores, O the offer again, V the open valves, and T a walk over the"),
-        QStringLiteral("board, square by square with the arrow keys, until T or Escape ends it."),
+        QStringLiteral("Ctrl+O open one, Ctrl+Shift+N play over the network, F1 these rules,"),
+        QStringLiteral("Ctrl+Q quit. To move with the keyboard, choose one of the two marked"),
+        QStringLiteral("squares with the arrow keys or 1 and 2 (the chosen one is framed in"),
+        QStringLiteral("white; Up and Down choose the upper and the lower square) and press"),
+        QStringLiteral("Enter or Space. A hint rings the square that the computer advises in"),
+        QStringLiteral("yellow. With a screen reader, these keys read the game aloud: W where"),
+        QStringLiteral("both pieces are, L the last move, S the scores, O the offer again, V"),
+        QStringLiteral("the open valves, and T a walk over the board, square by square with the"),
+        QStringLiteral("arrow keys, until T or Escape ends it."),
     };
     return text;
 }

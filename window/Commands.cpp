@@ -69,6 +69,8 @@ void TFormPelta2::CreateCommands() {
         *s.Item = speed;
     }
 
+    mnuNetPlay = item(m, "mnuNetPlay", QStringLiteral("Play over the network\u2026"),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), &TFormPelta2::NetPlayClick);
     mnuStatistics = item(m, "mnuStatistics", QStringLiteral("Statistics\u2026"), QKeySequence(),
                          &TFormPelta2::StatisticsClick);
     m->addSeparator();
@@ -93,13 +95,14 @@ void TFormPelta2::CreateCommands() {
 
 void TFormPelta2::UpdateCommands() {
     // A set-up that stopped part-way leaves nothing to run but closing, as with the buttons.
-    for (QAction* item :
-         {mnuNewGame, mnuPlayers, mnuResetScores, mnuSound, mnuCues, mnuSpeed->menuAction(),
-          mnuStatistics, mnuAnalysis, mnuTutor, mnuSaveRecord, mnuOpenRecord, mnuRules, mnuAbout}) {
+    for (QAction* item : {mnuNewGame, mnuPlayers, mnuResetScores, mnuSound, mnuCues,
+                          mnuSpeed->menuAction(), mnuStatistics, mnuNetPlay, mnuAnalysis, mnuTutor,
+                          mnuSaveRecord, mnuOpenRecord, mnuRules, mnuAbout}) {
         item->setEnabled(SetUpDone);
     }
     mnuTutor->setChecked(Tutor);
-    mnuUndo->setEnabled(SetUpDone && CanUndo());
+    // In a network game undo stays on offer, to say why it does nothing there.
+    mnuUndo->setEnabled(SetUpDone && (CanUndo() || InNetGame()));
     mnuHint->setEnabled(SetUpDone && CanHint());
     mnuSound->setChecked(SoundOn);
     mnuCues->setChecked(SoundCues);
@@ -109,7 +112,7 @@ void TFormPelta2::UpdateCommands() {
 }
 
 void TFormPelta2::UndoClick(QObject*) {
-    if (SetUpDone && CanUndo()) {
+    if (SetUpDone && !RefusedInNetGame("Undo is off in a network game.") && CanUndo()) {
         Undo();
     }
 }

@@ -96,6 +96,7 @@ TFormPelta2::TFormPelta2(QWidget* parent, bool debugMoves)
 
 TFormPelta2::~TFormPelta2() {
     tmrTick->stop();
+    EndNetOnClose();
     if (TApplication* app = TApplication::Instance()) {
         app->OnActivate = nullptr;
         app->OnMessage = nullptr;
@@ -122,7 +123,7 @@ void TFormPelta2::CreateControls() {
     tmrTick->setInterval(TickInterval);
     tmrTick->setTimerType(Qt::PreciseTimer);
     connect(tmrTick, &QTimer::timeout, this, [this] {
-        Guarded([this] { tmrTickTimer(); });
+        Guarded([this] { NetTick(); });
         UpdateCommands();
         // Offers come and go while the pointer rests. Asking where the pointer is takes a round
         // trip to the window system, so only when the offer has changed under it.
@@ -305,7 +306,7 @@ void TFormPelta2::AppMessage(TMessage& msg, bool&) {
 }
 
 void TFormPelta2::NamesClick(QObject*) {
-    if (!SetUpDone) {
+    if (!SetUpDone || RefusedInNetGame("The players of a network game are set when it begins.")) {
         return;
     }
     if (Searching) {
@@ -344,6 +345,9 @@ void TFormPelta2::NewGameClick(QObject*) {
     if (!SetUpDone) {
         return;
     }
+    if (NetNewGame()) {
+        return;
+    }
     if (Searching) {
         NewGamePending = true;
         return;
@@ -352,6 +356,7 @@ void TFormPelta2::NewGameClick(QObject*) {
 }
 
 void TFormPelta2::MovePiece(uint8_t steps) {
+    NetMoving(steps);
     TPeltaScreen::MovePiece(steps);
     SchedulePendingCommands();
 }
@@ -412,7 +417,7 @@ void TFormPelta2::StatisticsClick(QObject*) {
 }
 
 void TFormPelta2::ResetClick(QObject*) {
-    if (!SetUpDone) {
+    if (!SetUpDone || RefusedInNetGame("The scores of a network game are both sides' alike.")) {
         return;
     }
     // As a new game and the player setup do, a reset during the computer's search waits for its
@@ -449,7 +454,7 @@ void TFormPelta2::optPlayerClick(QObject* sender) {
 }
 
 void TFormPelta2::DbgMoveButtonClick(QObject* sender) {
-    if (!SetUpDone) {
+    if (!SetUpDone || RefusedInNetGame("A network game has no debug moves.")) {
         return;
     }
     DebugMove(DebugPlayer, static_cast<uint8_t>(TagOf(sender)));

@@ -24,9 +24,11 @@ class TBX4StickyButton;
 class TDlgAbout;
 class TDlgAnalysis;
 class TDlgHelp;
+class TDlgNetPlay;
 class TDlgPlayers;
 class TFormNames;
 class TFormPelta2;
+class TNetPlay;
 struct TAnalysisSource;
 struct TBoardPicture;
 
@@ -110,6 +112,9 @@ public:
     void OpenRecordClick(QObject* sender);
     // The Analysis window's way back from an opened record to the game on the board.
     void BackToBoardClick();
+    // The network game's form beside the window: host or join, and the match's end
+    // (NetCommands.cpp).
+    void NetPlayClick(QObject* sender);
     // The move driver; a command deferred during the computer's search runs once its move has
     // been scripted.
     void MovePiece(uint8_t steps) override;
@@ -167,6 +172,7 @@ public:
     QAction* mnuSaveRecord = nullptr;
     QAction* mnuOpenRecord = nullptr;
     QAction* mnuStatistics = nullptr;
+    QAction* mnuNetPlay = nullptr;
     QAction* mnuRules = nullptr;
     QAction* mnuAbout = nullptr;
     QAction* mnuQuit = nullptr;
@@ -181,6 +187,13 @@ public:
     // The reading walk's square, which the arrow keys move over the board; X = 0 while the walk
     // is off.
     platform::TPoint WalkSquare{};
+
+    // The network game while one is set up or played, and its form; Qt frees the form with the
+    // window, the game goes when it is over.
+    TNetPlay* Net = nullptr;
+    TDlgNetPlay* DlgNetPlay = nullptr;
+    // A match is played: the seats, the scores and the history are the match's.
+    bool InNetGame() const;
 
     // The Analysis window, made by the first Analysis command; Qt frees it with the form.
     TDlgAnalysis* DlgAnalysis = nullptr;
@@ -271,6 +284,24 @@ private:
     // The standard error box for the exception being handled; without an application object it
     // is passed on.
     static void ShowEscapedError(bool deferred);
+
+    // The network game (NetCommands.cpp): starts one with the form's values, and what the
+    // window does as it begins and ends. A command that would change what the match plays
+    // (new game mid-game, players, scores, undo, debug moves) says so instead, and is refused.
+    void StartNetPlay();
+    void NetBegan();
+    void NetEnded(const std::string& why);
+    bool RefusedInNetGame(const char* what);
+    // The tick, which holds the playback while the next offer waits for the partner, then hands
+    // the partner's messages on; a move of this side, told to the partner first; a new game,
+    // which in a match asks the partner for the next (true when the match took the command);
+    // and the window closing, which tells the partner.
+    void NetTick();
+    void NetMoving(uint8_t steps);
+    bool NetNewGame();
+    void EndNetOnClose();
+    std::array<uint8_t, 3> LocalLevels{};
+    std::array<std::string, 3> LocalNames{};
 
     bool Shown = false;            // the first frame has been painted
     bool FramePlaced = false;      // placed again with the frame the window system gave it

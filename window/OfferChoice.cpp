@@ -23,7 +23,7 @@ bool InPieceBox(TPoint square, int x, int y) {
 void TPeltaScreen::pbxPeltaMouseDown(int x, int y) {
     // A deep search lets the window handle clicks; the turn being searched must not be played.
     const TGameState& s = State;
-    if (Searching || s.Caret[1].X == 0) {
+    if (Searching || s.Caret[1].X == 0 || s.Turn == RemoteSeat) {
         return;
     }
     if (InPieceBox(s.Caret[1], x, y)) {
@@ -37,7 +37,7 @@ void TPeltaScreen::pbxPeltaMouseDown(int x, int y) {
 
 bool TPeltaScreen::OffersSquareAt(int x, int y) const {
     const TGameState& s = State;
-    if (Searching || s.Caret[1].X == 0) {
+    if (Searching || s.Caret[1].X == 0 || s.Turn == RemoteSeat) {
         return false;
     }
     return InPieceBox(s.Caret[1], x, y) || (s.Caret[2].X != 0 && InPieceBox(s.Caret[2], x, y));
@@ -60,7 +60,7 @@ void TPeltaScreen::MarkOffer() {
 }
 
 void TPeltaScreen::PickOption(uint8_t option) {
-    if (!PersonToMove()) {
+    if (!LocalPersonToMove()) {
         return;
     }
     ChosenOption = option == 2 && State.Caret[2].X != 0 ? 2 : 1;
@@ -78,7 +78,7 @@ uint8_t TPeltaScreen::OptionToward(bool up) const {
 }
 
 void TPeltaScreen::PlayChosenOption() {
-    if (!PersonToMove()) {
+    if (!LocalPersonToMove()) {
         return;
     }
     ChooseOption(ChosenOption);
@@ -133,7 +133,7 @@ void TPeltaScreen::ChooseOption(uint8_t option) {
 }
 
 bool TPeltaScreen::CanHint() const {
-    return PersonToMove();
+    return LocalPersonToMove();
 }
 
 void TPeltaScreen::ShowHint() {

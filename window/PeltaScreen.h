@@ -108,6 +108,10 @@ public:
     uint8_t OptionToward(bool up) const;
     void PlayChosenOption();
     bool CanHint() const;
+    // The seat a partner plays over the network, 0 for none: the board takes no choice for it,
+    // and a person may choose only when LocalPersonToMove.
+    uint8_t RemoteSeat = 0;
+    bool LocalPersonToMove() const { return PersonToMove() && State.Turn != RemoteSeat; }
     void ShowHint();
     void OfferChanged() override;
     // The option that Enter plays, 1 or 2, and the one the hint advises (0 none); both are kept

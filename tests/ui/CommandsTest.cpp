@@ -92,6 +92,7 @@ private slots:
             {form.mnuSound, "Sound on/off", "M"},
             {form.mnuCues, "Sound cues", ""},
             {form.mnuSpeed->menuAction(), "Animation speed", ""},
+            {form.mnuNetPlay, "Play over the network\u2026", "Ctrl+Shift+N"},
             {form.mnuStatistics, "Statistics\u2026", ""},
             {form.mnuAnalysis, "Analysis", "A"},
             {form.mnuTutor, "Tutor", ""},
@@ -298,12 +299,14 @@ private slots:
             }
             QTest::keyClick(window, key, modifiers);
         };
-        // At the middle of the option's square, or as far left of it as the screen's edge needs.
+        // At the middle of the option's square, or as far left of it and up from it as the
+        // screen's edges need.
         const auto menuAt = [&](uint8_t option) {
             const QPoint at =
                 form.pbxPelta->mapToGlobal(SquareCentre(form.GameState().Caret[option]));
             const QRect screen = menu.screen()->availableGeometry();
-            return QPoint(std::min(at.x(), screen.x() + screen.width() - menu.width()), at.y());
+            return QPoint(std::min(at.x(), screen.x() + screen.width() - menu.width()),
+                          std::min(at.y(), screen.y() + screen.height() - menu.height()));
         };
         // Each way of closing the menu, Escape and an item run from it, then each key again.
         const struct {
