@@ -18,7 +18,7 @@ import subprocess
 import sys
 import time
 
-from session import Failure, press_key, run, wait_for
+from session import Failure, press_key, run, stop, wait_for
 
 UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{")
 NUDGE_TIME = 1.0  # seconds between the presses that push Orca's log out
@@ -100,16 +100,32 @@ def check(listener, end, moves):
 
 
 def start_orca(scratch, env):
-    """A window manager, and Orca with its speech off: without a speech server it would wait."""
+    """A window manager, and Orca with its speech off: without a speech server it would wait.
+
+    On a busy machine Orca's start can hang before it has joined the accessibility bus; a start
+    that has not completed in 20 s is ended and tried again, three times at the most."""
     log = os.path.join(scratch, "orca.log")
     helpers = [subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)]
-    helpers.append(subprocess.Popen(
-        ["orca", "-d", "speech", "-u", os.path.join(scratch, "orca"), "--debug-file", log],
-        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-    wait_for("Orca to start", lambda: os.path.exists(log) and "Startup complete"
-             in open(log, encoding="utf-8", errors="replace").read())
-    return helpers
+    started = lambda: os.path.exists(log) and "Startup complete" in open(
+        log, encoding="utf-8", errors="replace").read()
+    attempt = 0
+    while True:
+        attempt += 1
+        if os.path.exists(log):
+            os.remove(log)
+        orca = subprocess.Popen(
+            ["orca", "-d", "speech", "-u", os.path.join(scratch, "orca"), "--debug-file", log],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_for("Orca to start", started, 20.0)
+            return helpers + [orca]
+        except Failure:
+            stop(orca)
+            if attempt == 3:
+                for helper in helpers:
+                    stop(helper)
+                raise
 
 
 def play_and_check(game, display, scratch):
