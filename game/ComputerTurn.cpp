@@ -79,19 +79,13 @@ int16_t TPeltaGame::EvaluatePosition(TSearchPos pos, uint8_t player, uint8_t dep
 }
 
 void TPeltaGame::ApplyMove(TSearchPos& pos, uint8_t player, uint8_t n) {
-    TPoint& mover = player == 1 ? pos.P1 : pos.P2;
-    TPoint other = player == 1 ? pos.P2 : pos.P1;
-    for (int i = 0; i < n; ++i) {
-        TPoint next = mover;
-        AdvancePiece(next, player);
-        if (!IsOnBoard(next)) {
-            // As in MovePiece: the piece stays on its last square on the board, undiverted.
-            ShowDiagnostic(Format("%d %d", next.X, next.Y));
-            return;
-        }
-        mover = next;
+    TPosition moved{&State.Board, pos.P1, pos.P2, player};
+    const TMoveOutcome move = MakeMove(moved, n);
+    if (move.Overran) {
+        // Both diagnostics of the step that would leave the board: the step's, then the move's.
+        TPoint beyond = move.Rest;
+        AdvancePiece(beyond, player);
+        ShowDiagnostic(Format("%d %d", beyond.X, beyond.Y));
     }
-    TDiversion d = FindDiversion(State.Board, mover, other, player);
-    int dx = d.Kind == TDiversionKind::Back ? BackDx(player) : ForwardDx(player);
-    mover.X = static_cast<int16_t>(mover.X + dx * d.Lanes);
+    pos = {moved.P1, moved.P2};
 }

@@ -2,7 +2,6 @@
 // through an open valve, and the script of the move that the playback shows.
 #include "game/FlagGuard.h"
 #include "game/PeltaGame.h"
-#include "game/Scoring.h"
 
 #include "platform/core/SysUtils.h"
 
@@ -24,17 +23,20 @@ void TPeltaGame::MovePiece(uint8_t steps) {
     State.PinnedPoint[p] = PiecePoint(State.PiecePos[p]);
     uint8_t saved = State.PieceFrame[p];
 
+    // The move is decided at once; the script then shows it step by step. A debug move that
+    // would leave the board stops on its last square on the board (its goal, the end of the
+    // path) and so wins like any move that lands there.
+    TPosition pos{&State.Board, State.PiecePos[1], State.PiecePos[2], p};
+    LastOutcome = MakeMove(pos, steps);
+    const TMoveOutcome& move = LastOutcome;
+
     // The lane-end turn of the last step taken; appended when another step follows, held back
-    // otherwise. A debug move that would leave the board stops on its last square on the board
-    // (its goal, the end of the path) and so wins like any move that lands there.
+    // otherwise.
     bool held = false;
     TStepKind heldTurn = skTurnRight;
-    for (int i = 1; i <= steps; ++i) {
+    for (int i = 1; i <= move.Taken; ++i) {
         TPoint next = State.PiecePos[p];
         AdvancePiece(next, p);
-        if (!IsOnBoard(next)) {
-            break;
-        }
         if (held) {
             AddTurnStep(heldTurn, p);
         }
@@ -44,36 +46,37 @@ void TPeltaGame::MovePiece(uint8_t steps) {
         held = next.Y == 1 || next.Y == 7;
         heldTurn = (next.Y == 1) == (p == 1) ? skTurnRight : skTurnLeft;
     }
+    if (move.Overran) {
+        TPoint beyond = State.PiecePos[p];
+        AdvancePiece(beyond, p); // the diagnostic of the step that would leave the board
+    }
 
-    if (State.PiecePos[p] == GoalSquare(p)) {
-        const uint16_t won = WinPoints(p, State.PiecePos[3 - p]);
-        State.Score[p] += won;
+    if (move.End == TGameEndKind::Win) {
+        State.Score[p] += move.Points();
         DrawScorePanel();
         ShowStatus(3, p, 0);
         PlaySoundEffect("gong");
         State.Turn = 0;
         State.PieceFrame[p] = saved;
         std::array<uint16_t, 3> points{};
-        points[p] = won;
+        points[p] = move.Points();
         GameFinished(p, points);
         StartAnimation();
         return;
     }
 
-    uint8_t other = static_cast<uint8_t>(3 - p);
-    TDiversion diversion = FindDiversion(State.Board, State.PiecePos[p], State.PiecePos[other], p);
-    if (diversion.Kind == TDiversionKind::None) {
+    if (move.Diversion.Kind == TDiversionKind::None) {
         AddSoundStep("chord");
         if (held) {
             AddTurnStep(heldTurn, p);
         }
     } else {
-        bool back = diversion.Kind == TDiversionKind::Back;
+        bool back = move.Diversion.Kind == TDiversionKind::Back;
         AddPauseStep();
         AddSoundStep(back ? "ouch" : "bugle");
         FaceDirection(back, true, p);
         int dx = back ? BackDx(p) : ForwardDx(p);
-        for (int lane = 0; lane < diversion.Lanes; ++lane) {
+        for (int lane = 0; lane < move.Diversion.Lanes; ++lane) {
             TPoint prev = State.PiecePos[p];
             State.PiecePos[p].X = static_cast<int16_t>(State.PiecePos[p].X + dx);
             AddMoveStep(p, prev, State.PiecePos[p]);
@@ -86,7 +89,9 @@ void TPeltaGame::MovePiece(uint8_t steps) {
     State.PieceDirty[2] = true;
     State.Pinned[p] = true;
     State.PieceFrame[p] = saved;
-    State.Turn = other;
+    // A move that blocks the pieces hands the turn over all the same: the next turn's start
+    // finds no option and declares the draw once the move has been shown.
+    State.Turn = static_cast<uint8_t>(3 - p);
     StartAnimation();
 }
 

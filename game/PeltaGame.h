@@ -9,6 +9,7 @@
 #include "game/ExactSolution.h"
 #include "game/GameState.h"
 #include "game/Levels.h"
+#include "game/Position.h"
 #include "game/Rules.h"
 #include "game/Search.h"
 #include "platform/core/Types.h"
@@ -125,6 +126,8 @@ public:
     // Moves the piece of Turn by steps and scripts the move; the caller has checked the count.
     // Virtual so that a recorder of games can see every move on its way in and out.
     virtual void MovePiece(uint8_t steps);
+    // What the last MovePiece decided: the landing, the diversion, the valves and the end.
+    const TMoveOutcome& LastMove() const { return LastOutcome; }
     void ShowStatus(uint8_t kind, uint8_t player, uint16_t value);
     // PersonToMove: options are on offer to a person and no search runs, so a choice may be
     // played. PlayOption plays option 1 or 2 of the offer (2 only when it is offered); it is
@@ -240,6 +243,7 @@ private:
     int UndoTarget() const;
     void Restore(const TGameState& snapshot);
     std::vector<TGameState> History;
+    TMoveOutcome LastOutcome;
     bool OfferInHistory = false;
     // The board's solutions by objective, a cache of the board that Solution fills; their tables
     // are allocated once with the game.

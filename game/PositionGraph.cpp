@@ -1,7 +1,7 @@
 #include "game/PositionGraph.h"
 
+#include "game/Position.h"
 #include "game/Scoring.h"
-#include "game/Search.h"
 
 #include <algorithm>
 
@@ -65,7 +65,6 @@ std::span<const int32_t> TPositionGraph::Predecessors(int s) const {
 }
 
 void TPositionGraph::Build(const TBoard& board, TObjective objective) {
-    TPeltaSearch rules(board);
     MovableSlots.clear();
     for (int s = 0; s < SlotCount; ++s) {
         uint8_t turn = TurnOf(s);
@@ -82,8 +81,8 @@ void TPositionGraph::Build(const TBoard& board, TObjective objective) {
             if (n > StepLimit[s]) {
                 continue;
             }
-            TSearchPos pos{p1, p2};
-            rules.Apply(pos, turn, n);
+            TPosition pos{&board, p1, p2, turn};
+            MakeMove(pos, n);
             TPoint mover = turn == 1 ? pos.P1 : pos.P2;
             NextSlot[3 * s + n - 1] = mover == GoalSquare(turn)
                                           ? WinSlot(turn, turn == 1 ? pos.P2 : pos.P1)

@@ -84,9 +84,9 @@ bool TPositionHistory::CanNeverEnd(const TBoard& board, TSearchPos pos, uint8_t 
         const uint8_t steps = IsPerfectLevel(levels[mover])
                                   ? PerfectChoice(solutions[mover], board, next, mover, offered)
                                   : search.Choose(next, mover, levels[mover], offered);
-        search.Apply(next, mover, steps);
-        if ((mover == 1 ? next.P1 : next.P2) == GoalSquare(mover) ||
-            !enter(next, static_cast<uint8_t>(3 - mover))) {
+        TPosition moved{&board, next.P1, next.P2, mover};
+        if (MakeMove(moved, steps).End == TGameEndKind::Win ||
+            !enter({moved.P1, moved.P2}, static_cast<uint8_t>(3 - mover))) {
             return ends();
         }
     }

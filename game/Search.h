@@ -1,8 +1,10 @@
 // The computer opponent's game-tree search: exhaustive to a fixed depth, player 1 maximising and
 // player 2 minimising, with the value blend that stands for the random choice of option pairs.
-// Built once per decision from the board's colours; positions are path indices held by value.
+// Built once per decision from the board's landings, each found by MakeMove; positions are path
+// indices held by value.
 #pragma once
 
+#include "game/Position.h"
 #include "game/Rules.h"
 
 #include <cstdint>
@@ -38,15 +40,14 @@ constexpr int16_t StaticValue(platform::TPoint p1, platform::TPoint p2) {
 
 class TPeltaSearch {
 public:
-    // Reads the board's colours and valves; host lets the window in during deep searches.
+    // Works out where every landing on the board comes to rest, and keeps the board for the moves
+    // at the root; host lets the window in during deep searches.
     TPeltaSearch(const TBoard& board, TPeltaGame& host);
     // A search that never lets the window in, for checks that must not be interrupted.
     explicit TPeltaSearch(const TBoard& board);
 
     // The value of pos with player to move and depth plies left. Both squares must be on the board.
     int16_t Evaluate(TSearchPos pos, uint8_t player, uint8_t depth);
-    // Moves the player's piece n steps, which its options must allow, and diverts it on landing.
-    void Apply(TSearchPos& pos, uint8_t player, uint8_t n) const;
     // The computer's choice among the offered counts (a bit set of at most two): the best value
     // for the player searched depth (at least 1) plies deep, the smaller count on a tie. Two steps
     // from a goal only one ply is searched.
@@ -57,16 +58,10 @@ public:
 
 private:
     template <int Player> int Eval(int i1, int i2, int depth);
-    template <int Player> int Land(int mover, int other) const;
 
-    // The valve on one side of a square and how many valves of its colour follow in a row.
-    struct TSide {
-        uint8_t Valve = 0;
-        uint8_t Run = 0;
-    };
-
+    const TBoard* Board;
     TPeltaGame* Host; // nullptr: the window is never let in
-    uint8_t Colour[PathLength] = {};
-    TSide Left[PathLength] = {};
-    TSide Right[PathLength] = {};
+    // Rest[player - 1][m][o]: the path index where the player's piece that lands at path index m
+    // comes to rest while the other piece stands at path index o.
+    int8_t Rest[2][PathLength][PathLength] = {};
 };

@@ -1,5 +1,6 @@
 #include "records/TraceReader.h"
 
+#include "game/Position.h"
 #include "game/Search.h"
 #include "platform/core/SysUtils.h"
 #include "records/Json.h"
@@ -207,21 +208,15 @@ void ReadMove(const TLineReader& r, const TGameRecord& game, TPlace& place, TMov
         r.Fail("\"chosen\" is not one of the offered counts");
     }
 
-    TPoint landed = move.Player == 1 ? place.Pos.P1 : place.Pos.P2;
-    for (int k = 0; k < move.Chosen; ++k) {
-        landed = NextSquare(landed, move.Player);
-    }
-    TSearchPos after = place.Pos;
-    TPeltaSearch(game.Board).Apply(after, move.Player, move.Chosen);
-    TPoint other = move.Player == 1 ? place.Pos.P2 : place.Pos.P1;
+    TPosition after{&game.Board, place.Pos.P1, place.Pos.P2, move.Player};
+    const TMoveOutcome outcome = MakeMove(after, move.Chosen);
     move.Landed = r.Square(r.Member("landed"), "\"landed\"");
     move.Rest = r.Square(r.Member("rest"), "\"rest\"");
     move.Diversion = DiversionKind(r, r.String("diversion"));
-    if (move.Landed != landed) {
+    if (move.Landed != outcome.Landed) {
         r.Fail("\"landed\" is not where the chosen steps end");
     }
-    if (move.Rest != (move.Player == 1 ? after.P1 : after.P2) ||
-        move.Diversion != FindDiversion(game.Board, landed, other, move.Player).Kind) {
+    if (move.Rest != outcome.Rest || move.Diversion != outcome.Diversion.Kind) {
         r.Fail("\"rest\" and \"diversion\" are not where the valves take the piece");
     }
     for (const TJsonValue& step : r.Array(r.Member("script"), "\"script\"", 1, 256)) {
@@ -231,7 +226,7 @@ void ReadMove(const TLineReader& r, const TGameRecord& game, TPlace& place, TMov
         move.Script.push_back(step.String);
     }
     r.Scores(move.Score);
-    place.Pos = after;
+    place.Pos = {after.P1, after.P2};
     place.Turn = static_cast<uint8_t>(3 - move.Player);
 }
 

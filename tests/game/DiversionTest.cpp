@@ -58,40 +58,6 @@ TEST(Diversion, BackBeforeForwardBlockedSquaresAndChains) {
     }
 }
 
-// The search moves pieces by its own tables; wherever a move may land, it must agree with the
-// rules' diversion on the real board.
-TEST(Diversion, SearchAgreesWithTheRulesOnEveryLanding) {
-    TRecordingGame game;
-    game.State.Board = DiversionBoard();
-    TPeltaSearch search(game.State.Board, game);
-    for (int16_t x1 = 1; x1 <= 8; ++x1) {
-        for (int16_t y1 = 1; y1 <= 7; ++y1) {
-            for (int16_t x2 = 1; x2 <= 8; ++x2) {
-                for (int16_t y2 = 1; y2 <= 7; ++y2) {
-                    TSearchPos start{{x1, y1}, {x2, y2}};
-                    if (start.P1 == start.P2) {
-                        continue;
-                    }
-                    for (uint8_t player = 1; player <= 2; ++player) {
-                        uint8_t options = MoveOptions(start.P1, start.P2, player);
-                        for (uint8_t n = 1; n <= 3; ++n) {
-                            if ((options & (1 << n)) == 0) {
-                                continue;
-                            }
-                            TSearchPos fast = start;
-                            TSearchPos rules = start;
-                            search.Apply(fast, player, n);
-                            game.ApplyMove(rules, player, n);
-                            ASSERT_EQ(fast, rules);
-                        }
-                    }
-                }
-            }
-        }
-    }
-    EXPECT_TRUE(game.Diagnostics.empty());
-}
-
 TEST(Diversion, ApplyMoveBeyondTheGoalStopsOnTheBoardWithTheDiagnostics) {
     TRecordingGame game;
     game.State.Board = DiversionBoard();

@@ -25,9 +25,9 @@ public:
     bool GameCanNeverEnd() override { return false; }
 };
 
-using TPosition = std::tuple<int, int, int, int, int>; // piece 1, piece 2, player to move
+using TPositionKey = std::tuple<int, int, int, int, int>; // piece 1, piece 2, player to move
 
-TPosition PositionBefore(const TMoveRecord& move) {
+TPositionKey PositionBefore(const TMoveRecord& move) {
     return {move.From[0].X, move.From[0].Y, move.From[1].X, move.From[1].Y, move.Player};
 }
 
@@ -116,7 +116,7 @@ TEST(EndlessGame, AFixedCycleIsDrawnAtItsFirstRepeatedPosition) {
     TGameWithoutRule without(fixture.Level, fixture.Level, "Ann", "Bob");
     TGameRecord record = PlayFrom(without, fixture);
     EXPECT_TRUE(record.Unfinished) << "without the rule the game goes round for ever";
-    std::set<TPosition> positions;
+    std::set<TPositionKey> positions;
     for (const TMoveRecord& move : record.Moves) {
         positions.insert(PositionBefore(move));
     }
@@ -125,7 +125,7 @@ TEST(EndlessGame, AFixedCycleIsDrawnAtItsFirstRepeatedPosition) {
 
 TEST(EndlessGame, ARandomWalkInAClosedSetIsDrawnAtItsFirstRepeatedPosition) {
     const TFixture fixture = Walk();
-    std::set<TPosition> afterFirstMove;
+    std::set<TPositionKey> afterFirstMove;
     for (uint32_t seed = 1; seed <= 36; seed += 5) {
         SetRandSeed(seed);
         TPlayOnGame game(fixture.Level, fixture.Level, "Ann", "Bob");
@@ -142,12 +142,12 @@ TEST(EndlessGame, ARandomWalkInAClosedSetIsDrawnAtItsFirstRepeatedPosition) {
     TGameWithoutRule without(fixture.Level, fixture.Level, "Ann", "Bob");
     TGameRecord record = PlayFrom(without, fixture);
     EXPECT_TRUE(record.Unfinished);
-    std::map<TPosition, std::set<TPosition>> next;
+    std::map<TPositionKey, std::set<TPositionKey>> next;
     for (std::size_t i = 0; i + 1 < record.Moves.size(); ++i) {
         next[PositionBefore(record.Moves[i])].insert(PositionBefore(record.Moves[i + 1]));
     }
     EXPECT_EQ(next.size(), 6u);
-    const TPosition start{3, 2, 5, 2, 2};
+    const TPositionKey start{3, 2, 5, 2, 2};
     EXPECT_EQ(next[start].size(), 2u);
 }
 
@@ -174,7 +174,7 @@ TEST(EndlessGame, AGameThatRepeatsAPositionManyTimesAndEndsIsNotCut) {
     EXPECT_EQ(record[1].Score[1], record[0].Score[1]);
     EXPECT_EQ(randomState[1], randomState[0]) << "the rule drew random numbers";
     ASSERT_EQ(record[1].Moves.size(), record[0].Moves.size());
-    std::map<TPosition, int> seen;
+    std::map<TPositionKey, int> seen;
     int most = 0;
     for (std::size_t i = 0; i < record[1].Moves.size(); ++i) {
         EXPECT_EQ(record[1].Moves[i].Offered, record[0].Moves[i].Offered) << "move " << i;

@@ -166,7 +166,6 @@ std::vector<double> BestAnswer(const TBoard& board, const TExactSolution& soluti
                                uint8_t answering, const std::vector<TPos>& all,
                                TObjective objective) {
     const bool wins = objective == TObjective::Wins;
-    TPeltaSearch rules(board);
     const auto index = [](TPoint p1, TPoint p2, uint8_t turn) {
         return ((turn - 1) * PathLength + PathIndex(p1)) * PathLength + PathIndex(p2);
     };
@@ -188,8 +187,9 @@ std::vector<double> BestAnswer(const TBoard& board, const TExactSolution& soluti
             if ((options[k] & (1 << n)) == 0) {
                 continue;
             }
-            TSearchPos child{pos.P1, pos.P2};
-            rules.Apply(child, pos.Turn, n);
+            TPosition moved{&board, pos.P1, pos.P2, pos.Turn};
+            MakeMove(moved, n);
+            TSearchPos child{moved.P1, moved.P2};
             TPoint mover = pos.Turn == 1 ? child.P1 : child.P2;
             auto next = static_cast<uint8_t>(3 - pos.Turn);
             if (mover == GoalSquare(pos.Turn)) {

@@ -24,7 +24,7 @@ inline int Key(const TNode& n) {
     return (PathIndex(n.Pos.P1) * PathLength + PathIndex(n.Pos.P2)) * 2 + n.Turn - 1;
 }
 
-inline TMoveRecord MakeMove(const TBoard& board, const TNode& from, uint8_t steps) {
+inline TMoveRecord MoveRecord(const TBoard& board, const TNode& from, uint8_t steps) {
     TMoveRecord move;
     move.Player = from.Turn;
     move.From[0] = from.Pos.P1;
@@ -34,16 +34,11 @@ inline TMoveRecord MakeMove(const TBoard& board, const TNode& from, uint8_t step
                    : steps == 3        ? std::vector<uint8_t>{2, 3}
                                        : std::vector<uint8_t>{1, 2};
     move.Chosen = steps;
-    platform::TPoint landed = from.Turn == 1 ? from.Pos.P1 : from.Pos.P2;
-    for (int k = 0; k < steps; ++k) {
-        landed = NextSquare(landed, from.Turn);
-    }
-    move.Landed = landed;
-    TSearchPos after = from.Pos;
-    TPeltaSearch(board).Apply(after, from.Turn, steps);
-    move.Rest = from.Turn == 1 ? after.P1 : after.P2;
-    move.Diversion =
-        FindDiversion(board, landed, from.Turn == 1 ? from.Pos.P2 : from.Pos.P1, from.Turn).Kind;
+    TPosition after{&board, from.Pos.P1, from.Pos.P2, from.Turn};
+    const TMoveOutcome outcome = MakeMove(after, steps);
+    move.Landed = outcome.Landed;
+    move.Rest = outcome.Rest;
+    move.Diversion = outcome.Diversion.Kind;
     move.Script = {"move"};
     return move;
 }
@@ -68,17 +63,17 @@ inline std::optional<std::vector<TMoveRecord>> Loop(const TBoard& board, uint8_t
             way.pop_back();
             continue;
         }
-        TNode next{node.Pos, static_cast<uint8_t>(3 - node.Turn)};
-        TPeltaSearch(board).Apply(next.Pos, node.Turn, step);
-        if (next.Pos.P1 == GoalSquare(1) || next.Pos.P2 == GoalSquare(2)) {
+        TPosition moved{&board, node.Pos.P1, node.Pos.P2, node.Turn};
+        if (MakeMove(moved, step).End == TGameEndKind::Win) {
             continue;
         }
+        TNode next{{moved.P1, moved.P2}, static_cast<uint8_t>(3 - node.Turn)};
         if (state[Key(next)] == 1) {
             std::vector<TMoveRecord> start;
             bool inLoop = false;
             for (const auto& [n, s] : way) {
                 inLoop = inLoop || Key(n) == Key(next);
-                (inLoop ? loop : start).push_back(MakeMove(board, n, s));
+                (inLoop ? loop : start).push_back(MoveRecord(board, n, s));
             }
             return start;
         }
