@@ -57,7 +57,7 @@ void TPeltaGame::Restore(const TGameState& snapshot) {
     State.PieceDirty[1] = true;
     State.PieceDirty[2] = true;
     UpdateScreen();
-    ShowStatus(4, 0, 0);
+    ShowStatus(TStatusKind::Repeat, 0, 0);
     DrawScorePanel();
 }
 

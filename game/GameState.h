@@ -4,6 +4,7 @@
 // it.
 #pragma once
 
+#include "game/Position.h"
 #include "game/PositionHistory.h"
 #include "game/Rules.h"
 #include "platform/core/Types.h"
@@ -11,6 +12,17 @@
 #include <array>
 #include <cstdint>
 #include <string>
+
+// The messages of the status line; Repeat shows the last one again, composed afresh.
+enum class TStatusKind : uint8_t { ToMove, DrawBonus, Draw, Wins, Repeat };
+
+// How the game on the board ended; Kind None while it goes on.
+struct TGameEnding {
+    TGameEndKind Kind = TGameEndKind::None;
+    uint8_t Gainer = 0; // the winner, or who took a blocked draw's bonus; 0 none
+    uint16_t Bonus = 0; // a win's points beyond 100, or a blocked draw's bonus
+    friend bool operator==(const TGameEnding&, const TGameEnding&) = default;
+};
 
 enum TStepKind : uint8_t { skMove, skPause, skSound, skTurnRight, skTurnLeft };
 
@@ -54,14 +66,14 @@ struct TGameState {
     std::array<platform::TPoint, 3> Caret{}; // squares of the two options; X = 0 not offered
     uint8_t FirstOption = 0;                 // steps of option 1; option 2 is one more
     std::array<bool, 3> PieceDirty{};
-    // The last status message, repeated by kind 4.
-    uint8_t LastStatusKind = 0;
+    // The last status message, which Repeat shows again.
+    TStatusKind LastStatusKind = TStatusKind::ToMove;
     uint8_t LastStatusPlayer = 0;
     uint16_t LastStatusValue = 0;
-    // The positions of this game, watched while two computers play, and whether the game was
-    // drawn because those two could never have finished it.
+    // The positions of this game, watched while two computers play, and how the game ended (an
+    // endless draw when those two could never have finished it).
     TPositionHistory PositionHistory;
-    bool EndlessDraw = false;
+    TGameEnding Ending;
 
     friend bool operator==(const TGameState&, const TGameState&) = default;
 };

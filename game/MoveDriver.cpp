@@ -54,7 +54,8 @@ void TPeltaGame::MovePiece(uint8_t steps) {
     if (move.End == TGameEndKind::Win) {
         State.Score[p] += move.Points();
         DrawScorePanel();
-        ShowStatus(3, p, 0);
+        State.Ending = {move.End, p, move.Bonus};
+        ShowStatus(TStatusKind::Wins, p, 0);
         PlaySoundEffect("gong");
         State.Turn = 0;
         State.PieceFrame[p] = saved;

@@ -128,7 +128,7 @@ public:
     virtual void MovePiece(uint8_t steps);
     // What the last MovePiece decided: the landing, the diversion, the valves and the end.
     const TMoveOutcome& LastMove() const { return LastOutcome; }
-    void ShowStatus(uint8_t kind, uint8_t player, uint16_t value);
+    void ShowStatus(TStatusKind kind, uint8_t player, uint16_t value);
     // PersonToMove: options are on offer to a person and no search runs, so a choice may be
     // played. PlayOption plays option 1 or 2 of the offer (2 only when it is offered); it is
     // ignored while nothing is on offer or a search runs.

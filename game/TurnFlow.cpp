@@ -27,7 +27,7 @@ void TPeltaGame::NewGame() {
     StopAnimation();
     ClearHistory();
     State.PositionHistory.Clear();
-    State.EndlessDraw = false;
+    State.Ending = {};
     State.ValveAnimating = false;
     State.ComputerWaiting = false;
     State.ValveStep = 0;
@@ -52,13 +52,13 @@ void TPeltaGame::StartTurn() {
     if (State.Turn == 0) {
         return;
     }
-    ShowStatus(0, State.Turn, 0);
+    ShowStatus(TStatusKind::ToMove, State.Turn, 0);
     // Two computers that would go round for ever: a draw without points, counted as a finished
     // game. Asked before the offer is drawn, so that a game it leaves alone draws the same random
     // numbers as without it.
     if (GameCanNeverEnd()) {
-        State.EndlessDraw = true;
-        ShowStatus(2, 0, 0);
+        State.Ending = {TGameEndKind::EndlessDraw, 0, 0};
+        ShowStatus(TStatusKind::Draw, 0, 0);
         State.Turn = 0;
         State.Caret[1].X = 0;
         State.Caret[2].X = 0;
@@ -73,10 +73,11 @@ void TPeltaGame::StartTurn() {
         // The pieces block each other: a draw, with a bonus for the piece that came farther.
         const TBlockedDraw draw = BlockedDraw(State.PiecePos[1], State.PiecePos[2]);
         std::array<uint16_t, 3> points{};
+        State.Ending = {TGameEndKind::BlockedDraw, draw.Player, draw.Bonus};
         if (draw.Bonus == 0) {
-            ShowStatus(2, 0, 0);
+            ShowStatus(TStatusKind::Draw, 0, 0);
         } else {
-            ShowStatus(1, 0, draw.Bonus);
+            ShowStatus(TStatusKind::DrawBonus, 0, draw.Bonus);
             State.Score[draw.Player] += draw.Bonus;
             points[draw.Player] = draw.Bonus;
             DrawScorePanel();
@@ -141,8 +142,8 @@ void TPeltaGame::OfferOptions(uint8_t s) {
     }
 }
 
-void TPeltaGame::ShowStatus(uint8_t kind, uint8_t player, uint16_t value) {
-    if (kind != 4) {
+void TPeltaGame::ShowStatus(TStatusKind kind, uint8_t player, uint16_t value) {
+    if (kind != TStatusKind::Repeat) {
         State.LastStatusKind = kind;
         State.LastStatusPlayer = player;
         State.LastStatusValue = value;
@@ -151,19 +152,19 @@ void TPeltaGame::ShowStatus(uint8_t kind, uint8_t player, uint16_t value) {
         State.LastStatusPlayer <= 2 ? PlayerName[State.LastStatusPlayer] : std::string();
     std::string text;
     switch (State.LastStatusKind) {
-    case 0:
+    case TStatusKind::ToMove:
         text = name + " to move";
         break;
-    case 1:
+    case TStatusKind::DrawBonus:
         text = Format("Draw (Bonus = %d)", State.LastStatusValue);
         break;
-    case 2:
+    case TStatusKind::Draw:
         text = "It's a draw!";
         break;
-    case 3:
+    case TStatusKind::Wins:
         text = name + " wins!";
         break;
-    default:
+    case TStatusKind::Repeat:
         break;
     }
     if (text.size() > 255) {

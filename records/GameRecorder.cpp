@@ -17,22 +17,13 @@ TMoveRecord MoveBefore(const TGameState& state, uint8_t steps) {
     return move;
 }
 
-void MoveAfter(const TGameState& state, TMoveRecord& move) {
-    int slides = 0;
-    move.Landed = move.From[move.Player - 1];
+void MoveAfter(const TGameState& state, const TMoveOutcome& outcome, TMoveRecord& move) {
     for (int i = 0; i < state.StepCount; ++i) {
-        const TStep& step = state.Steps[i];
-        move.Script.push_back(StepName(step));
-        if (step.Kind == skMove && slides < move.Chosen) {
-            ++slides;
-            move.Landed = step.To;
-        } else if (step.Kind == skSound && step.SoundName == "ouch") {
-            move.Diversion = TDiversionKind::Back;
-        } else if (step.Kind == skSound && step.SoundName == "bugle") {
-            move.Diversion = TDiversionKind::Forward;
-        }
+        move.Script.push_back(StepName(state.Steps[i]));
     }
-    move.Rest = state.PiecePos[move.Player];
+    move.Landed = outcome.Landed;
+    move.Diversion = outcome.Diversion.Kind;
+    move.Rest = outcome.Rest;
     move.Score[0] = state.Score[1];
     move.Score[1] = state.Score[2];
 }
@@ -44,14 +35,10 @@ void GameAtEnd(const TGameState& state, const std::string& status, const uint32_
         game.Points[k] = static_cast<uint16_t>(state.Score[k + 1] - before[k]);
     }
     game.Status = status;
-    game.Won = state.LastStatusKind == 3;
-    game.Endless = state.EndlessDraw;
-    if (game.Won) {
-        game.Winner = state.LastStatusPlayer;
-        game.Bonus = static_cast<uint16_t>(game.Points[game.Winner - 1] - 100);
-    } else if (state.LastStatusKind == 1) {
-        game.Bonus = state.LastStatusValue;
-    }
+    game.Won = state.Ending.Kind == TGameEndKind::Win;
+    game.Endless = state.Ending.Kind == TGameEndKind::EndlessDraw;
+    game.Winner = game.Won ? state.Ending.Gainer : 0;
+    game.Bonus = state.Ending.Bonus;
 }
 
 std::string StepName(const TStep& step) {

@@ -9,9 +9,9 @@
 
 // The move about to be made with steps: who moves from where, what is offered, what is chosen.
 TMoveRecord MoveBefore(const TGameState& state, uint8_t steps);
-// The rest of the move once it is scripted: where the piece landed and came to rest, the
-// diversion, the script and both scores.
-void MoveAfter(const TGameState& state, TMoveRecord& move);
+// The rest of the move once the move driver has decided it (outcome) and scripted it: where the
+// piece landed and came to rest, the diversion, the script and both scores.
+void MoveAfter(const TGameState& state, const TMoveOutcome& outcome, TMoveRecord& move);
 
 // The end of game: the result, the bonus, both totals and what each player gained since before.
 void GameAtEnd(const TGameState& state, const std::string& status, const uint32_t before[2],

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         setUp.stop();
         IniFileName = scratch.filePath("pelta.ini").toStdString();
         FormPelta2->SetPlayers({0, 4, 4}, {"", "Ann", "Computer"});
-        FormPelta2->ShowStatus(4, 0, 0);
+        FormPelta2->ShowStatus(TStatusKind::Repeat, 0, 0);
         FormPelta2->DrawScorePanel();
         FormPelta2->ComputerMove();
     });

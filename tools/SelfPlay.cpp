@@ -52,7 +52,7 @@ TGameRecord THeadlessGame::Play(int number, uint8_t starter, void (TPeltaGame::*
 void THeadlessGame::MovePiece(uint8_t steps) {
     TMoveRecord move = MoveBefore(State, steps);
     TPeltaGame::MovePiece(steps);
-    MoveAfter(State, move);
+    MoveAfter(State, LastMove(), move);
     if (Current != nullptr) {
         Current->Moves.push_back(std::move(move));
     }

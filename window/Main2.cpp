@@ -331,7 +331,7 @@ void TFormPelta2::RunPlayerSetup() {
     }
     SetPlayers(level, name);
     if (AutoLevel != oldLevel || PlayerName != oldName) {
-        ShowStatus(4, 0, 0);
+        ShowStatus(TStatusKind::Repeat, 0, 0);
         DrawScorePanel();
     }
     // Only the player to move is taken over at once; the other moves when its turn comes.

@@ -31,7 +31,7 @@ void TPeltaScreen::MovePiece(uint8_t steps) {
     }
     TMoveRecord move = MoveBefore(State, steps);
     TPeltaGame::MovePiece(steps);
-    MoveAfter(State, move);
+    MoveAfter(State, LastMove(), move);
     MoveToTell = move;
     TellMove = true;
     PlayedGames.Moved(std::move(move), TutorOverruled);

@@ -91,7 +91,8 @@ bool EndlessDrawWithoutPoints(const TGameRecord& record, const THeadlessGame& ga
     return record.Endless && !record.Won && !record.Unfinished && record.Status == "It's a draw!" &&
            record.Bonus == 0 && record.Points[0] == 0 && record.Points[1] == 0 &&
            game.GameState().Turn == 0 && !game.GameState().Animating &&
-           game.GameState().LastStatusKind == 2;
+           game.GameState().LastStatusKind == TStatusKind::Draw &&
+           game.GameState().Ending.Kind == TGameEndKind::EndlessDraw;
 }
 
 } // namespace
@@ -224,7 +225,7 @@ TEST(EndlessGame, ANewGameForgetsThePositionsOfTheLastOne) {
     ASSERT_TRUE(PlayFrom(game, fixture).Endless);
     const TSearchPos start{fixture.P1, fixture.P2};
     game.NewGame();
-    EXPECT_FALSE(game.State.EndlessDraw);
+    EXPECT_NE(game.State.Ending.Kind, TGameEndKind::EndlessDraw);
     EXPECT_FALSE(game.State.PositionHistory.Repeats(start, fixture.Player));
 }
 
@@ -267,7 +268,7 @@ TEST(EndlessGame, APersonInEitherSeatIsNeverCutShort) {
             game.MovePiece(search.Choose({game.State.PiecePos[1], game.State.PiecePos[2]}, person,
                                          fixture.Level, offered));
         }
-        EXPECT_FALSE(game.State.EndlessDraw);
+        EXPECT_NE(game.State.Ending.Kind, TGameEndKind::EndlessDraw);
         SetFakeTickCount(std::nullopt);
     }
 }

@@ -58,7 +58,7 @@ inline std::vector<std::pair<std::string, std::string>> StateLines(const TGameSt
         int(s.ValveTick));
     add("computer", "waiting", s.ComputerWaiting, "ticks", int(s.WaitTicks));
     add("status", int(s.LastStatusKind), int(s.LastStatusPlayer), s.LastStatusValue);
-    add("endless", s.EndlessDraw);
+    add("end", int(s.Ending.Kind), int(s.Ending.Gainer), s.Ending.Bonus);
     return lines;
 }
 

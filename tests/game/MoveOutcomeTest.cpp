@@ -52,7 +52,7 @@ public:
     }
 
     void GameFinished(uint8_t winner, const std::array<uint16_t, 3>& points) override {
-        if (State.EndlessDraw) {
+        if (State.Ending.Kind == TGameEndKind::EndlessDraw) {
             EXPECT_EQ(Expected.End, TGameEndKind::None);
             return;
         }
@@ -64,6 +64,7 @@ public:
             expected[Expected.Gainer] = Expected.Points();
         }
         EXPECT_EQ(points, expected);
+        EXPECT_EQ(State.Ending, (TGameEnding{Expected.End, Expected.Gainer, Expected.Bonus}));
     }
 
     // Once the valves have changed after a move, exactly the valves of the colour given are open.

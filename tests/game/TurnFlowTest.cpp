@@ -373,17 +373,17 @@ TEST(DebugMove, IgnoredWhileTheComputerWaits) {
 
 TEST(ShowStatus, KindsAndTheRepeatedLastMessage) {
     TRecordingGame game;
-    game.ShowStatus(1, 0, 18);
-    game.ShowStatus(4, 0, 0);
-    game.ShowStatus(0, 2, 0);
+    game.ShowStatus(TStatusKind::DrawBonus, 0, 18);
+    game.ShowStatus(TStatusKind::Repeat, 0, 0);
+    game.ShowStatus(TStatusKind::ToMove, 2, 0);
     game.PlayerName[2] = "Carol";
-    game.ShowStatus(4, 0, 0);
-    game.ShowStatus(3, 1, 0);
-    game.ShowStatus(2, 0, 0);
+    game.ShowStatus(TStatusKind::Repeat, 0, 0);
+    game.ShowStatus(TStatusKind::Wins, 1, 0);
+    game.ShowStatus(TStatusKind::Draw, 0, 0);
     EXPECT_EQ(game.StatusTexts,
               (std::vector<std::string>{"Draw (Bonus = 18)", "Draw (Bonus = 18)", "Bob to move",
                                         "Carol to move", "Ann wins!", "It's a draw!"}));
     game.PlayerName[1] = std::string(255, 'x');
-    game.ShowStatus(3, 1, 0);
+    game.ShowStatus(TStatusKind::Wins, 1, 0);
     EXPECT_EQ(game.StatusTexts.back().size(), 255u);
 }

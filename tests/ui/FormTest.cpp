@@ -356,11 +356,11 @@ private slots:
         }
         QVERIFY(clicks > 0);
         QVERIFY(form.GameState().PiecePos[2] != HomeSquare(2)); // the computer moved by itself
-        QVERIFY(form.GameState().LastStatusKind >= 1 && form.GameState().LastStatusKind <= 3);
-        if (form.GameState().LastStatusKind == 3) {
-            QVERIFY(form.GameState().Score[form.GameState().LastStatusPlayer] >= 100);
-            QCOMPARE(form.GameState().PiecePos[form.GameState().LastStatusPlayer],
-                     GoalSquare(form.GameState().LastStatusPlayer));
+        const TGameEnding& ending = form.GameState().Ending;
+        QVERIFY(ending.Kind == TGameEndKind::Win || ending.Kind == TGameEndKind::BlockedDraw);
+        if (ending.Kind == TGameEndKind::Win) {
+            QVERIFY(form.GameState().Score[ending.Gainer] >= 100);
+            QCOMPARE(form.GameState().PiecePos[ending.Gainer], GoalSquare(ending.Gainer));
         }
         QVERIFY(game.Seam.Script->Boxes.empty());
     }
@@ -412,7 +412,8 @@ private slots:
             QVERIFY(TickUntil(form, clock, [&] { return GameOver(form); }));
             const int now = form.GameState().Score[1] + form.GameState().Score[2];
             QVERIFY(now >= total);
-            QVERIFY(now > total || form.GameState().LastStatusKind != 3); // a win scores
+            QVERIFY(now > total ||
+                    form.GameState().Ending.Kind != TGameEndKind::Win); // a win scores
             total = now;
             // Nothing more happens until a new game is started.
             QVERIFY(!TickUntil(
@@ -596,7 +597,7 @@ private slots:
         SetRandSeed(1358571564); // the board and offers of such a game
         ClickButton(*form.NewGameButton);
         QVERIFY(TickUntil(form, clock, [&] { return GameOver(form); }));
-        QVERIFY(form.GameState().EndlessDraw);
+        QVERIFY(form.GameState().Ending.Kind == TGameEndKind::EndlessDraw);
         QCOMPARE(form.Log.size(), size_t(19));
         QCOMPARE(form.StatusTexts.back(), std::string("It's a draw!"));
         QCOMPARE(form.GameState().Score, score);

@@ -66,15 +66,15 @@ TEST_F(TextAreasTest, FirstScreenShowsBlankStatusAndDefaultPanel) {
 TEST_F(TextAreasTest, StatusMessagesAreCentred) {
     Screen.PlayerName = {"", "Ann", "Bob"};
     struct TCase {
-        uint8_t Kind;
+        TStatusKind Kind;
         uint8_t Player;
         uint16_t Value;
         std::string Text;
     };
-    const TCase cases[] = {{0, 1, 0, "Ann to move"},
-                           {3, 2, 0, "Bob wins!"},
-                           {1, 0, 12, "Draw (Bonus = 12)"},
-                           {2, 0, 0, "It's a draw!"}};
+    const TCase cases[] = {{TStatusKind::ToMove, 1, 0, "Ann to move"},
+                           {TStatusKind::Wins, 2, 0, "Bob wins!"},
+                           {TStatusKind::DrawBonus, 0, 12, "Draw (Bonus = 12)"},
+                           {TStatusKind::Draw, 0, 0, "It's a draw!"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
         Screen.ShowStatus(c.Kind, c.Player, c.Value);
@@ -88,7 +88,7 @@ TEST_F(TextAreasTest, StatusMessagesAreCentred) {
 TEST_F(TextAreasTest, StatusWiderThanTheLineIsCutAtTheLastSpaceThatFits) {
     const std::string name = "Wolfgang Amadeus Theophilus Mozart of Salzburg and Vienna";
     Screen.PlayerName[1] = name;
-    Screen.ShowStatus(0, 1, 0);
+    Screen.ShowStatus(TStatusKind::ToMove, 1, 0);
     const std::string full = name + " to move";
     ASSERT_GT(TextWidth(full), 387);
     std::string expected;
@@ -213,7 +213,7 @@ TEST_F(TextAreasTest, NamesAreDrawnAsTheirCharactersOnly) {
         Screen.DrawScorePanel();
         EXPECT_EQ(Name(Line1), c.Shown);
         EXPECT_EQ(Name(Line2), "Player 2");
-        Screen.ShowStatus(0, 1, 0);
+        Screen.ShowStatus(TStatusKind::ToMove, 1, 0);
         EXPECT_EQ(StatusText(), c.Shown + " to move");
         EXPECT_EQ(Screen.PlayerName[1], c.Name);
     }
@@ -234,7 +234,7 @@ TEST_F(TextAreasTest, FittingMeasuresTheNameAsDrawn) {
 
 TEST_F(TextAreasTest, ResettingTheScoresLeavesTheStatusLineAlone) {
     Screen.PlayerName[1] = "Ann";
-    Screen.ShowStatus(0, 1, 0);
+    Screen.ShowStatus(TStatusKind::ToMove, 1, 0);
     Screen.State.Score = {0, 340, 125};
     Screen.DrawScorePanel();
     ASSERT_EQ(ScoreText(Line1), "0340");
@@ -255,7 +255,7 @@ TEST_F(TextAreasTest, RedrawsKeepNoImageOrFontBehind) {
         return names;
     };
     const std::vector<std::string> before = nodes();
-    Screen.ShowStatus(0, 2, 0);
+    Screen.ShowStatus(TStatusKind::ToMove, 2, 0);
     Screen.DrawScorePanel();
     EXPECT_EQ(nodes(), before);
     EXPECT_EQ(Screen.Library->ComponentCount(), 0u);
@@ -299,7 +299,7 @@ TEST_F(MarkedNamesTest, CapitalsKeepTheirAccentsAboveTheFirstLine) {
         Screen.PlayerName[1] = c.Name;
         Screen.DrawScorePanel();
         EXPECT_EQ(Ink(218, NameRight, Line1 - 5, Line1) > 10, c.Accent);
-        Screen.ShowStatus(0, 1, 0);
+        Screen.ShowStatus(TStatusKind::ToMove, 1, 0);
         EXPECT_EQ(Ink(StatusLeft, StatusLeft + 387, StatusTop - 5, StatusTop) > 10, c.Accent);
     }
     // The rows above those stay as they were.
