@@ -39,26 +39,15 @@ TObjective TPeltaGame::ObjectiveOf(uint8_t player) const {
     return player == 1 || player == 2 ? PerfectObjective(AutoLevel[player]) : TObjective::Points;
 }
 
-uint8_t TPeltaGame::OfferedCounts() const {
-    uint8_t offered = 0;
-    if (State.Caret[1].X != 0) {
-        offered |= static_cast<uint8_t>(1 << State.FirstOption);
-        if (State.Caret[2].X != 0) {
-            offered |= static_cast<uint8_t>(1 << (State.FirstOption + 1));
-        }
-    }
-    return offered;
-}
-
 uint8_t TPeltaGame::ChooseComputerMove(uint8_t player) {
     const TSearchPos pos{State.PiecePos[1], State.PiecePos[2]};
     if (IsPerfectLevel(AutoLevel[player])) {
         return PerfectChoice(ProvenSolution(ObjectiveOf(player)), State.Board, pos, player,
-                             OfferedCounts());
+                             State.Offer().Counts);
     }
     TFlagGuard searching(Searching);
     TPeltaSearch search(State.Board, *this);
-    uint8_t chosen = search.Choose(pos, player, AutoLevel[player], OfferedCounts());
+    uint8_t chosen = search.Choose(pos, player, AutoLevel[player], State.Offer().Counts);
     SearchNodes = search.Nodes;
     return chosen;
 }
@@ -69,7 +58,7 @@ uint8_t TPeltaGame::AdvisedOption() const {
     }
     const uint8_t steps =
         PerfectChoice(ProvenSolution(ObjectiveOf(State.Turn)), State.Board,
-                      {State.PiecePos[1], State.PiecePos[2]}, State.Turn, OfferedCounts());
+                      {State.PiecePos[1], State.PiecePos[2]}, State.Turn, State.Offer().Counts);
     return steps == State.FirstOption ? 1 : 2;
 }
 

@@ -4,6 +4,7 @@
 // it.
 #pragma once
 
+#include "game/Offer.h"
 #include "game/Position.h"
 #include "game/PositionHistory.h"
 #include "game/Rules.h"
@@ -65,6 +66,10 @@ struct TGameState {
     uint8_t ValveStep = 0;
     std::array<platform::TPoint, 3> Caret{}; // squares of the two options; X = 0 not offered
     uint8_t FirstOption = 0;                 // steps of option 1; option 2 is one more
+    // The counts the carets offer.
+    TOffer Offer() const {
+        return Caret[1].X == 0 ? TOffer{} : TOffer::OfFirst(FirstOption, Caret[2].X != 0);
+    }
     std::array<bool, 3> PieceDirty{};
     // The last status message, which Repeat shows again.
     TStatusKind LastStatusKind = TStatusKind::ToMove;

@@ -233,8 +233,6 @@ private:
     bool PlayStep(uint32_t now, bool finished);
     void EndAnimation();
     void FinishValves();
-    // The counts on offer as a bit set.
-    uint8_t OfferedCounts() const;
 
     // Undo's snapshots, oldest first; the top one is the offer on screen while OfferInHistory.
     void SaveOffer();

@@ -1,5 +1,6 @@
 #include "game/Search.h"
 
+#include "game/Offer.h"
 #include "game/PeltaGame.h"
 
 #include <algorithm>
@@ -157,7 +158,7 @@ uint8_t TPeltaSearch::Choose(TSearchPos pos, uint8_t player, uint8_t depth, uint
     int best = player == 1 ? WorstForPlayer1 : WorstForPlayer2;
     uint8_t chosen = 0;
     for (uint8_t n = 1; n <= 3; ++n) {
-        if ((offered & (1 << n)) == 0) {
+        if (!TOffer{offered}.Has(n)) {
             continue;
         }
         TPosition child{Board, pos.P1, pos.P2, player};

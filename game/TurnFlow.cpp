@@ -121,24 +121,18 @@ void TPeltaGame::OfferOptions(uint8_t s) {
     OfferChanged();
     State.Caret[1].X = 0;
     State.Caret[2].X = 0;
-    TPoint p = State.PiecePos[State.Turn];
-    if (s & (1 << 1)) {
-        State.FirstOption = 1;
-        State.Caret[1] = p;
+    const TOffer offer{s};
+    if (offer.Counts == OptionsNone) {
+        return;
+    }
+    State.FirstOption = offer.FirstCount();
+    State.Caret[1] = State.PiecePos[State.Turn];
+    for (int n = 0; n < State.FirstOption; ++n) {
         AdvancePiece(State.Caret[1], State.Turn);
-        if (s & (1 << 2)) {
-            State.Caret[2] = State.Caret[1];
-            AdvancePiece(State.Caret[2], State.Turn);
-        }
-    } else if (s & (1 << 2)) {
-        State.FirstOption = 2;
-        State.Caret[1] = p;
-        AdvancePiece(State.Caret[1], State.Turn);
-        AdvancePiece(State.Caret[1], State.Turn);
-        if (s & (1 << 3)) {
-            State.Caret[2] = State.Caret[1];
-            AdvancePiece(State.Caret[2], State.Turn);
-        }
+    }
+    if (offer.Has(static_cast<uint8_t>(State.FirstOption + 1))) {
+        State.Caret[2] = State.Caret[1];
+        AdvancePiece(State.Caret[2], State.Turn);
     }
 }
 

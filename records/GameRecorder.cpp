@@ -7,12 +7,7 @@ TMoveRecord MoveBefore(const TGameState& state, uint8_t steps) {
         move.From[k] = state.PiecePos[k + 1];
         move.Frames[k] = state.PieceFrame[k + 1];
     }
-    if (state.Caret[1].X != 0) {
-        move.Offered.push_back(state.FirstOption);
-        if (state.Caret[2].X != 0) {
-            move.Offered.push_back(static_cast<uint8_t>(state.FirstOption + 1));
-        }
-    }
+    move.Offered = state.Offer().List();
     move.Chosen = steps;
     return move;
 }

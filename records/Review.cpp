@@ -1,5 +1,6 @@
 #include "records/Review.h"
 
+#include "game/Offer.h"
 #include "game/Scoring.h"
 
 #include <utility>
@@ -13,10 +14,7 @@ TMoveReview ReviewMove(const TExactSolution& solution, const TMoveRecord& move) 
     review.Chosen = move.Chosen;
     review.Choice = move.Offered.size() == 2;
     review.Objective = solution.Objective();
-    uint8_t offered = 0;
-    for (uint8_t n : move.Offered) {
-        offered = static_cast<uint8_t>(offered | (1 << n));
-    }
+    const uint8_t offered = TOffer::OfList(move.Offered).Counts;
     const platform::TPoint p1 = move.From[0];
     const platform::TPoint p2 = move.From[1];
     review.Best = solution.BestStep(p1, p2, move.Player, offered);

@@ -1,5 +1,6 @@
 #include "records/TraceReader.h"
 
+#include "game/Offer.h"
 #include "game/Position.h"
 #include "game/Search.h"
 #include "platform/core/SysUtils.h"
@@ -191,20 +192,19 @@ void ReadMove(const TLineReader& r, const TGameRecord& game, TPlace& place, TMov
     if (options == OptionsNone) {
         r.Fail("a move where the game is over");
     }
-    uint8_t offeredSet = 0;
     for (const TJsonValue& item : r.Array(r.Member("offered"), "\"offered\"", 1, 2)) {
         auto n = static_cast<uint8_t>(r.Integer(item, "\"offered\"", 1, 3));
         if (!move.Offered.empty() && n != move.Offered.back() + 1) {
             r.Fail("\"offered\" must be one count or two in a row");
         }
         move.Offered.push_back(n);
-        offeredSet = static_cast<uint8_t>(offeredSet | (1 << n));
     }
-    if (!CanBeOffered(options, offeredSet)) {
+    const TOffer offered = TOffer::OfList(move.Offered);
+    if (!CanBeOffered(options, offered.Counts)) {
         r.Fail("\"offered\" is not what this position offers");
     }
     move.Chosen = static_cast<uint8_t>(r.Integer("chosen", 1, 3));
-    if ((offeredSet & (1 << move.Chosen)) == 0) {
+    if (!offered.Has(move.Chosen)) {
         r.Fail("\"chosen\" is not one of the offered counts");
     }
 

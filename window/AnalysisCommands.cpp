@@ -45,14 +45,6 @@ std::string SystemName(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
 }
 
-uint8_t OfferedSet(const std::vector<uint8_t>& offered) {
-    uint8_t set = 0;
-    for (uint8_t n : offered) {
-        set = static_cast<uint8_t>(set | (1 << n));
-    }
-    return set;
-}
-
 // The players' names a record gives, "Player 1" and "Player 2" where it gives none.
 std::array<std::string, 2> RecordNames(const TGameRecord& game) {
     std::array<std::string, 2> names = game.Names;
@@ -111,19 +103,13 @@ std::optional<TAnalysisPosition> PositionNow(const TGameState& state, std::size_
         // A move is being played: the board still shows where it was made from.
         const TMoveRecord& playing = record.Moves[shown];
         return TAnalysisPosition{playing.From[0], playing.From[1], playing.Player,
-                                 OfferedSet(playing.Offered)};
+                                 TOffer::OfList(playing.Offered).Counts};
     }
     if (state.Turn == 0) {
         return std::nullopt;
     }
-    uint8_t offered = 0;
-    if (state.Caret[1].X != 0) {
-        offered = static_cast<uint8_t>(1 << state.FirstOption);
-        if (state.Caret[2].X != 0) {
-            offered = static_cast<uint8_t>(offered | (1 << (state.FirstOption + 1)));
-        }
-    }
-    return TAnalysisPosition{state.PiecePos[1], state.PiecePos[2], state.Turn, offered};
+    return TAnalysisPosition{state.PiecePos[1], state.PiecePos[2], state.Turn,
+                             state.Offer().Counts};
 }
 
 } // namespace

@@ -256,3 +256,31 @@ TEST(FaceDirection, KeepsTheBookkeptOrientation) {
     game.AddTurnLeftStep(1);
     EXPECT_EQ(game.State.PieceFrame[1], 6);
 }
+
+TEST(Offer, TheFourOffersInEachOfTheirForms) {
+    struct TCase {
+        uint8_t Counts;
+        uint8_t First;
+        bool Second;
+        std::vector<uint8_t> List;
+    };
+    const TCase cases[] = {{OptionsNone, 0, false, {}},
+                           {Options1, 1, false, {1}},
+                           {Options12, 1, true, {1, 2}},
+                           {Options23, 2, true, {2, 3}}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.Counts));
+        const TOffer offer{c.Counts};
+        EXPECT_EQ(offer.FirstCount(), c.First);
+        EXPECT_EQ(offer.List(), c.List);
+        EXPECT_EQ(TOffer::OfList(c.List), offer);
+        TGameState state;
+        if (c.First != 0) {
+            EXPECT_EQ(TOffer::OfFirst(c.First, c.Second), offer);
+            state.FirstOption = c.First;
+            state.Caret[1] = {3, 3};
+            state.Caret[2] = c.Second ? TPoint{3, 4} : TPoint{};
+        }
+        EXPECT_EQ(state.Offer(), offer);
+    }
+}

@@ -242,12 +242,8 @@ TEST(TraceCommand, APerfectSeatPlaysTheSolutionsBestStep) {
                 if (move.Player != perfect) {
                     continue;
                 }
-                uint8_t offered = 0;
-                for (uint8_t n : move.Offered) {
-                    offered = static_cast<uint8_t>(offered | 1 << n);
-                }
-                EXPECT_EQ(move.Chosen,
-                          solution.BestStep(move.From[0], move.From[1], perfect, offered));
+                EXPECT_EQ(move.Chosen, solution.BestStep(move.From[0], move.From[1], perfect,
+                                                         TOffer::OfList(move.Offered).Counts));
                 ++moves;
             }
         }

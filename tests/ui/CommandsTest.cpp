@@ -545,11 +545,9 @@ private slots:
         QTest::keyClick(&form, Qt::Key_H);
         hinted = true;
         QVERIFY(!handledDuring);
-        const uint8_t offered = static_cast<uint8_t>(
-            (1 << state.FirstOption) | (state.Caret[2].X != 0 ? 1 << (state.FirstOption + 1) : 0));
-        QCOMPARE(
-            uint8_t(state.FirstOption + form.HintOption - 1),
-            form.Solution().BestStep(state.PiecePos[1], state.PiecePos[2], state.Turn, offered));
+        QCOMPARE(uint8_t(state.FirstOption + form.HintOption - 1),
+                 form.Solution().BestStep(state.PiecePos[1], state.PiecePos[2], state.Turn,
+                                          state.Offer().Counts));
         QVERIFY(form.Played.empty());
     }
 
