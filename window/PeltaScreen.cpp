@@ -50,7 +50,11 @@ TPeltaScreen::~TPeltaScreen() = default;
 
 void TPeltaScreen::CreateDisplay() {
     const TGameFiles files = FindGameFiles(ProgramFileName());
-    IniFileName = files.SettingsFile;
+    // A settings file chosen before the window is made is kept: each window test keeps its own,
+    // so that test programs running at once never share one.
+    if (IniFileName.empty()) {
+        IniFileName = files.SettingsFile;
+    }
 
     Library = std::make_unique<TBX4Library>();
     // The game never writes its library: opened for reading only, so that closing it never cuts a

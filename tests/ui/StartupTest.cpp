@@ -179,7 +179,7 @@ private slots:
     // A monochrome display or a missing library file ends the program before any window, and the
     // settings file is not touched.
     void earlyEndsCreateNoWindow() {
-        std::filesystem::remove(SettingsFile());
+        TOwnSettings settings;
         QTemporaryDir program;
         const std::string programFile = program.filePath(QStringLiteral("pelta")).toStdString();
         const QString before = QDir::currentPath();
@@ -313,7 +313,7 @@ private slots:
 
     // Last: the end of the message loop ends the application's loop for good.
     void aWholeRun() {
-        std::filesystem::remove(SettingsFile());
+        TOwnSettings ownSettings;
         QTemporaryDir program;
         QFile::copy(QDir(ProgramDataDir()).filePath(QStringLiteral("pelta.bx4")),
                     program.filePath(QStringLiteral("pelta.bx4")));
@@ -355,7 +355,6 @@ private slots:
             QVERIFY2(settings.find(key) != std::string::npos, key);
         }
         QVERIFY(settings.find("MaxPly") == std::string::npos);
-        std::filesystem::remove(SettingsFile());
     }
 };
 

@@ -1,6 +1,6 @@
 // Scaffolding of the window tests: the shared scripted modal seam, a scratch directory that is the
-// current one and holds the game's library file (or a damaged one), the settings file where the
-// window looks for it, a sound player that records, a main window with the dialogs it opens, and
+// current one and holds the game's library file (or a damaged one), a settings file of the test's
+// own, a sound player that records, a main window with the dialogs it opens, and
 // the means to play on it: a clock run by hand, ticks, clicks on squares.
 #pragma once
 
@@ -36,9 +36,22 @@ inline QString ProgramDataDir() {
     return qEnvironmentVariable("PELTA_BIN_DIR");
 }
 
-// The settings file of a window created by this process: beside the running program.
+// A settings file of the test's own in a scratch folder (none there yet), which a window made
+// while the object lives keeps its settings in.
+class TOwnSettings {
+public:
+    TOwnSettings() { IniFileName = Dir.filePath(QStringLiteral("pelta.ini")).toStdString(); }
+    ~TOwnSettings() { IniFileName.clear(); }
+    TOwnSettings(const TOwnSettings&) = delete;
+    TOwnSettings& operator=(const TOwnSettings&) = delete;
+
+private:
+    QTemporaryDir Dir;
+};
+
+// The settings file of the window of this test.
 inline std::string SettingsFile() {
-    return platform::ExtractFileDir(platform::ProgramFileName()) + "/pelta.ini";
+    return IniFileName;
 }
 
 inline void WriteSettings(const std::string& text) {
@@ -61,8 +74,8 @@ public:
 };
 
 // A scratch directory that is the current one while the object lives, with the game's library
-// file and sounds copied in, and the settings file where the window looks for one holding the
-// settings text given (no file when it is empty).
+// file and sounds copied in, and a settings file of its own holding the settings text given (no
+// file when it is empty).
 class TGameDir {
 public:
     // WithoutFont: the real file with the name of its font changed, so that the set-up stops
@@ -93,21 +106,18 @@ public:
             cut.write(real.read(500));
         }
         QDir::setCurrent(Dir.path());
-        std::filesystem::remove(SettingsFile());
         if (!settings.empty()) {
             WriteSettings(settings);
         }
     }
-    ~TGameDir() {
-        QDir::setCurrent(Previous);
-        std::filesystem::remove(SettingsFile());
-    }
+    ~TGameDir() { QDir::setCurrent(Previous); }
     TGameDir(const TGameDir&) = delete;
     TGameDir& operator=(const TGameDir&) = delete;
 
     QTemporaryDir Dir;
 
 private:
+    TOwnSettings Settings;
     QString Previous;
 };
 

@@ -18,7 +18,10 @@ protected:
         Screen.PlayerName = {"", "Player 1", "Player 2"};
         Screen.DrawScreen();
     }
-    void TearDown() override { platform::SetFakeTickCount(std::nullopt); }
+    void TearDown() override {
+        platform::SetFakeTickCount(std::nullopt);
+        IniFileName.clear();
+    }
 
     TScratchDir Dir;
     TTestScreen Screen;

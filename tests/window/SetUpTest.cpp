@@ -29,6 +29,7 @@ TEST(SetUpTest, FirstScreenComesFromTheBuiltLibrary) {
     TScratchDir dir;
     std::filesystem::copy_file(ProgramDataDir() / LibraryFileName, LibraryFileName);
     TTestScreen screen;
+    IniFileName.clear(); // as in a program just started: no settings file chosen yet
     screen.CreateDisplay();
     EXPECT_EQ(IniFileName, ExtractFileDir(ProgramFileName()) + "/pelta.ini");
     IniFileName = (dir.Path / "pelta.ini").string();
