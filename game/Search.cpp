@@ -9,10 +9,11 @@ using namespace platform;
 
 namespace {
 
-// The squares by path index; the search moves pieces by index arithmetic, because a step along the
-// path is one index up (player 1) or down (player 2).
+// The squares by path index and back; the search moves pieces by index arithmetic, because a step
+// along the path is one index up (player 1) or down (player 2).
 struct TPathTables {
     TPoint Square[PathLength];
+    int8_t Index[LaneCount + 1][RowCount + 1];
 };
 
 constexpr TPathTables MakePathTables() {
@@ -21,6 +22,7 @@ constexpr TPathTables MakePathTables() {
         for (int y = 1; y <= RowCount; ++y) {
             TPoint p{static_cast<int16_t>(x), static_cast<int16_t>(y)};
             t.Square[PathIndex(p)] = p;
+            t.Index[x][y] = static_cast<int8_t>(PathIndex(p));
         }
     }
     return t;
@@ -92,24 +94,42 @@ TPeltaSearch::TPeltaSearch(const TBoard& board, TPeltaGame& host) : TPeltaSearch
 }
 
 TPeltaSearch::TPeltaSearch(const TBoard& board) : Board(&board), Host(nullptr) {
-    // Each landing is MakeMove's single step onto that square, from the square before it on the
-    // player's path.
-    for (int mover = 0; mover < PathLength; ++mover) {
-        for (int other = 0; other < PathLength; ++other) {
-            Rest[0][mover][other] = static_cast<int8_t>(mover);
-            Rest[1][mover][other] = static_cast<int8_t>(mover);
-            if (mover > 0) {
-                TPosition pos{&board, Path.Square[mover - 1], Path.Square[other], 1};
-                MakeMove(pos, 1);
-                Rest[0][mover][other] = static_cast<int8_t>(PathIndex(pos.P1));
-            }
-            if (mover < PathLength - 1) {
-                TPosition pos{&board, Path.Square[other], Path.Square[mover + 1], 2};
-                MakeMove(pos, 1);
-                Rest[1][mover][other] = static_cast<int8_t>(PathIndex(pos.P2));
-            }
+    // Only the colour of the first valve on a side can open a run there, so one run per side
+    // holds the unblocked diversions for every colour under the other piece.
+    for (int i = 0; i < PathLength; ++i) {
+        TPoint p = Path.Square[i];
+        const TSquare& square = board[p.X][p.Y];
+        Colour[i] = square.Colour;
+        if (square.LeftValve != 0) {
+            Left[i] = {square.LeftValve, ValveRun(board, p, -1, square.LeftValve)};
+        }
+        if (square.RightValve != 0) {
+            Right[i] = {square.RightValve, ValveRun(board, p, 1, square.RightValve)};
         }
     }
+}
+
+// MakeMove's diversion (FindDiversion) from the runs tabled per square: the same ResolveDiversion.
+template <int Player> int TPeltaSearch::Land(int mover, int other) const {
+    int under = Colour[other];
+    if (under > 3) {
+        return mover;
+    }
+    int open = under + 1;
+    const TSide& back = Player == 1 ? Left[mover] : Right[mover];
+    const TSide& forward = Player == 1 ? Right[mover] : Left[mover];
+    uint8_t backRun = back.Valve == open ? back.Run : 0;
+    uint8_t forwardRun = forward.Valve == open ? forward.Run : 0;
+    if ((backRun | forwardRun) == 0) {
+        return mover;
+    }
+    TPoint p = Path.Square[mover];
+    TDiversion d = ResolveDiversion(p, Path.Square[other], Player, backRun, forwardRun);
+    if (d.Kind == TDiversionKind::None) {
+        return mover;
+    }
+    int dx = d.Kind == TDiversionKind::Back ? BackDx(Player) : ForwardDx(Player);
+    return Path.Index[p.X + dx * d.Lanes][p.Y];
 }
 
 template <int Player> int TPeltaSearch::Eval(int i1, int i2, int depth) {
@@ -129,9 +149,9 @@ template <int Player> int TPeltaSearch::Eval(int i1, int i2, int depth) {
         int c1 = i1;
         int c2 = i2;
         if (Player == 1) {
-            c1 = Rest[0][i1 + n][i2];
+            c1 = Land<1>(i1 + n, i2);
         } else {
-            c2 = Rest[1][i2 - n][i1];
+            c2 = Land<2>(i2 - n, i1);
         }
         if (depth == 1) {
             // A leaf: what Eval would return at depth 0, without the call.

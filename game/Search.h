@@ -1,7 +1,9 @@
 // The computer opponent's game-tree search: exhaustive to a fixed depth, player 1 maximising and
 // player 2 minimising, with the value blend that stands for the random choice of option pairs.
-// Built once per decision from the board's landings, each found by MakeMove; positions are path
-// indices held by value.
+// Built once per decision from the board's colours; positions are path indices held by value. The
+// moves at the root are MakeMove's; below it a move lands by index arithmetic and tables of the
+// valves' runs, resolved by the rules' own ResolveDiversion: a table of every landing made by
+// MakeMove took 85 us to build per decision, some 340 times a whole level-1 search.
 #pragma once
 
 #include "game/Position.h"
@@ -40,8 +42,8 @@ constexpr int16_t StaticValue(platform::TPoint p1, platform::TPoint p2) {
 
 class TPeltaSearch {
 public:
-    // Works out where every landing on the board comes to rest, and keeps the board for the moves
-    // at the root; host lets the window in during deep searches.
+    // Reads the board's colours and valves, and keeps the board for the moves at the root (made by
+    // MakeMove); host lets the window in during deep searches.
     TPeltaSearch(const TBoard& board, TPeltaGame& host);
     // A search that never lets the window in, for checks that must not be interrupted.
     explicit TPeltaSearch(const TBoard& board);
@@ -58,10 +60,17 @@ public:
 
 private:
     template <int Player> int Eval(int i1, int i2, int depth);
+    template <int Player> int Land(int mover, int other) const;
+
+    // The valve on one side of a square and how many valves of its colour follow in a row.
+    struct TSide {
+        uint8_t Valve = 0;
+        uint8_t Run = 0;
+    };
 
     const TBoard* Board;
     TPeltaGame* Host; // nullptr: the window is never let in
-    // Rest[player - 1][m][o]: the path index where the player's piece that lands at path index m
-    // comes to rest while the other piece stands at path index o.
-    int8_t Rest[2][PathLength][PathLength] = {};
+    uint8_t Colour[PathLength] = {};
+    TSide Left[PathLength] = {};
+    TSide Right[PathLength] = {};
 };
