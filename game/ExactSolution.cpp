@@ -10,10 +10,12 @@ namespace {
 
 // Two step values closer than this are a tie: the game's tie rule (the smaller step) decides. For
 // points, whose values run to about 1,600 and carry rounding of up to about 1e-10, the proof's own
-// tolerance; for wins, whose values are at most 1, a thousand times less, so that taking the
-// smaller of two chances that differ by a hair does not use up what the proof allows.
+// tolerance; for wins, whose values are at most 1, ten times less, so that taking the smaller of
+// two chances that differ by a hair does not use up what the proof allows, yet a hundred times
+// above the exact evaluation's rounding (at 1e-12, strategy iteration chased rounding round in
+// circles on some boards).
 constexpr double PointsTie = 1e-9;
-constexpr double WinsTie = 1e-12;
+constexpr double WinsTie = 1e-10;
 // Value iteration stops once no value changes by more than this in a sweep, or after RoughSweeps;
 // the exact evaluation of the greedy policies of its values then proves them, or strategy
 // iteration takes over.

@@ -499,6 +499,13 @@ TEST(ExactSolutionTest, TheObjectiveOfWinsIsTheChanceOfAWinMinusTheOthers) {
         EXPECT_GT(differ, 0);
     }
     ExpectProvenAgainstBestAnswers(4106, TObjective::Wins);
+    // Boards on which a tie of 1e-12, near the rounding of the exact evaluation, sent strategy
+    // iteration round in circles past its 200 rounds, one of them unproven.
+    for (uint32_t seed : {386398u, 295956u}) {
+        wins.Solve(GameBoard(seed), TObjective::Wins);
+        EXPECT_TRUE(wins.Proven()) << "seed " << seed;
+        EXPECT_LT(wins.Statistics().StrategyIterations, 20u) << "seed " << seed;
+    }
 }
 
 TEST(ExactSolutionTest, SolvingAgainGivesTheSameSolution) {
