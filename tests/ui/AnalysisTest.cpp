@@ -109,6 +109,10 @@ private slots:
         TTestGame game("[Options]\nAutolevel 2=1\nPlayerName 1=Ann\nPlayerName 2=Bob\n");
         auto& form = game.Form;
         TFakeClock clock;
+        // A board of the clock's choosing may block both pieces within the six turns, leaving no
+        // move to follow: this board's game goes on past them.
+        SetRandSeed(1);
+        form.NewGameClick(nullptr);
         QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form); }));
         QTest::keyClick(&form, Qt::Key_A);
         QVERIFY(form.DlgAnalysis != nullptr);
@@ -123,7 +127,7 @@ private slots:
         QCOMPARE(ReviewRows(form), shownBefore);
         QVERIFY(form.DlgAnalysis->lblOffered->text().contains(QStringLiteral("step")));
 
-        for (int turn = 0; turn < 6 && !GameOver(form); ++turn) {
+        for (int turn = 0; turn < 6; ++turn) {
             QVERIFY(TickUntil(form, clock, [&] {
                 return GameOver(form) || form.GameState().Animating || WaitingForClick(form);
             }));
