@@ -53,10 +53,16 @@ TGameReview ReviewGame(const TGameRecord& game, const TExactSolution& solution) 
             ++review.Choices[k];
             review.BestChoices[k] += m.Cost == 0 ? 1 : 0;
             review.Lost[k] += m.Cost;
+            review.LostSquares[k] += m.Cost * m.Cost;
         }
         review.Moves.push_back(std::move(m));
     }
     return review;
+}
+
+TChoiceTally ChoiceTally(const TGameReview& review, int player) {
+    const int k = player - 1;
+    return {static_cast<uint32_t>(review.Choices[k]), review.Lost[k], review.LostSquares[k]};
 }
 
 int GameMargin(const TGameRecord& game) {

@@ -5,6 +5,7 @@
 
 #include "game/ExactSolution.h"
 #include "records/GameRecord.h"
+#include "records/Rating.h"
 
 #include <array>
 #include <cstdint>
@@ -37,6 +38,7 @@ struct TGameReview {
     std::array<int, 2> Choices{};
     std::array<int, 2> BestChoices{};
     std::array<double, 2> Lost{};
+    std::array<double, 2> LostSquares{}; // the sum of the squared costs, for the rating
     std::array<double, 2> Luck{};
     // Player 1's value less player 2's where the game began, and where a game that did not end
     // by the rules stopped (an endless draw, one given up or still going on); 0 for one that did.
@@ -52,6 +54,9 @@ int GameMargin(const TGameRecord& game);
 
 // The review of game, whose board solution has solved.
 TGameReview ReviewGame(const TGameRecord& game, const TExactSolution& solution);
+
+// Player's choices in review, as the rating counts them.
+TChoiceTally ChoiceTally(const TGameReview& review, int player);
 
 // The review of one move: the offered counts from where the pieces stood, and the one chosen.
 TMoveReview ReviewMove(const TExactSolution& solution, const TMoveRecord& move);

@@ -1,12 +1,14 @@
 #include "tools/AnalyseCommand.h"
 
 #include "game/ExactSolution.h"
+#include "game/Levels.h"
 #include "platform/core/SysUtils.h"
 #include "records/RecordFile.h"
 #include "records/Review.h"
 #include "tools/CliOptions.h"
 #include "tools/GameInput.h"
 
+#include <array>
 #include <iostream>
 
 using namespace platform;
@@ -24,6 +26,28 @@ std::string Counts(const std::vector<uint8_t>& offered, char separator) {
         text += std::to_string(n);
     }
     return text;
+}
+
+std::string RatingWords(const TChoiceTally& tally) {
+    return RatingText(RatePlay(tally));
+}
+
+std::string LevelJson(uint8_t level) {
+    return level == PerfectLevel ? "\"perfect\"" : std::to_string(level);
+}
+
+// {"choices":N,"mean_cost":C,"level":L,"low":L,"high":L}, the levels 1 to 10 or "perfect", and
+// null while there are too few choices to rate.
+std::string RatingJson(const TChoiceTally& tally) {
+    const TPlayRating rating = RatePlay(tally);
+    const double mean = tally.Choices == 0 ? 0.0 : tally.Lost / tally.Choices;
+    std::string text = Format(R"({"choices":%d,"mean_cost":)", int(tally.Choices)) +
+                       FixedText(mean, 9) + R"(,"level":)";
+    if (!rating.Enough) {
+        return text + R"(null,"low":null,"high":null})";
+    }
+    return text + LevelJson(rating.Level) + R"(,"low":)" + LevelJson(rating.Low) + R"(,"high":)" +
+           LevelJson(rating.High) + "}";
 }
 
 // A review against a solution that could not be proven is shown, marked: its costs are the best
@@ -44,10 +68,10 @@ void WriteText(std::ostream& out, const TGameRecord& game, const TGameReview& re
         out << '\n';
     }
     for (int k = 0; k < 2; ++k) {
-        out << Format("  Player %d: %d %s, %d best, %s points lost, luck %s", k + 1,
+        out << Format("  Player %d: %d %s, %d best, %s points lost, luck %s, %s", k + 1,
                       review.Choices[k], review.Choices[k] == 1 ? "choice" : "choices",
                       review.BestChoices[k], FixedText(review.Lost[k], 1),
-                      FixedText(review.Luck[k], 1))
+                      FixedText(review.Luck[k], 1), RatingWords(ChoiceTally(review, k + 1)))
             << '\n';
     }
     out << Format("  Start %s, margin %d, rest %s", FixedText(review.Start, 1), GameMargin(game),
@@ -72,7 +96,26 @@ void WriteJson(std::ostream& out, const TGameRecord& game, const TGameReview& re
         << ']' << R"(,"start":)" << FixedText(review.Start, 9) << R"(,"margin":)"
         << GameMargin(game) << R"(,"luck":[)" << FixedText(review.Luck[0], 9) << ','
         << FixedText(review.Luck[1], 9) << ']' << R"(,"rest":)" << FixedText(review.Rest, 9)
-        << R"(,"proven":)" << (proven ? "true" : "false") << "}\n";
+        << R"(,"rating":[)" << RatingJson(ChoiceTally(review, 1)) << ','
+        << RatingJson(ChoiceTally(review, 2)) << ']' << R"(,"proven":)"
+        << (proven ? "true" : "false") << "}\n";
+}
+
+// Every game's choices together, by seat: the rating of the whole record.
+void WriteSeries(std::ostream& out, int games, const std::array<TChoiceTally, 2>& series,
+                 bool json) {
+    if (json) {
+        out << Format(R"({"series":true,"games":%d,"rating":[)", games) << RatingJson(series[0])
+            << ',' << RatingJson(series[1]) << "]}\n";
+        return;
+    }
+    out << Format("All %d %s:", games, games == 1 ? "game" : "games");
+    for (int k = 0; k < 2; ++k) {
+        const uint32_t n = series[k].Choices;
+        out << Format("%s player %d: %d %s, %s", k == 0 ? "" : ";", k + 1, int(n),
+                      n == 1 ? "choice" : "choices", RatingWords(series[k]));
+    }
+    out << '\n';
 }
 
 } // namespace
@@ -83,13 +126,16 @@ std::string AnalyseUsage() {
            "Reviews every game of a game record (the JSON Lines of pelta-cli trace, or a game\n"
            "saved from the window; - reads standard input) against perfect play: for each move\n"
            "the offered counts, the one chosen, the best one and the points the choice cost,\n"
-           "and per player the choices, the best choices and the points lost.\n"
+           "and per player the choices, the best choices, the points lost, the luck and the level\n"
+           "of play that the mean cost per choice is nearest to, with its 95 % interval (from\n"
+           "10 choices on). A last line rates all the games together.\n"
            "\n"
            "Games are numbered as the record numbers them. A game whose board's solution could\n"
            "not be proven is marked (\"proven\":false in its JSON summary) and the exit status\n"
            "is then 1, as it is for an input that holds no game or cannot be read to its end.\n"
            "\n"
-           "  --json   one JSON object per move, then a summary object per game\n";
+           "  --json   one JSON object per move, then a summary object per game, and a last\n"
+           "           object with \"series\":true\n";
 }
 
 int RunAnalyse(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -111,9 +157,15 @@ int RunAnalyse(const std::vector<std::string>& args, std::istream& in, std::ostr
         return 2;
     }
     TExactSolution solution;
-    return ForEachGame("analyse", *file, in, err, [&](const TGameRecord& game) {
+    std::array<TChoiceTally, 2> series;
+    int games = 0;
+    const int status = ForEachGame("analyse", *file, in, err, [&](const TGameRecord& game) {
         solution.Solve(game.Board);
         const TGameReview review = ReviewGame(game, solution);
+        ++games;
+        for (int k = 0; k < 2; ++k) {
+            series[k] += ChoiceTally(review, k + 1);
+        }
         if (json) {
             WriteJson(out, game, review, solution.Proven());
         } else {
@@ -121,6 +173,11 @@ int RunAnalyse(const std::vector<std::string>& args, std::istream& in, std::ostr
         }
         return solution.Proven();
     });
+    // A record that could not be read to its end is rated nowhere as a whole.
+    if (games > 0 && status != 2) {
+        WriteSeries(out, games, series, json);
+    }
+    return status;
 }
 
 int RunAnalyseCommand(int argc, char** argv) {

@@ -36,6 +36,22 @@ TMoveRecord Move(uint8_t player, TPoint p1, TPoint p2, uint8_t chosen) {
     return move;
 }
 
+// A rating as analyse --json writes it: the level, 1 to 10 or "perfect", for tally's choices.
+void ExpectRating(const TJsonValue& rating, const TChoiceTally& tally) {
+    const TPlayRating expected = RatePlay(tally);
+    const auto level = [](const TJsonValue* v) {
+        return v->Kind == TJsonValue::TKind::String ? int(PerfectLevel) : int(v->Number);
+    };
+    EXPECT_EQ(rating.Find("choices")->Number, tally.Choices);
+    EXPECT_NEAR(rating.Find("mean_cost")->Number, tally.Lost / tally.Choices, 1e-6);
+    ASSERT_EQ(rating.Find("level")->Kind == TJsonValue::TKind::Null, !expected.Enough);
+    if (expected.Enough) {
+        EXPECT_EQ(level(rating.Find("level")), expected.Level);
+        EXPECT_EQ(level(rating.Find("low")), expected.Low);
+        EXPECT_EQ(level(rating.Find("high")), expected.High);
+    }
+}
+
 } // namespace
 
 // Two squares from its goal with {1,2} offered, the mover wins at once with 2: 100 points and the
@@ -132,11 +148,13 @@ TEST(Review, AnalyseReviewsEveryTracedMove) {
     std::istringstream lines(out.str());
     std::string line;
     TExactSolution solution;
+    std::array<TChoiceTally, 2> series;
     for (std::size_t g = 0; g < games.size(); ++g) {
         solution.Solve(games[g].Board);
         int choices[2] = {};
         double lost[2] = {};
         double luck[2] = {};
+        std::array<TChoiceTally, 2> tally;
         for (std::size_t m = 0; m < games[g].Moves.size(); ++m) {
             const TMoveRecord& move = games[g].Moves[m];
             ASSERT_TRUE(std::getline(lines, line));
@@ -164,6 +182,7 @@ TEST(Review, AnalyseReviewsEveryTracedMove) {
             if (move.Offered.size() == 2) {
                 ++choices[move.Player - 1];
                 lost[move.Player - 1] += cost;
+                tally[move.Player - 1].Add(expected);
             }
         }
         ASSERT_TRUE(std::getline(lines, line));
@@ -175,12 +194,25 @@ TEST(Review, AnalyseReviewsEveryTracedMove) {
             EXPECT_EQ(summary.Find("choices")->Items[k].Number, choices[k]) << line;
             EXPECT_NEAR(summary.Find("lost")->Items[k].Number, lost[k], 1e-6) << line;
             EXPECT_NEAR(summary.Find("luck")->Items[k].Number, luck[k], 1e-6) << line;
+            ExpectRating(summary.Find("rating")->Items[k], tally[k]);
+            series[k] += tally[k];
         }
         const TMoveRecord& first = games[g].Moves.front();
         EXPECT_NEAR(summary.Find("start")->Number,
                     solution.Value(first.From[0], first.From[1], first.Player), 1e-6);
         EXPECT_EQ(summary.Find("margin")->Number, games[g].Points[0] - games[g].Points[1]);
         EXPECT_NE(summary.Find("rest"), nullptr);
+    }
+    // The last line rates the games together.
+    ASSERT_TRUE(std::getline(lines, line));
+    TJsonValue all;
+    TJsonError error;
+    ASSERT_TRUE(ParseJson(line, all, error)) << line;
+    ASSERT_NE(all.Find("series"), nullptr) << line;
+    EXPECT_EQ(all.Find("games")->Number, 3.0) << line;
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_GE(series[k].Choices, MinRatedChoices);
+        ExpectRating(all.Find("rating")->Items[k], series[k]);
     }
     EXPECT_FALSE(std::getline(lines, line)) << "more lines than moves and summaries: " << line;
 }
@@ -276,20 +308,29 @@ TEST(Review, AnalyseNumbersGamesAsTheRecordDoes) {
     std::ostringstream err;
     ASSERT_EQ(RunAnalyse({"-"}, in, out, err), 0) << err.str();
     const std::vector<std::string> lines = Lines(out.str());
-    ASSERT_EQ(lines.size(), kept + 4);
+    ASSERT_EQ(lines.size(), kept + 5);
     EXPECT_EQ(lines[0],
               "Game 7 (in progress): " + std::to_string(kept) + (kept == 1 ? " move" : " moves"));
     EXPECT_EQ(lines[kept + 1].rfind("  Player 1: 1 choice, ", 0), 0u) << lines[kept + 1];
     EXPECT_NE(lines[kept + 1].find(" points lost, luck "), std::string::npos) << lines[kept + 1];
+    EXPECT_NE(lines[kept + 1].find(", not enough choices yet"), std::string::npos)
+        << lines[kept + 1];
     EXPECT_EQ(lines[kept + 3].rfind("  Start ", 0), 0u) << lines[kept + 3];
+    EXPECT_EQ(lines[kept + 4].rfind("All 1 game: player 1: 1 choice, not enough choices yet", 0),
+              0u)
+        << lines[kept + 4];
 
     std::istringstream again(trace.str());
     std::ostringstream json;
     ASSERT_EQ(RunAnalyse({"--json", "-"}, again, json, err), 0);
-    for (const std::string& line : Lines(json.str())) {
+    std::vector<std::string> jsonLines = Lines(json.str());
+    ASSERT_FALSE(jsonLines.empty());
+    EXPECT_EQ(jsonLines.back().rfind(R"({"series":true,"games":1,)", 0), 0u) << jsonLines.back();
+    jsonLines.pop_back();
+    for (const std::string& line : jsonLines) {
         EXPECT_EQ(line.rfind(R"({"game":7,)", 0), 0u) << line;
     }
-    EXPECT_NE(Lines(json.str()).back().find(R"("proven":true})"), std::string::npos);
+    EXPECT_NE(jsonLines.back().find(R"("proven":true})"), std::string::npos);
 }
 
 // Each game is handed on as soon as it has been read, before the next one is: a record of many
