@@ -1,5 +1,7 @@
 #include "statistics/Statistics.h"
 
+#include "statistics/NumberedEntries.h"
+
 #include "game/Levels.h"
 #include "platform/core/Profile.h"
 #include "platform/core/SysUtils.h"
@@ -19,19 +21,13 @@ namespace {
 // "<name>,<level>,<games>,<wins>,<draws>,<losses>,<points for>,<points against>", the level 0 to
 // 10, or P and W for the Perfect players for points and for wins.
 constexpr const char* CountKey = "Count";
+constexpr const char* EntryPrefix = "Entry";
 constexpr char FieldSeparator = ',';
 constexpr size_t FieldCount = 8;
 constexpr std::array<std::pair<uint8_t, const char*>, 2> PerfectFields{{
     {PerfectLevel, "P"},
     {PerfectWinsLevel, "W"},
 }};
-// Missing entries below Count are passed over up to this many keys, so that a damaged Count
-// cannot keep the reading going for long.
-constexpr uint32_t MaxCount = 10000;
-
-std::string EntryKey(uint32_t index) {
-    return "Entry " + std::to_string(index);
-}
 
 // Characters kept as they are in an escaped name: printable ASCII but the escape character, the
 // field separator and the characters that mean something to the settings file.
@@ -53,20 +49,6 @@ int HexDigit(char c) {
     return -1;
 }
 
-// A count of the strict decimal form without a sign, as written by FormatEntry.
-bool ParseCount(const std::string& text, uint32_t& value) {
-    if (text.empty() || text.size() > 10 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return false;
-    }
-    const uint64_t v = std::stoull(text);
-    if (v > std::numeric_limits<uint32_t>::max()) {
-        return false;
-    }
-    value = static_cast<uint32_t>(v);
-    return true;
-}
-
 std::string LevelField(uint8_t level) {
     for (const auto& [perfect, field] : PerfectFields) {
         if (perfect == level) {
@@ -86,18 +68,6 @@ bool ParseLevel(const std::string& text, uint32_t& level) {
     return ParseCount(text, level) && level <= MaxSearchLevel;
 }
 
-unsigned char FoldedByte(char c) {
-    return static_cast<unsigned char>(AsciiLower(c));
-}
-
-// Without regard to ASCII case; names that differ only in case keep a fixed order.
-bool NameBefore(const std::string& a, const std::string& b) {
-    const auto order = std::lexicographical_compare_three_way(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [](char x, char y) { return FoldedByte(x) <=> FoldedByte(y); });
-    return order != 0 ? order < 0 : a < b;
-}
-
 // Adds the counts of b to a; false, changing nothing, when a count would overflow.
 bool AddCounts(TStatisticsRow& a, const TStatisticsRow& b) {
     const std::array<uint32_t TStatisticsRow::*, 6> fields = {
@@ -114,7 +84,18 @@ bool AddCounts(TStatisticsRow& a, const TStatisticsRow& b) {
     return true;
 }
 
+unsigned char FoldedByte(char c) {
+    return static_cast<unsigned char>(AsciiLower(c));
+}
+
 } // namespace
+
+bool TStatistics::NameBefore(const std::string& a, const std::string& b) {
+    const auto order = std::lexicographical_compare_three_way(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](char x, char y) { return FoldedByte(x) <=> FoldedByte(y); });
+    return order != 0 ? order < 0 : a < b;
+}
 
 std::vector<TStatisticsRow> TStatistics::Rows() const {
     std::vector<TStatisticsRow> rows = Table;
@@ -129,6 +110,7 @@ std::vector<TStatisticsRow> TStatistics::Rows() const {
 
 void TStatistics::Clear() {
     Table.clear();
+    Play.Clear();
 }
 
 TStatisticsRow& TStatistics::RowFor(const std::string& name, uint8_t level) {
@@ -151,6 +133,9 @@ void TStatistics::Record(const TGameResult& result) {
                             result.Points[p], result.Points[other]};
         (result.Winner == 0 ? game.Draws : result.Winner == p ? game.Wins : game.Losses) = 1;
         AddCounts(row, game);
+        if (result.Play[p]) {
+            Play.Record(result.Name[p], *result.Play[p]);
+        }
     }
 }
 
@@ -238,79 +223,45 @@ bool TStatistics::ParseEntry(const std::string& text, TStatisticsRow& row) {
 void TStatistics::Load(const std::string& fileName) {
     Table.clear();
     Unreadable.clear();
-    EntriesInFile = 0;
-    // The section in one reading of the file, with whole values however long: an entry edited
-    // by hand is kept as it is even when it is no row.
-    std::unordered_map<std::string, std::string> values;
-    for (TProfileKey& key : GetPrivateProfileSection(StatisticsSection, fileName)) {
-        values.emplace(FoldedProfileName(key.Key), std::move(key.Value));
-    }
-    auto find = [&values](const std::string& key) -> const std::string* {
-        const auto value = values.find(FoldedProfileName(key));
-        return value == values.end() ? nullptr : &value->second;
-    };
-    const std::string* countText = find(CountKey);
-    uint32_t count = 0;
-    if (countText == nullptr || !ParseCount(*countText, count)) {
-        count = 0;
-    }
-    count = std::min(count, MaxCount);
+    const TSectionValues values = ReadSectionValues(StatisticsSection, fileName);
     // Rows by name and level while the entries are read, so that no entry searches the rows.
     std::map<std::pair<std::string, uint8_t>, size_t> rowIndex;
-    // Entries are read up to Count and on as long as they follow, so that neither a damaged
-    // Count nor a hand-edited file loses any.
-    for (uint32_t k = 1;; ++k) {
-        const std::string* text = find(EntryKey(k));
-        if (text == nullptr) {
-            if (k > count) {
-                break;
+    EntriesInFile =
+        ReadNumberedEntries(values, CountKey, EntryPrefix, [&](const std::string& text) {
+            // Two entries of one name and level, as a hand edit may leave, are added up.
+            TStatisticsRow row{};
+            if (!ParseEntry(text, row)) {
+                KeepUnreadable(text);
+                return;
             }
-            continue;
-        }
-        EntriesInFile = k;
-        if (text->empty()) {
-            continue; // an entry emptied by a save with fewer rows
-        }
-        // Two entries of one name and level, as a hand edit may leave, are added up.
-        TStatisticsRow row{};
-        if (!ParseEntry(*text, row)) {
-            KeepUnreadable(*text);
-            continue;
-        }
-        const auto [at, isNew] = rowIndex.try_emplace({row.Name, row.Level}, Table.size());
-        if (isNew) {
-            Table.push_back(std::move(row));
-        } else if (!AddCounts(Table[at->second], row)) {
-            KeepUnreadable(*text);
-        }
-    }
+            const auto [at, isNew] = rowIndex.try_emplace({row.Name, row.Level}, Table.size());
+            if (isNew) {
+                Table.push_back(std::move(row));
+            } else if (!AddCounts(Table[at->second], row)) {
+                KeepUnreadable(text);
+            }
+        });
+    Play.Load(values);
 }
 
 void TStatistics::KeepUnreadable(const std::string& text) {
     // An entry that could not be written back (a NUL byte read from the file) would keep the
     // whole save from the file; it is dropped instead.
-    if (CanStoreProfileString({StatisticsSection, EntryKey(1), text})) {
+    if (CanStoreProfileString({StatisticsSection, CountKey, text})) {
         Unreadable.push_back(text);
     }
 }
 
 std::vector<TProfileString> TStatistics::Entries() const {
-    std::vector<TProfileString> entries;
-    if (Table.empty() && Unreadable.empty() && EntriesInFile == 0) {
-        return entries;
-    }
     std::vector<std::string> values;
     for (const TStatisticsRow& row : Rows()) {
         values.push_back(FormatEntry(row));
     }
     values.insert(values.end(), Unreadable.begin(), Unreadable.end());
-    entries.push_back({StatisticsSection, CountKey, std::to_string(values.size())});
-    uint32_t k = 1;
-    for (std::string& value : values) {
-        entries.push_back({StatisticsSection, EntryKey(k++), std::move(value)});
-    }
-    for (; k <= EntriesInFile; ++k) {
-        entries.push_back({StatisticsSection, EntryKey(k), ""});
+    std::vector<TProfileString> entries =
+        NumberedEntries(StatisticsSection, CountKey, EntryPrefix, std::move(values), EntriesInFile);
+    for (TProfileString& entry : Play.Entries()) {
+        entries.push_back(std::move(entry));
     }
     return entries;
 }

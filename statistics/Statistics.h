@@ -4,9 +4,11 @@
 #pragma once
 
 #include "platform/core/Profile.h"
+#include "statistics/PlayFigures.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,12 +27,16 @@ struct TGameResult {
     std::array<uint8_t, 3> Level{};
     uint8_t Winner = 0; // 0 for a draw
     std::array<uint16_t, 3> Points{};
+    // Each person's play, where the game was reviewed against perfect play; none for a computer.
+    std::array<std::optional<TGamePlay>, 3> Play;
 };
 
 class TStatistics {
 public:
     // Rows sorted by name without regard to case, then by exact name, then by level.
     std::vector<TStatisticsRow> Rows() const;
+    // How each person has played, by name.
+    const TPlayFigures& PlayRows() const { return Play; }
     // Removes every row. Entries of the file that could not be read stay in it.
     void Clear();
 
@@ -48,6 +54,9 @@ public:
 
     // The escaped form of a name in the file and back; false for text that is no escaped name.
     static std::string EscapeName(const std::string& name);
+    // The rows' order of names: without regard to ASCII case, names that differ only in case in
+    // a fixed order.
+    static bool NameBefore(const std::string& a, const std::string& b);
     static bool UnescapeName(const std::string& text, std::string& name);
     // A row as the text of its entry and back.
     static std::string FormatEntry(const TStatisticsRow& row);
@@ -59,4 +68,5 @@ private:
     std::vector<TStatisticsRow> Table;
     std::vector<std::string> Unreadable;
     uint32_t EntriesInFile = 0; // how many entry keys the file held when it was read
+    TPlayFigures Play;
 };

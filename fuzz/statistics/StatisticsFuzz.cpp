@@ -1,6 +1,6 @@
-// Arbitrary bytes as a statistics entry of the settings file: an entry that is read must be
-// written back as text that reads as the same row, and any bytes as a name must escape into
-// text the settings file keeps on one line and unescape to the same bytes.
+// Arbitrary bytes as a statistics entry of the settings file, a row of results or of play: an
+// entry that is read must be written back as text that reads as the same row, and any bytes as a
+// name must escape into text the settings file keeps on one line and unescape to the same bytes.
 #include "statistics/Statistics.h"
 
 #include <cstdint>
@@ -18,6 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             again.Level != row.Level || again.Games != row.Games || again.Wins != row.Wins ||
             again.Draws != row.Draws || again.Losses != row.Losses ||
             again.PointsFor != row.PointsFor || again.PointsAgainst != row.PointsAgainst) {
+            std::abort();
+        }
+    }
+
+    TPlayRow play;
+    if (TPlayFigures::ParseEntry(text, play)) {
+        TPlayRow again;
+        if (!TPlayFigures::ParseEntry(TPlayFigures::FormatEntry(play), again) || !(again == play)) {
             std::abort();
         }
     }
