@@ -143,9 +143,10 @@ TChancesChart::TChancesChart(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void TChancesChart::SetSeries(std::vector<TOutcomeChances> series,
+void TChancesChart::SetSeries(std::vector<TOutcomeChances> series, std::vector<TMoveLuck> luck,
                               const std::array<std::string, 2>& names) {
     Points = std::move(series);
+    Luck = std::move(luck);
     Names = QNames(names);
     MarkedIndex = Points.empty() ? 0 : static_cast<int>(Points.size()) - 1;
     LayOutLegend();
@@ -200,7 +201,8 @@ int TChancesChart::LayOutLegend() {
     for (const TLegendEntry& entry : Legend) {
         whole << entry.Text;
     }
-    setToolTip(QStringLiteral("The chance that %1 wins after every move, above it the draw band")
+    setToolTip(QStringLiteral("The chance that %1 wins after every move, above it the draw band; "
+                              "over the chart each offer's luck, up where it favoured %1")
                    .arg(Names[0]) +
                (cut ? QStringLiteral(" (") + whole.join(QStringLiteral(", ")) + QLatin1Char(')')
                     : QString()));
@@ -213,9 +215,19 @@ void TChancesChart::Describe() {
         setAccessibleDescription(QString());
         return;
     }
+    // The marked point follows a move's offer: its luck goes with it, for the player offered it.
+    QString luck;
+    const int move = MarkedIndex - 1;
+    if (move >= 0 && move < static_cast<int>(Luck.size()) &&
+        (Luck[move].Player == 1 || Luck[move].Player == 2)) {
+        luck = QStringLiteral("; %1's luck in move %2: %3")
+                   .arg(Names[Luck[move].Player - 1])
+                   .arg(MarkedIndex)
+                   .arg(QString::fromStdString(PointsText(Luck[move].Luck, true)));
+    }
     setAccessibleDescription(
         QStringLiteral("After %1 of %2 moves: ").arg(MarkedIndex).arg(Points.size() - 1) +
-        ChancesText(Points[MarkedIndex], Names));
+        ChancesText(Points[MarkedIndex], Names) + luck);
 }
 
 QSize TChancesChart::sizeHint() const {
@@ -259,8 +271,11 @@ void TChancesChart::paintEvent(QPaintEvent*) {
     const int moves = std::max<int>(1, static_cast<int>(Points.size()) - 1);
     // The widest move number, centred under its tick: the last one needs half of it on the right.
     const int labelWidth = fm.horizontalAdvance(QString::number(moves)) + 2 * fm.averageCharWidth();
-    // Below the plot a quarter line of tick, a line of move numbers and a line for "moves".
-    const double top = LegendLines * line + fm.height() / 2 + 0.5;
+    // Under the legend a line of luck bars; below the plot a quarter line of tick, a line of
+    // move numbers and a line for "moves".
+    const QRectF luckStrip(left + 0.5, LegendLines * line + fm.height() / 4.0,
+                           width() - left - labelWidth / 2.0 - 1.0, line);
+    const double top = luckStrip.bottom() + fm.height() / 4.0 + 0.5;
     const QRectF plot(left + 0.5, top, width() - left - labelWidth / 2.0 - 1.0,
                       height() - top - 2 * line - fm.height() / 4.0 - 1.0);
     if (plot.width() <= 0 || plot.height() <= 0) {
@@ -270,6 +285,25 @@ void TChancesChart::paintEvent(QPaintEvent*) {
         return QPointF(plot.left() + plot.width() * i / moves,
                        plot.bottom() - plot.height() * chance);
     };
+
+    // Each move's bar between the points before and after it, scaled to the game's largest luck.
+    double mostLuck = 0;
+    for (const TMoveLuck& m : Luck) {
+        mostLuck = std::max(mostLuck, std::fabs(m.Luck));
+    }
+    p.setPen(QPen(palette().color(QPalette::Mid), 1));
+    p.drawLine(QPointF(luckStrip.left(), luckStrip.center().y()),
+               QPointF(luckStrip.right(), luckStrip.center().y()));
+    const double barWidth = std::max(1.0, plot.width() / moves * 0.6);
+    for (std::size_t i = 0; i < Luck.size() && mostLuck > 0; ++i) {
+        // Up where the offer favoured player 1: player 2's good luck points down.
+        const double favour = Luck[i].Player == 2 ? -Luck[i].Luck : Luck[i].Luck;
+        const double h = (luckStrip.height() / 2 - 1) * favour / mostLuck;
+        const double x = plot.left() + plot.width() * (static_cast<double>(i) + 0.5) / moves;
+        p.fillRect(QRectF(x - barWidth / 2, luckStrip.center().y() - std::max(h, 0.0), barWidth,
+                          std::fabs(h)),
+                   Luck[i].Player == 2 ? Player2Colour : Player1Colour);
+    }
 
     p.fillRect(plot, palette().color(QPalette::Base));
     p.fillRect(plot, Tint(Player2Colour));
@@ -469,6 +503,14 @@ TDlgAnalysis::TDlgAnalysis(QWidget* parent)
     }
     lblSummary[0]->setObjectName(QStringLiteral("lblSummary1"));
     lblSummary[1]->setObjectName(QStringLiteral("lblSummary2"));
+    lblSeries = new QLabel(ReviewBox);
+    lblSeries->setObjectName(QStringLiteral("lblSeries"));
+    lblSeries->setTextFormat(Qt::PlainText);
+    lblSeries->setWordWrap(true);
+    lblSeries->setToolTip(QStringLiteral(
+        "How each player has played over this series of games: the level whose own average cost "
+        "per choice is nearest the player's, and the range it lies in with 95 % certainty"));
+    reviewLayout->addWidget(lblSeries);
     lblPicture = new QLabel(QStringLiteral("Choose a move to see its board."), ReviewBox);
     lblPicture->setObjectName(QStringLiteral("lblPicture"));
     lblPicture->setTextFormat(Qt::PlainText);
@@ -591,6 +633,21 @@ void TDlgAnalysis::Arrange(bool narrow) {
     }
 }
 
+void TDlgAnalysis::FitBody() {
+    // The scroll area sizes the body by its minimum, which leaves out how high the words wrapped
+    // at its width stand: without it a long summary would push the last widgets out of reach.
+    Body->setMinimumHeight(0);
+    const int width = Scroll->viewport()->width();
+    if (Body->layout() != nullptr && Body->layout()->hasHeightForWidth()) {
+        Body->setMinimumHeight(Body->layout()->heightForWidth(width));
+    }
+}
+
+void TDlgAnalysis::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    FitBody();
+}
+
 void TDlgAnalysis::FitInto(QSize client) {
     const bool narrow = client.width() < LeastWide;
     if (narrow != NarrowLayout) {
@@ -609,6 +666,8 @@ const QStringList& TDlgAnalysis::ColumnTips() {
         QStringLiteral("The step count perfect play takes of those offered"),
         QStringLiteral("What the choice cost against the best one: the points (or, for wins, the "
                        "chance of a win) given away"),
+        QStringLiteral("The offer's luck for the player offered it: how much its best step is "
+                       "worth above (+) or below (\u2212) the average offer from that position"),
         QStringLiteral("Costly choices, of 5 points or more, and choices made against the "
                        "tutor's advice"),
     };
@@ -619,7 +678,7 @@ const QStringList& TDlgAnalysis::ColumnTitles() {
     static const QStringList titles{
         QStringLiteral("Move"),   QStringLiteral("Player"), QStringLiteral("Offered"),
         QStringLiteral("Chosen"), QStringLiteral("Best"),   QStringLiteral("Cost"),
-        QStringLiteral("Note"),
+        QStringLiteral("Luck"),   QStringLiteral("Note"),
     };
     return titles;
 }
@@ -654,7 +713,12 @@ const std::string& TDlgAnalysis::HelpText() {
         "Best: the offered step count that perfect play takes.\n\n"
         "Cost: how much a choice gives away against the best one. A choice costing 5 points or "
         "more is marked costly.\n\n"
-        "Luck: how much better or worse an offer is than the average offer at that point.\n\n"
+        "Luck: how much better or worse an offer is than the average offer at that point. "
+        "Luck-adjusted result: the game's result less the player's luck, what the game would "
+        "have given with average offers.\n\n"
+        "Played like level N: the computer level whose own average cost per choice, measured in "
+        "games of each level against itself, is nearest the player's, with the range of levels "
+        "it lies in with 95 % certainty; fewer than 10 choices are not enough to say.\n\n"
         "The bar and the chart: each player's chance of a win; the grey draw band is the chance "
         "of a draw, and a hatched band the chance of a game that never ends.\n\n"
         "\"For points\": each side plays for the most points. \"For wins\": each side plays for "
@@ -689,7 +753,11 @@ void TDlgAnalysis::Follow(const TAnalysisSource& source) {
 void TDlgAnalysis::Draw(const TAnalysis& analysis) {
     Names = analysis.Names;
     lblObjective->setText(Text(ObjectiveText(analysis.Objective, analysis.Proven)));
-    Chart->SetSeries(analysis.Chart, Names);
+    std::vector<TChancesChart::TMoveLuck> luck;
+    for (const TMoveReview& m : analysis.Review.Moves) {
+        luck.push_back({m.Player, m.Luck});
+    }
+    Chart->SetSeries(analysis.Chart, std::move(luck), Names);
     if (analysis.Now) {
         Bar->SetChances(analysis.Now->Chances, Names);
         lblMargin->setText(Text(NowText(*analysis.Now, Names, analysis.Objective)));
@@ -710,6 +778,11 @@ void TDlgAnalysis::Draw(const TAnalysis& analysis) {
                                                                   analysis.Objective))
                                                : QString());
     }
+    lblSeries->setText(analysis.Series && analysis.Series->Games > 0
+                           ? Text(SeriesText(*analysis.Series, Names))
+                           : QString());
+    lblSeries->setVisible(!lblSeries->text().isEmpty());
+    FitBody();
     FillReview(analysis);
 }
 
@@ -745,14 +818,16 @@ void TDlgAnalysis::FillReview(const TAnalysis& analysis) {
             QString::number(m.Chosen),
             m.Choice ? QString::number(m.Best) : dash,
             m.Choice ? Text(FigureText(m.Cost, false, m.Objective)) : dash,
+            Text(FigureText(m.Luck, true, m.Objective)),
             notes.join(QStringLiteral(", ")),
         };
+        constexpr int noteColumn = static_cast<int>(std::size(cells)) - 1;
         for (int column = 0; column < static_cast<int>(std::size(cells)); ++column) {
             auto* cell = new QTableWidgetItem(cells[column]);
-            cell->setTextAlignment(column == 1 || column == 6 ? Qt::AlignLeft | Qt::AlignVCenter
-                                                              : Qt::AlignCenter);
+            const bool words = column == 1 || column == noteColumn;
+            cell->setTextAlignment(words ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
             // A name or a note cut short by a narrow column is whole in its tooltip.
-            if ((column == 1 || column == 6) && !cells[column].isEmpty()) {
+            if (words && !cells[column].isEmpty()) {
                 cell->setToolTip(cells[column]);
             }
             if (m.Costly()) {

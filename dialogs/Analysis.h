@@ -37,11 +37,18 @@ private:
 };
 
 // Player 1's chance of a win after every move as a line over the draw band, the moves on the x
-// axis and one move marked.
+// axis and one move marked; below the plot each move's luck as a bar, up where it favoured
+// player 1, down where it favoured player 2, in the colour of the player offered it.
 class TChancesChart : public QWidget {
 public:
+    struct TMoveLuck {
+        uint8_t Player; // who was offered the move
+        double Luck;    // for that player
+    };
     explicit TChancesChart(QWidget* parent);
-    void SetSeries(std::vector<TOutcomeChances> series, const std::array<std::string, 2>& names);
+    // series has one point more than luck has moves.
+    void SetSeries(std::vector<TOutcomeChances> series, std::vector<TMoveLuck> luck,
+                   const std::array<std::string, 2>& names);
     // The point of series marked: after that many moves.
     void SetMarked(int index);
     const std::vector<TOutcomeChances>& Series() const { return Points; }
@@ -69,6 +76,7 @@ private:
     std::vector<TLegendEntry> Legend;
     int LegendLines = 1;
     std::vector<TOutcomeChances> Points;
+    std::vector<TMoveLuck> Luck;
     std::array<QString, 2> Names;
     int MarkedIndex = 0;
 };
@@ -144,6 +152,7 @@ public:
     TChancesChart* Chart;
     TReviewTable* tblReview;
     QLabel* lblSummary[2];
+    QLabel* lblSeries;  // the rating of each seat over the series, hidden for a record's game
     QLabel* lblPicture; // which move the picture shows
     TBoardPictureView* Picture;
     QLabel* lblRecord; // which record is shown, hidden for the board's game
@@ -162,6 +171,7 @@ protected:
     // Shown, the window holds the keyboard focus itself, not its review or a button, so that the
     // game's keys reach the game until the person clicks in the review or moves there with Tab.
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void PlaceBesideGame();
@@ -169,6 +179,8 @@ private:
     // The size the window would like for its layout now, the body unscrolled.
     QSize WholeSize() const;
     void FillReview(const TAnalysis& analysis);
+    // The body as high as its words need at the scroll area's width.
+    void FitBody();
     // A row of the review chosen by click or keyboard: its board and its place on the chart.
     void ChooseMove(int row);
 

@@ -126,6 +126,14 @@ TAnalysis Analyse(const TAnalysisSource& source) {
     }
     a.Chart = GameChances(solution, game);
     a.Review = ReviewGame(game, solution);
+    a.Series = source.Series;
+    // The game shown joins the series' earlier games where its costs are in points.
+    if (a.Series && solution.Objective() == TObjective::Points) {
+        ++a.Series->Games;
+        for (int k = 0; k < 2; ++k) {
+            a.Series->Choices[k] += ChoiceTally(a.Review, k + 1);
+        }
+    }
     a.End = source.DebugMoved ? DebugMovedText(game) : EndText(game, source.Names);
     return a;
 }
@@ -224,10 +232,22 @@ std::string SummaryText(const TGameReview& review, int player, const std::string
         FigureText(review.Lost[k], false, objective) +
         (objective == TObjective::Wins ? " lost in the chance of a win" : " points lost") +
         ", luck " + FigureText(review.Luck[k], true, objective);
+    if (objective != TObjective::Points) {
+        return text; // the rating is calibrated in points
+    }
     // What the game would have been with average offers: the result less the luck, in points.
-    if (review.Ended && objective == TObjective::Points) {
+    if (review.Ended) {
         const double result = k == 0 ? review.Margin : -review.Margin;
         text += ", luck-adjusted result " + PointsText(result - review.Luck[k], true);
+    }
+    return text + "; " + RatingText(RatePlay(ChoiceTally(review, player)));
+}
+
+std::string SeriesText(const TSeriesChoices& series, const std::array<std::string, 2>& names) {
+    std::string text =
+        "Series of " + std::to_string(series.Games) + (series.Games == 1 ? " game: " : " games: ");
+    for (int k = 0; k < 2; ++k) {
+        text += (k == 0 ? "" : "; ") + names[k] + ": " + RatingText(RatePlay(series.Choices[k]));
     }
     return text;
 }

@@ -55,6 +55,13 @@ std::vector<TOutcomeChances> GameChances(const TExactSolution& solution, const T
 // the squares the board marks for the offer.
 std::vector<platform::TPoint> OfferedSquares(const TMoveRecord& move);
 
+// The choices of a series of games by seat, in points against perfect play, and how many games
+// they come from.
+struct TSeriesChoices {
+    int Games = 0;
+    std::array<TChoiceTally, 2> Choices;
+};
+
 // All that the Analysis window draws. Where the board's solution is unproven there are no
 // figures: no position, chart or review.
 struct TAnalysis {
@@ -66,6 +73,9 @@ struct TAnalysis {
     TGameReview Review;
     std::set<int> AgainstTutor; // indices of the moves played against the tutor's advice
     std::string End;            // how the game ended, empty while it goes on
+    // The series' choices by seat, in points, this game's among them where its review is in
+    // points; none for a game that is not the board's.
+    std::optional<TSeriesChoices> Series = std::nullopt;
 };
 
 // What the window gives the Analysis window after each move: the board's own solution for the
@@ -83,6 +93,9 @@ struct TAnalysisSource {
     bool DebugMoved = false;
     // What Solution plays for, which the words say.
     TObjective Objective = TObjective::Points;
+    // The series' games before this one, each reviewed for points at its end; none for a game
+    // that is not the board's.
+    std::optional<TSeriesChoices> Series = std::nullopt;
 };
 
 TAnalysis Analyse(const TAnalysisSource& source);
@@ -102,5 +115,8 @@ std::string OfferedText(const std::vector<TStepRating>& steps,
                         TObjective objective = TObjective::Points);
 std::string SummaryText(const TGameReview& review, int player, const std::string& name,
                         TObjective objective = TObjective::Points);
+// "Series of 3 games: Ann played like level 6, 95 % between level 3 and level 9; Bob: not enough
+// choices yet".
+std::string SeriesText(const TSeriesChoices& series, const std::array<std::string, 2>& names);
 std::string EndText(const TGameRecord& game, const std::array<std::string, 2>& names);
 std::string DebugMovedText(const TGameRecord& game);

@@ -155,6 +155,10 @@ void TFormPelta2::GameChanged(bool /*moved*/) {
     });
 }
 
+bool TFormPelta2::AnalysisShown() const {
+    return DlgAnalysis != nullptr && DlgAnalysis->isVisible();
+}
+
 void TFormPelta2::FollowAnalysis() {
     if (DlgAnalysis != nullptr && DlgAnalysis->isVisible()) {
         DlgAnalysis->Follow(AnalysisSource());
@@ -173,6 +177,7 @@ TAnalysisSource TFormPelta2::AnalysisSource() {
     }
     AnalysedGame = PlayedGames.Shown();
     source.Names = {PlayerName[1], PlayerName[2]};
+    source.Series = PlayedGames.SeriesChoices();
     const TPlayedGame* played = PlayedGames.Current();
     if (played != nullptr) {
         for (int index : played->AgainstTutor) {

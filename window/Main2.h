@@ -199,6 +199,7 @@ public:
     TDlgAnalysis* DlgAnalysis = nullptr;
     // Has the Analysis window follow the game after the current event, while it is shown.
     void GameChanged(bool moved) override;
+    bool AnalysisShown() const override;
 
 protected:
     platform::HDC GetPaintBoxDC() override;

@@ -271,8 +271,9 @@ void TPeltaScreen::GameFinished(uint8_t winner, const std::array<uint16_t, 3>& p
     result.Level = AutoLevel;
     result.Winner = winner;
     result.Points = points;
-    Statistics.Record(result);
     PlayedGames.Ended(State, StatusText);
+    ReviewFinishedGame(result);
+    Statistics.Record(result);
     // The status line as a sentence, then what each player gained.
     std::string end = StatusText;
     if (!end.empty() && end.back() != '!' && end.back() != '.') {

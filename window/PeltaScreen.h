@@ -172,6 +172,11 @@ public:
     // moves taken back; otherwise a move has been shown, an offer made or withdrawn, or the game
     // has ended. The window follows it; here it does nothing.
     virtual void GameChanged(bool /*moved*/) {}
+    // The Analysis window is shown; here there is none.
+    virtual bool AnalysisShown() const { return false; }
+    // The game on the board has ended: reviewed for points (Recording.cpp) where anyone is to
+    // see it, each person's play for the statistics in result and both seats' for the series.
+    void ReviewFinishedGame(TGameResult& result);
     // The board of a recorded game before move (squares and valves as set up, both pieces where
     // they stood, nothing on offer), drawn as the window draws its board and painted through the
     // library palette into picture, whose top-left shows BoardFrameRect's; false when the board's

@@ -103,6 +103,26 @@ void TPlayedGames::Ended(const TGameState& state, const std::string& status) {
     game.Record.InProgress = false;
 }
 
+void TPlayedGames::Reviewed(const std::array<TChoiceTally, 2>& choices) {
+    if (!Games.empty()) {
+        Games.back().Choices = choices;
+    }
+}
+
+TSeriesChoices TPlayedGames::SeriesChoices() const {
+    TSeriesChoices series;
+    for (std::size_t g = 0; g + 1 < Games.size(); ++g) {
+        const TPlayedGame& game = Games[g];
+        if (game.Choices) {
+            ++series.Games;
+            for (int k = 0; k < 2; ++k) {
+                series.Choices[k] += (*game.Choices)[k];
+            }
+        }
+    }
+    return series;
+}
+
 void TPlayedGames::NewSeries() {
     if (Games.size() > 1) {
         Games.erase(Games.begin(), Games.end() - 1);

@@ -4,9 +4,12 @@
 #pragma once
 
 #include "game/GameState.h"
+#include "records/Analysis.h"
 #include "records/GameRecord.h"
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -19,6 +22,9 @@ struct TPlayedGame {
     bool DebugMoved = false;
     // The moves of the record that the board has shown; a move being played is not yet shown.
     std::size_t ShownMoves = 0;
+    // Both seats' choices, reviewed for points when the game ended; none before, and none where
+    // the game was not reviewed.
+    std::optional<std::array<TChoiceTally, 2>> Choices;
 };
 
 class TPlayedGames {
@@ -42,8 +48,12 @@ public:
     void TakeBack(const TGameState& state);
     // The game on the board has ended, with the status line's text.
     void Ended(const TGameState& state, const std::string& status);
+    // The game on the board, ended, has been reviewed: its seats' choices.
+    void Reviewed(const std::array<TChoiceTally, 2>& choices);
     // A new series: every game but the one on the board is forgotten.
     void NewSeries();
+    // The choices of the series' reviewed games before the one on the board, by seat.
+    TSeriesChoices SeriesChoices() const;
 
     // The game on the board (or the last one, once it has ended); null before the first game.
     const TPlayedGame* Current() const { return Games.empty() ? nullptr : &Games.back(); }

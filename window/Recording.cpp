@@ -22,6 +22,27 @@ void TPeltaScreen::GameStarted() {
     GameChanged(true);
 }
 
+void TPeltaScreen::ReviewFinishedGame(TGameResult& result) {
+    // Only where someone is to see it, a person at the board or the Analysis window open, so
+    // that a game of two computers unwatched costs no solution of its board.
+    const TPlayedGame* played = PlayedGames.Current();
+    const bool person = AutoLevel[1] == 0 || AutoLevel[2] == 0;
+    if (played == nullptr || played->DebugMoved || (!person && !AnalysisShown())) {
+        return;
+    }
+    const TExactSolution* solution = ProvenSolution(TObjective::Points);
+    if (solution == nullptr) {
+        return;
+    }
+    const TGameReview review = ReviewGame(played->Record, *solution);
+    PlayedGames.Reviewed({ChoiceTally(review, 1), ChoiceTally(review, 2)});
+    for (int p = 1; p <= 2; ++p) {
+        if (AutoLevel[p] == 0) {
+            result.Play[p] = TGamePlay{ChoiceTally(review, p), review.Luck[p - 1]};
+        }
+    }
+}
+
 void TPeltaScreen::MovePiece(uint8_t steps) {
     if (DebugMoving) {
         PlayedGames.DebugMoved();

@@ -26,8 +26,9 @@ namespace {
 const std::array<std::string, 2> Names{"Alice", "Bob"};
 
 TMoveReview Reviewed(uint8_t player, std::vector<uint8_t> offered, uint8_t chosen, uint8_t best,
-                     double cost) {
+                     double cost, double luck = 0) {
     TMoveReview m;
+    m.Luck = luck;
     m.Player = player;
     m.Choice = offered.size() == 2;
     m.Offered = std::move(offered);
@@ -43,8 +44,8 @@ TAnalysis GivenAnalysis() {
     a.Names = Names;
     a.Now = TPositionAnalysis{1, true, {0.75, 0, 0.25, 0}, 51.5, {{1, -0.5, false}, {2, 0, true}}};
     a.Chart = {{0.5, 0.1, 0.4, 0}, {0.6, 0.1, 0.3, 0}, {0.7, 0, 0.3, 0}, {0.75, 0, 0.25, 0}};
-    a.Review.Moves = {Reviewed(1, {1, 2}, 1, 2, 73), Reviewed(2, {2, 3}, 2, 3, 1.25),
-                      Reviewed(1, {1}, 1, 1, 0)};
+    a.Review.Moves = {Reviewed(1, {1, 2}, 1, 2, 73, 4.5), Reviewed(2, {2, 3}, 2, 3, 1.25, -2),
+                      Reviewed(1, {1}, 1, 1, 0, 0.01)};
     a.Review.Choices = {1, 1};
     a.Review.BestChoices = {0, 0};
     a.Review.Lost = {73, 1.25};
@@ -137,6 +138,7 @@ private slots:
     void NamesAreNeverReadAsMarkup();
     void ChartHatchesAGameThatNeverEnds();
     void ChartShowsTheLastMoveNumberWhole();
+    void ChartMarksEachMovesLuck();
 
 private:
     TExactSolution Solution;
@@ -158,11 +160,34 @@ void TAnalysisDialogTest::ShowsTheGivenFigures() {
     QCOMPARE(form.Chart->Series().size(), std::size_t(4));
     QCOMPARE(form.Chart->Marked(), 3);
     QCOMPARE(form.Chart->accessibleDescription(),
-             QStringLiteral("After 3 of 3 moves: Alice 75%, draw 0%, Bob 25%"));
+             QStringLiteral("After 3 of 3 moves: Alice 75%, draw 0%, Bob 25%; Alice's luck in move "
+                            "3: 0.0"));
+    form.Chart->SetMarked(2);
+    QCOMPARE(form.Chart->accessibleDescription(),
+             QStringLiteral("After 2 of 3 moves: Alice 70%, draw 0%, Bob 30%; Bob's luck in move "
+                            "2: \u22122.0"));
     QCOMPARE(form.lblSummary[0]->text(),
-             QStringLiteral("Alice: 1 choice, 0 best, 73.0 points lost, luck 0.0"));
+             QStringLiteral("Alice: 1 choice, 0 best, 73.0 points lost, luck 0.0; not enough "
+                            "choices yet"));
     QCOMPARE(form.lblSummary[1]->text(),
-             QStringLiteral("Bob: 1 choice, 0 best, 1.3 points lost, luck 0.0"));
+             QStringLiteral("Bob: 1 choice, 0 best, 1.3 points lost, luck 0.0; not enough choices "
+                            "yet"));
+    // A record's game is no part of the series: no series line.
+    QVERIFY(form.lblSeries->isHidden());
+
+    // The series' line rates each seat over the games so far.
+    TAnalysis series = GivenAnalysis();
+    TSeriesChoices games{3, {}};
+    for (int i = 0; i < 30; ++i) {
+        games.Choices[0].Add(0);
+    }
+    games.Choices[1].Add(20);
+    series.Series = games;
+    form.Draw(series);
+    QVERIFY(form.lblSeries->isVisible());
+    QCOMPARE(form.lblSeries->text(),
+             QStringLiteral("Series of 3 games: Alice: %1; Bob: not enough choices yet")
+                 .arg(QString::fromStdString(RatingText(RatePlay(games.Choices[0])))));
 
     // Once the game is over the bar holds its end and the words say how it ended.
     TAnalysis over = GivenAnalysis();
@@ -181,17 +206,17 @@ void TAnalysisDialogTest::MarksCostlyMovesAndTheTutorsAdvice() {
     form.Draw(GivenAnalysis());
     const QTableWidget& table = *form.tblReview;
     QCOMPARE(table.rowCount(), 3);
-    QCOMPARE(table.columnCount(), 7);
+    QCOMPARE(table.columnCount(), 8);
     struct TRow {
         QStringList Cells;
         bool Bold;
     } const rows[] = {
-        {{"1", "Alice", "1 or 2", "1", "2", "73.0", "! costly"}, true},
-        {{"2", "Bob", "2 or 3", "2", "3", "1.3", "against the tutor"}, false},
-        {{"3", "Alice", "1", "1", "\u2014", "\u2014", ""}, false},
+        {{"1", "Alice", "1 or 2", "1", "2", "73.0", "+4.5", "! costly"}, true},
+        {{"2", "Bob", "2 or 3", "2", "3", "1.3", "\u22122.0", "against the tutor"}, false},
+        {{"3", "Alice", "1", "1", "\u2014", "\u2014", "0.0", ""}, false},
     };
     for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 7; ++column) {
+        for (int column = 0; column < 8; ++column) {
             QCOMPARE(Cell(table, row, column), rows[row].Cells[column]);
             QCOMPARE(table.item(row, column)->font().bold(), rows[row].Bold);
         }
@@ -502,8 +527,11 @@ void TAnalysisDialogTest::AMidGameOfASeededBoard() {
     for (int row = 0; row < int(half); ++row) {
         const bool costly = review.Moves[row].Costly();
         QCOMPARE(form.tblReview->item(row, 0)->font().bold(), costly);
-        QCOMPARE(Cell(*form.tblReview, row, 6).startsWith(QStringLiteral("! costly")), costly);
-        QCOMPARE(Cell(*form.tblReview, row, 6).endsWith(QStringLiteral("against the tutor")),
+        QCOMPARE(
+            Cell(*form.tblReview, row, 6),
+            QString::fromStdString(FigureText(review.Moves[row].Luck, true, TObjective::Points)));
+        QCOMPARE(Cell(*form.tblReview, row, 7).startsWith(QStringLiteral("! costly")), costly);
+        QCOMPARE(Cell(*form.tblReview, row, 7).endsWith(QStringLiteral("against the tutor")),
                  row == 0);
     }
     // Scrolled to the latest move, every row in sight is whole, the top one too.
@@ -523,11 +551,25 @@ void TAnalysisDialogTest::AMidGameOfASeededBoard() {
 namespace {
 
 // The chart of series at a fixed size, as drawn.
-QImage ChartPicture(std::vector<TOutcomeChances> series) {
+QImage ChartPicture(std::vector<TOutcomeChances> series,
+                    std::vector<TChancesChart::TMoveLuck> luck = {}) {
     TChancesChart chart(nullptr);
     chart.resize(480, 240);
-    chart.SetSeries(std::move(series), Names);
+    chart.SetSeries(std::move(series), std::move(luck), Names);
     return chart.grab().toImage();
+}
+
+// The rows of image's pixels of exactly colour, and how many there are.
+std::vector<int> RowsOf(const QImage& image, const QColor& colour) {
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == colour.rgb()) {
+                rows.push_back(y);
+            }
+        }
+    }
+    return rows;
 }
 
 // The distinct colours of the pixels in rect.
@@ -581,6 +623,21 @@ void TAnalysisDialogTest::ChartShowsTheLastMoveNumberWhole() {
         const int spacing = QFontMetrics(QWidget().font()).averageCharWidth();
         QVERIFY2(right < picture.width() - spacing, qPrintable(QString::number(right)));
     }
+}
+
+// Each move's luck is a bar in its player's colour, up where it favoured player 1 and down where
+// it favoured player 2; a game without luck draws none.
+void TAnalysisDialogTest::ChartMarksEachMovesLuck() {
+    const std::vector<TOutcomeChances> series(3, {0.5, 0.5, 0, 0});
+    const QColor red(190, 48, 38); // player 2's colour, drawn only by the luck bars
+    QVERIFY(RowsOf(ChartPicture(series, {{1, 0}, {2, 0}}), red).empty());
+    const std::vector<int> good = RowsOf(ChartPicture(series, {{1, 0}, {2, 10}}), red);
+    const std::vector<int> bad = RowsOf(ChartPicture(series, {{1, 0}, {2, -10}}), red);
+    QVERIFY(!good.empty());
+    QCOMPARE(good.size(), bad.size());
+    // Player 2's good luck hangs below the bad luck's bar, both over the plot.
+    QVERIFY(good.front() > bad.back() - 1);
+    QVERIFY(good.back() < 240 / 2);
 }
 
 QTEST_MAIN(TAnalysisDialogTest)

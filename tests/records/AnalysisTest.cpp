@@ -129,9 +129,10 @@ TEST_F(AnalysisTest, TheChancesAfterEveryMove) {
     // the 100 she won.
     EXPECT_EQ(SummaryText(a.Review, 1, "Alice"),
               "Alice: 1 choice, 1 best, 0.0 points lost, luck \u221251.5, luck-adjusted result "
-              "+151.5");
+              "+151.5; not enough choices yet");
     EXPECT_EQ(SummaryText(a.Review, 2, "Bob"), "Bob: 1 choice, 1 best, 0.0 points lost, luck "
-                                               "\u2212100.0, luck-adjusted result 0.0");
+                                               "\u2212100.0, luck-adjusted result 0.0; not "
+                                               "enough choices yet");
     EXPECT_EQ(a.AgainstTutor, std::set<int>{1});
 
     // Debug moves after the second move: the record is reviewed that far, the board not rated.

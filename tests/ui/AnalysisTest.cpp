@@ -684,7 +684,7 @@ private slots:
         QVERIFY(TickUntil(form, clock, [&] { return !form.GameState().Animating; }));
         QCoreApplication::processEvents();
         const int row = ReviewRows(form) - 1;
-        QVERIFY(form.DlgAnalysis->tblReview->item(row, 6)->text().endsWith(
+        QVERIFY(form.DlgAnalysis->tblReview->item(row, 7)->text().endsWith(
             QStringLiteral("against the tutor")));
         game.Window.Close();
         QVERIFY(ReadSettings().find("Tutor=1") != std::string::npos);
