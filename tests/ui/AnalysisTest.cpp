@@ -148,6 +148,44 @@ private slots:
         QVERIFY(form.DlgAnalysis->lblSummary[1]->text().startsWith(QStringLiteral("Bob: ")));
     }
 
+    // A person's finished game is reviewed once: its choices go to the person's statistics and
+    // to the series, which the Analysis window rates; the computer keeps no figures.
+    void aFinishedGameCountsForThePersonsPlayAndTheSeries() {
+        TTestGame game("[Options]\nAutolevel 2=3\nPlayerName 1=Ann\nAnimation=instant\n");
+        auto& form = game.Form;
+        TFakeClock clock;
+        SetRandSeed(1);
+        form.NewGameClick(nullptr);
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form) || GameOver(form); }));
+        form.mnuAnalysis->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(form.DlgAnalysis->lblSeries->text(),
+                 QStringLiteral("Series of 1 game: Ann: not enough choices yet; Player 2: not "
+                                "enough choices yet"));
+        while (!GameOver(form)) {
+            if (WaitingForClick(form)) {
+                QTest::keyClick(&form, Qt::Key_Return);
+            }
+            QVERIFY(
+                TickUntil(form, clock, [&] { return WaitingForClick(form) || GameOver(form); }));
+        }
+        QCoreApplication::processEvents();
+        const TGameRecord& played = form.PlayedGames.Current()->Record;
+        const TGameReview review = ReviewGame(played, *form.ProvenSolution(TObjective::Points));
+        const std::vector<TPlayRow> rows = form.Statistics.PlayRows().Rows();
+        QCOMPARE(rows.size(), std::size_t(1));
+        QCOMPARE(rows[0].Name, std::string("Ann"));
+        QCOMPARE(rows[0].Games, 1u);
+        QVERIFY(rows[0].Choices == ChoiceTally(review, 1));
+        QVERIFY(std::fabs(rows[0].Luck - review.Luck[0]) < 1e-9);
+        // The next game's series holds the finished one and the one on the board.
+        form.NewGameClick(nullptr);
+        QVERIFY(TickUntil(form, clock, [&] { return WaitingForClick(form) || GameOver(form); }));
+        QCoreApplication::processEvents();
+        QVERIFY(form.DlgAnalysis->lblSeries->text().startsWith(
+            QStringLiteral("Series of 2 games: Ann: ")));
+    }
+
     // A person against Perfect for wins: the figures are for points while the person is to move,
     // for wins while the Perfect seat is; on an unproven board there are none.
     void theFiguresAreForWhatThePlayerToMovePlaysFor() {
