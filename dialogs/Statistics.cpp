@@ -3,6 +3,7 @@
 #include "dialogs/FormStyle.h"
 #include "game/Levels.h"
 #include "platform/qt/Dialogs.h"
+#include "records/Rating.h"
 #include "statistics/Statistics.h"
 
 #include <QHeaderView>
@@ -12,8 +13,10 @@
 
 namespace {
 
-constexpr int ClientWidth = 560;
-constexpr int ClientHeight = 300;
+constexpr int ClientWidth = 720;
+constexpr int ClientHeight = 420;
+constexpr int Margin = 8;
+constexpr int TablesBottom = ClientHeight - 48; // above the buttons
 
 QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment) {
     auto* cell = new QTableWidgetItem(text);
@@ -38,18 +41,41 @@ TDlgStatistics::TDlgStatistics(QWidget* parent, TStatistics& statistics)
 
     tblStatistics = new QTableWidget(0, static_cast<int>(ColumnTitles().size()), this);
     tblStatistics->setObjectName(QStringLiteral("tblStatistics"));
-    tblStatistics->setGeometry(8, 8, ClientWidth - 16, ClientHeight - 56);
+    tblStatistics->setGeometry(Margin, Margin, ClientWidth - 2 * Margin, TablesBottom - Margin);
     tblStatistics->setHorizontalHeaderLabels(ColumnTitles());
-    tblStatistics->verticalHeader()->hide();
-    tblStatistics->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tblStatistics->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tblStatistics->setWordWrap(false);
-    // Tab leaves the table for the buttons; the arrow keys move between its rows.
-    tblStatistics->setTabKeyNavigation(false);
     // The name takes what the numbers leave.
     QHeaderView* header = tblStatistics->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
+
+    // How each person has played, below: only where games were reviewed against perfect play.
+    tblPlay = new QTableWidget(0, static_cast<int>(PlayColumnTitles().size()), this);
+    tblPlay->setObjectName(QStringLiteral("tblPlay"));
+    tblPlay->setAccessibleName(QStringLiteral("How each person has played"));
+    tblPlay->setHorizontalHeaderLabels(PlayColumnTitles());
+    const QStringList tips{
+        QString(),
+        QStringLiteral("Games reviewed against perfect play"),
+        QStringLiteral("Choices between two offered step counts"),
+        QStringLiteral("The points each choice gave away against the best one, on average"),
+        QStringLiteral("How much better than the average offer the offers were, per game"),
+        QStringLiteral("The level of play of the last 10 games, with its 95 % range"),
+        QStringLiteral("The level of play of every game, with its 95 % range"),
+    };
+    for (int column = 0; column < tblPlay->columnCount(); ++column) {
+        tblPlay->horizontalHeaderItem(column)->setToolTip(tips[column]);
+    }
+    // Tab leaves a table for the next; the arrow keys move between its rows.
+    for (QTableWidget* table : {tblStatistics, tblPlay}) {
+        table->verticalHeader()->hide();
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setWordWrap(false);
+        table->setTabKeyNavigation(false);
+    }
+    QHeaderView* playHeader = tblPlay->horizontalHeader();
+    playHeader->setSectionResizeMode(QHeaderView::ResizeToContents);
+    playHeader->setSectionResizeMode(0, QHeaderView::Stretch);
 
     lblEmpty = new QLabel(QStringLiteral("No finished games have been counted yet."), this);
     lblEmpty->setObjectName(QStringLiteral("lblEmpty"));
@@ -58,7 +84,7 @@ TDlgStatistics::TDlgStatistics(QWidget* parent, TStatistics& statistics)
 
     cmdClear = new QPushButton(QStringLiteral("Clear statistics\u2026"), this);
     cmdClear->setObjectName(QStringLiteral("cmdClear"));
-    cmdClear->setGeometry(8, ClientHeight - 37, 140, 29);
+    cmdClear->setGeometry(Margin, ClientHeight - 37, 140, 29);
     // Enter presses it while it has the focus, as Space does; elsewhere Enter closes.
     cmdClear->setAutoDefault(true);
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClearClick(); });
@@ -80,6 +106,16 @@ const QStringList& TDlgStatistics::ColumnTitles() {
     return titles;
 }
 
+const QStringList& TDlgStatistics::PlayColumnTitles() {
+    static const QStringList titles{
+        QStringLiteral("Name"),          QStringLiteral("Games"),
+        QStringLiteral("Choices"),       QStringLiteral("Lost per choice"),
+        QStringLiteral("Luck per game"), QStringLiteral("Last 10 games"),
+        QStringLiteral("All games"),
+    };
+    return titles;
+}
+
 int TDlgStatistics::Execute() {
     return platform::ShowModal(*this);
 }
@@ -98,6 +134,42 @@ void TDlgStatistics::FillTable() {
             tblStatistics->setItem(r, 2 + c, Cell(QString::number(numbers[c]), Qt::AlignRight));
         }
     }
+    const std::vector<TPlayRow> play = Statistics.PlayRows().Rows();
+    tblPlay->setRowCount(static_cast<int>(play.size()));
+    for (int r = 0; r < static_cast<int>(play.size()); ++r) {
+        const TPlayRow& row = play[static_cast<size_t>(r)];
+        const auto perChoice = [](const TChoiceTally& t) {
+            return t.Choices == 0 ? QStringLiteral("\u2014")
+                                  : QString::number(t.Lost / t.Choices, 'f', 1);
+        };
+        const auto rating = [](const TChoiceTally& t) {
+            return QString::fromStdString(RatingText(RatePlay(t)));
+        };
+        const QString cells[] = {
+            QString::fromStdString(row.Name),
+            QString::number(row.Games),
+            QString::number(row.Choices.Choices),
+            perChoice(row.Choices),
+            QString::number(row.Luck / row.Games, 'f', 1),
+            rating(row.RecentChoices()),
+            rating(row.Choices),
+        };
+        for (int c = 0; c < static_cast<int>(std::size(cells)); ++c) {
+            const bool words = c == 0 || c >= 5;
+            QTableWidgetItem* cell = Cell(cells[c], words ? Qt::AlignLeft : Qt::AlignRight);
+            if (words) {
+                cell->setToolTip(cells[c]); // whole where the column cuts it short
+            }
+            tblPlay->setItem(r, c, cell);
+        }
+    }
+    // The results above, the play below where there is any.
+    const int height = TablesBottom - Margin;
+    const int resultsHeight = play.empty() ? height : height / 2;
+    tblStatistics->setGeometry(Margin, Margin, ClientWidth - 2 * Margin, resultsHeight);
+    tblPlay->setGeometry(Margin, Margin + resultsHeight + Margin, ClientWidth - 2 * Margin,
+                         height - resultsHeight - Margin);
+    tblPlay->setVisible(!play.empty());
     const bool empty = rows.empty();
     tblStatistics->setVisible(!empty);
     lblEmpty->setVisible(empty);

@@ -1,5 +1,6 @@
 // The statistics dialog: a table of how each person has done against each computer level and
-// against other people, and a button that clears them once the player has confirmed it.
+// against other people, below it how each person has played in the games reviewed against
+// perfect play, and a button that clears them once the player has confirmed it.
 #pragma once
 
 #include <QDialog>
@@ -23,9 +24,11 @@ public:
 
     // The columns of the table, left to right.
     static const QStringList& ColumnTitles();
+    static const QStringList& PlayColumnTitles();
 
     QTableWidget* tblStatistics;
-    QLabel* lblEmpty; // shown in place of the table while there are no rows
+    QTableWidget* tblPlay; // hidden while no game was reviewed
+    QLabel* lblEmpty;      // shown in place of the table while there are no rows
     QPushButton* cmdClear;
     QPushButton* cmdClose;
 

@@ -2,6 +2,7 @@
 // button, which empties them only once the player has said yes.
 #include "dialogs/Statistics.h"
 #include "game/Levels.h"
+#include "records/Rating.h"
 #include "statistics/Statistics.h"
 #include "tests/platform/QtTestSupport.h"
 
@@ -83,6 +84,51 @@ private slots:
         QCOMPARE(shown, expected);
         QVERIFY(tableShown);
         QCOMPARE(dialog.tblStatistics->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    // Each person's play below the results: figures per choice and per game, and the ratings of
+    // the last 10 games and of all, the recent one from those games alone. Without any game
+    // reviewed there is no such table.
+    void thePlayOfEachPersonIsShownBelow() {
+        TStatistics statistics = TwoGames();
+        {
+            TDlgStatistics dialog(nullptr, statistics);
+            dialog.show();
+            QVERIFY(dialog.tblPlay->isHidden());
+        }
+        TChoiceTally costly;
+        for (int i = 0; i < 12; ++i) {
+            costly.Add(20);
+        }
+        TChoiceTally best;
+        for (int i = 0; i < 3; ++i) {
+            best.Add(0);
+        }
+        for (int g = 0; g < 12; ++g) {
+            TGameResult game = Result("bob", "Computer", 3, 1, 130, 0);
+            // The first two games were costly, the last ten all best.
+            game.Play[1] = TGamePlay{g < 2 ? costly : best, g % 2 == 0 ? 3.0 : -1.0};
+            statistics.Record(game);
+        }
+        TDlgStatistics dialog(nullptr, statistics);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.tblPlay->isVisible());
+        QCOMPARE(dialog.tblPlay->rowCount(), 1);
+        TChoiceTally all = costly;
+        all += costly;
+        TChoiceTally recent;
+        for (int g = 0; g < 10; ++g) {
+            all += best;
+            recent += best;
+        }
+        QCOMPARE(RowTexts(*dialog.tblPlay, 0),
+                 (QStringList{"bob", "12", "54", QString::number(480.0 / 54, 'f', 1), "1.0",
+                              QString::fromStdString(RatingText(RatePlay(recent))),
+                              QString::fromStdString(RatingText(RatePlay(all)))}));
+        QVERIFY(RatingText(RatePlay(recent)) != RatingText(RatePlay(all)));
+        QVERIFY(!dialog.tblPlay->geometry().intersects(dialog.tblStatistics->geometry()));
+        QVERIFY(dialog.rect().contains(dialog.tblPlay->geometry()));
     }
 
     void clearingAsksFirst() {
