@@ -14,6 +14,7 @@ constexpr const char* DataRootFromProgramDir = PELTA_DATAROOT_FROM_BIN;
 // The libraries' folder relative to the program folder ("../lib"); the build tree has it too.
 constexpr const char* LibDirFromProgramDir = PELTA_LIBDIR_FROM_BIN;
 constexpr const char* SettingsFileName = "pelta.ini";
+constexpr const char* PracticeFileName = "practice.jsonl";
 
 std::string Normal(const std::string& path) {
     return ExcludeTrailingPathDelimiter(std::filesystem::path(path).lexically_normal().string());
@@ -41,6 +42,7 @@ TGameFiles FindGameFiles(const std::string& programFile) {
     if (!files.Installed) {
         files.DataDir = programDir;
         files.SettingsFile = JoinPath(programDir, SettingsFileName);
+        files.PracticeFile = JoinPath(programDir, PracticeFileName);
         return files;
     }
     files.DataDir = installedData;
@@ -48,6 +50,10 @@ TGameFiles FindGameFiles(const std::string& programFile) {
     const std::string configDir = GetUserConfigDir();
     if (!configDir.empty()) {
         files.SettingsFile = JoinPath(JoinPath(configDir, "pelta"), SettingsFileName);
+    }
+    const std::string dataDir = GetUserDataDir();
+    if (!dataDir.empty()) {
+        files.PracticeFile = JoinPath(JoinPath(dataDir, "pelta"), PracticeFileName);
     }
     return files;
 }

@@ -58,11 +58,14 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
     return path.append(name);
 }
 
-std::string GetUserConfigDir() {
-    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base directory rules say.
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    if (configHome != nullptr && configHome[0] == PathDelim) {
-        return configHome;
+namespace {
+
+// The base folder the variable names, else the one below the home folder.
+std::string UserBaseDir(const char* variable, std::string_view belowHome) {
+    // A relative value is invalid and ignored, as the base directory rules say.
+    const char* base = std::getenv(variable);
+    if (base != nullptr && base[0] == PathDelim) {
+        return base;
     }
     std::string home;
     if (const char* env = std::getenv("HOME"); env != nullptr && env[0] != '\0') {
@@ -70,7 +73,17 @@ std::string GetUserConfigDir() {
     } else if (const passwd* account = getpwuid(getuid()); account != nullptr) {
         home = account->pw_dir != nullptr ? account->pw_dir : "";
     }
-    return home.empty() ? std::string() : JoinPath(home, ".config");
+    return home.empty() ? std::string() : JoinPath(home, belowHome);
+}
+
+} // namespace
+
+std::string GetUserConfigDir() {
+    return UserBaseDir("XDG_CONFIG_HOME", ".config");
+}
+
+std::string GetUserDataDir() {
+    return UserBaseDir("XDG_DATA_HOME", ".local/share");
 }
 
 bool ForceDirectories(std::string_view dir) {

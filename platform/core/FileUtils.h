@@ -27,6 +27,9 @@ std::string JoinPath(std::string_view dir, std::string_view name);
 // else .config in the home folder ($HOME, or the account's when that is not set). Empty when no
 // home folder is known.
 std::string GetUserConfigDir();
+// The folder of the user's data files: $XDG_DATA_HOME when it is an absolute path, else
+// .local/share in the home folder. Empty when no home folder is known.
+std::string GetUserDataDir();
 // Makes dir and every missing folder above it, each readable by its owner alone; true when dir
 // is a folder afterwards.
 bool ForceDirectories(std::string_view dir);

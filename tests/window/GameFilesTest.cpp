@@ -67,6 +67,7 @@ TEST(GameFiles, DataBesideTheProgramOrInItsInstallation) {
     TScratchDir dir;
     const fs::path root = fs::canonical(dir.Path);
     const TEnvironment config("XDG_CONFIG_HOME", (root / "config").string());
+    const TEnvironment data("XDG_DATA_HOME", (root / "data").string());
     for (const Case& c : cases) {
         fs::remove_all(root / "bin");
         fs::remove_all(root / "share");
@@ -83,6 +84,10 @@ TEST(GameFiles, DataBesideTheProgramOrInItsInstallation) {
         EXPECT_EQ(files.SettingsFile, c.ConfigSettings
                                           ? (root / "config" / "pelta" / "pelta.ini").string()
                                           : (root / "bin" / "pelta.ini").string())
+            << c.Name;
+        EXPECT_EQ(files.PracticeFile, c.ConfigSettings
+                                          ? (root / "data" / "pelta" / "practice.jsonl").string()
+                                          : (root / "bin" / "practice.jsonl").string())
             << c.Name;
         EXPECT_EQ(files.IconDir, (root / "share" / "icons").string()) << c.Name;
     }
@@ -122,5 +127,15 @@ TEST(GameFiles, InstalledSettingsFollowTheBaseDirectoryRules) {
         const TEnvironment config("XDG_CONFIG_HOME", c.ConfigHome);
         const TEnvironment home("HOME", c.Home);
         EXPECT_EQ(FindGameFiles(program).SettingsFile, c.Settings) << c.Name;
+    }
+    // The data folder follows the same rules as the configuration folder.
+    const TEnvironment home("HOME", "/home/ann");
+    for (const auto& [dataHome, practice] :
+         {std::pair<std::optional<std::string>, std::string>{"/xdg/data",
+                                                             "/xdg/data/pelta/practice.jsonl"},
+          {"data", "/home/ann/.local/share/pelta/practice.jsonl"},
+          {std::nullopt, "/home/ann/.local/share/pelta/practice.jsonl"}}) {
+        const TEnvironment data("XDG_DATA_HOME", dataHome);
+        EXPECT_EQ(FindGameFiles(program).PracticeFile, practice);
     }
 }
