@@ -5,6 +5,7 @@
 #include "game/Search.h"
 #include "platform/core/SysUtils.h"
 #include "records/Json.h"
+#include "records/LineReader.h"
 
 #include <cmath>
 #include <string>
@@ -20,84 +21,6 @@ namespace {
 
 using TKind = TJsonValue::TKind;
 
-// The checks of one line's object; each fault throws with the line's number.
-class TLineReader {
-public:
-    TLineReader(const TJsonValue& object, int line) : Object(object), Line(line) {}
-
-    [[noreturn]] void Fail(const std::string& message) const { throw ETraceError(Line, message); }
-
-    const TJsonValue& Member(const char* key) const {
-        const TJsonValue* value = Object.Find(key);
-        if (value == nullptr) {
-            Fail(Format("\"%s\" is missing", key));
-        }
-        return *value;
-    }
-
-    int64_t Integer(const TJsonValue& value, const char* what, int64_t low, int64_t high) const {
-        if (value.Kind != TKind::Number || value.Number != std::floor(value.Number) ||
-            value.Number < double(low) || value.Number > double(high)) {
-            Fail(Format("%s must be a whole number from %d to %d", what, low, high));
-        }
-        return static_cast<int64_t>(value.Number);
-    }
-    int64_t Integer(const char* key, int64_t low, int64_t high) const {
-        return Integer(Member(key), Format("\"%s\"", key).c_str(), low, high);
-    }
-
-    const std::vector<TJsonValue>& Array(const TJsonValue& value, const char* what,
-                                         std::size_t lowCount, std::size_t highCount) const {
-        if (value.Kind != TKind::Array || value.Items.size() < lowCount ||
-            value.Items.size() > highCount) {
-            Fail(lowCount == highCount ? Format("%s must be a list of %d", what, int(lowCount))
-                                       : Format("%s must be a list of %d to %d", what,
-                                                int(lowCount), int(highCount)));
-        }
-        return value.Items;
-    }
-
-    const TJsonValue* Find(const char* key) const { return Object.Find(key); }
-
-    const std::string& String(const char* key) const {
-        const TJsonValue& value = Member(key);
-        if (value.Kind != TKind::String) {
-            Fail(Format("\"%s\" must be a string", key));
-        }
-        return value.String;
-    }
-
-    TPoint Square(const TJsonValue& value, const char* what) const {
-        const auto& xy = Array(value, what, 2, 2);
-        return {static_cast<int16_t>(Integer(xy[0], what, 1, LaneCount)),
-                static_cast<int16_t>(Integer(xy[1], what, 1, RowCount))};
-    }
-
-    // Both scores: the series' totals, 32-bit.
-    void Scores(uint32_t out[2]) const {
-        const auto& items = Array(Member("score"), "\"score\"", 2, 2);
-        for (int k = 0; k < 2; ++k) {
-            out[k] = static_cast<uint32_t>(Integer(items[k], "\"score\"", 0, UINT32_MAX));
-        }
-    }
-
-    // A lane-major table of 8 lanes of 7 rows.
-    template <class F> void Table(const char* key, int high, F&& set) const {
-        std::string what = Format("\"%s\"", key);
-        const auto& lanes = Array(Member(key), what.c_str(), LaneCount, LaneCount);
-        for (int x = 1; x <= LaneCount; ++x) {
-            const auto& rows = Array(lanes[x - 1], what.c_str(), RowCount, RowCount);
-            for (int y = 1; y <= RowCount; ++y) {
-                set(x, y, static_cast<uint8_t>(Integer(rows[y - 1], what.c_str(), 0, high)));
-            }
-        }
-    }
-
-private:
-    const TJsonValue& Object;
-    int Line;
-};
-
 // The colour a square must have, or -1 where any of the four valve colours may be.
 int FixedColour(int x, int y) {
     if (y == 1 && (x == 1 || x == LaneCount)) {
@@ -109,26 +32,30 @@ int FixedColour(int x, int y) {
     return -1;
 }
 
-void ReadBoard(const TLineReader& r, TGameRecord& game) {
-    game.Number = static_cast<int>(r.Integer("game", 1, INT32_MAX));
-    game.Starter = static_cast<uint8_t>(r.Integer("starter", 1, 2));
+void ReadTables(const TLineReader& r, TBoard& board) {
     r.Table("colour", Home2Colour, [&](int x, int y, uint8_t colour) {
         int fixed = FixedColour(x, y);
         if (fixed >= 0 ? colour != fixed : colour > 3) {
             r.Fail(Format("\"colour\" of lane %d row %d cannot be %d", x, y, colour));
         }
-        game.Board[x][y].Colour = colour;
+        board[x][y].Colour = colour;
     });
     r.Table("right_valve", 4, [&](int x, int y, uint8_t valve) {
         bool divider = x < LaneCount && HasValve(x, y);
         if (divider != (valve != 0)) {
             r.Fail(Format("\"right_valve\" of lane %d row %d cannot be %d", x, y, valve));
         }
-        game.Board[x][y].RightValve = valve;
+        board[x][y].RightValve = valve;
         if (x < LaneCount) {
-            game.Board[x + 1][y].LeftValve = valve;
+            board[x + 1][y].LeftValve = valve;
         }
     });
+}
+
+void ReadBoard(const TLineReader& r, TGameRecord& game) {
+    game.Number = static_cast<int>(r.Integer("game", 1, INT32_MAX));
+    game.Starter = static_cast<uint8_t>(r.Integer("starter", 1, 2));
+    ReadTables(r, game.Board);
     // The names are optional: older records do not have them.
     if (const TJsonValue* names = r.Find("names")) {
         const auto& both = r.Array(*names, "\"names\"", 2, 2);
@@ -347,4 +274,8 @@ std::vector<TGameRecord> ReadTrace(std::istream& in) {
         games.push_back(std::move(game));
     }
     return games;
+}
+
+void ReadBoardTables(const TJsonValue& object, int line, TBoard& board) {
+    ReadTables(TLineReader(object, line), board);
 }

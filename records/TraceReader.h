@@ -44,5 +44,10 @@ private:
     int Line = 0;
 };
 
+// The board's "colour" and "right_valve" tables of object, the JSON object of line: every
+// colour and valve one the game can set up, or an ETraceError naming the line.
+struct TJsonValue;
+void ReadBoardTables(const TJsonValue& object, int line, TBoard& board);
+
 // Every game of the trace, in order.
 std::vector<TGameRecord> ReadTrace(std::istream& in);

@@ -42,21 +42,25 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
-void WriteTrace(std::ostream& out, const TGameRecord& game) {
+std::string BoardTables(const TBoard& board) {
     std::string colour;
     std::string valves;
     for (int x = 1; x <= LaneCount; ++x) {
         colour += x == 1 ? "[" : ",[";
         valves += x == 1 ? "[" : ",[";
         for (int y = 1; y <= RowCount; ++y) {
-            colour += Format(y == 1 ? "%d" : ",%d", game.Board[x][y].Colour);
-            valves += Format(y == 1 ? "%d" : ",%d", game.Board[x][y].RightValve);
+            colour += Format(y == 1 ? "%d" : ",%d", board[x][y].Colour);
+            valves += Format(y == 1 ? "%d" : ",%d", board[x][y].RightValve);
         }
         colour += "]";
         valves += "]";
     }
-    out << Format(R"({"type":"board","game":%d,"starter":%d,"colour":[%s],"right_valve":[%s])",
-                  game.Number, game.Starter, colour, valves);
+    return Format(R"("colour":[%s],"right_valve":[%s])", colour, valves);
+}
+
+void WriteTrace(std::ostream& out, const TGameRecord& game) {
+    out << Format(R"({"type":"board","game":%d,"starter":%d,)", game.Number, game.Starter)
+        << BoardTables(game.Board);
     if (!game.Names[0].empty() || !game.Names[1].empty()) {
         out << R"(,"names":[)" << JsonString(game.Names[0]) << ',' << JsonString(game.Names[1])
             << ']';

@@ -9,6 +9,10 @@
 
 void WriteTrace(std::ostream& out, const TGameRecord& game);
 
+// The board's colours and valve colours as a record keeps them, lane-major:
+// "colour":[[8 lanes of 7 rows]],"right_valve":[[...]] (without braces around them).
+std::string BoardTables(const TBoard& board);
+
 // A diversion as the record names it: "none", "back" or "forward".
 const char* DiversionName(TDiversionKind kind);
 
