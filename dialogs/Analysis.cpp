@@ -405,6 +405,28 @@ QSize TBoardPictureView::sizeHint() const {
     return {height * 5 / 4, height};
 }
 
+QRectF TBoardPictureView::Target() const {
+    const QSizeF size =
+        QSizeF(Shown.Image.size()).scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
+    return {QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size};
+}
+
+QRectF TBoardPictureView::OfferedRect(std::size_t k) const {
+    const QRectF target = Target();
+    const double scale = target.width() / Shown.Image.width();
+    const QRectF& square = Shown.Offered[k];
+    return {target.topLeft() + square.topLeft() * scale, square.size() * scale};
+}
+
+int TBoardPictureView::OfferedAt(QPointF point) const {
+    for (std::size_t k = 0; k < Shown.Offered.size() && !Shown.Image.isNull(); ++k) {
+        if (OfferedRect(k).contains(point)) {
+            return static_cast<int>(k);
+        }
+    }
+    return -1;
+}
+
 void TBoardPictureView::paintEvent(QPaintEvent*) {
     if (Shown.Image.isNull()) {
         return;
@@ -412,15 +434,10 @@ void TBoardPictureView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::Antialiasing);
-    const QSizeF size =
-        QSizeF(Shown.Image.size()).scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
-    const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2),
-                        size);
-    p.drawImage(target, Shown.Image);
-    const double scale = size.width() / Shown.Image.width();
+    p.drawImage(Target(), Shown.Image);
     // A ring of white inside black, seen on every colour of square.
-    for (const QRectF& square : Shown.Offered) {
-        const QRectF r(target.topLeft() + square.topLeft() * scale, square.size() * scale);
+    for (std::size_t k = 0; k < Shown.Offered.size(); ++k) {
+        const QRectF r = OfferedRect(k);
         p.setPen(QPen(Qt::black, 3));
         p.drawEllipse(r.adjusted(1, 1, -1, -1));
         p.setPen(QPen(Qt::white, 1.5));

@@ -94,12 +94,17 @@ public:
     explicit TBoardPictureView(QWidget* parent);
     void SetPicture(TBoardPicture picture);
     const TBoardPicture& Picture() const { return Shown; }
+    // The offered square (0 or 1) at point of the widget, or -1.
+    int OfferedAt(QPointF point) const;
+    // Where offered square k is drawn in the widget.
+    QRectF OfferedRect(std::size_t k) const;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRectF Target() const; // where the picture goes, its shape kept
     TBoardPicture Shown;
 };
 
