@@ -203,11 +203,14 @@ TBoardPicture TFormPelta2::BoardPicture(int move) {
     if (move < 0 || move >= static_cast<int>(AnalysedGame.Moves.size())) {
         return {};
     }
-    const TMoveRecord& m = AnalysedGame.Moves[static_cast<std::size_t>(move)];
+    return BoardPictureOf(AnalysedGame.Board, AnalysedGame.Moves[static_cast<std::size_t>(move)]);
+}
+
+TBoardPicture TFormPelta2::BoardPictureOf(const TBoard& board, const TMoveRecord& m) {
     QImage image(BoardFrameRect.Width(), BoardFrameRect.Height(), QImage::Format_RGB32);
     TDC dc(reinterpret_cast<TPixel*>(image.bits()), image.width(), image.height(),
            static_cast<int>(image.bytesPerLine() / sizeof(TPixel)));
-    if (!DrawBoardPicture(AnalysedGame.Board, m, dc)) {
+    if (!DrawBoardPicture(board, m, dc)) {
         return {};
     }
     TBoardPicture picture{image, {}};

@@ -83,6 +83,8 @@ void TFormPelta2::CreateCommands() {
                          QKeySequence(Qt::CTRL | Qt::Key_S), &TFormPelta2::SaveRecordClick);
     mnuOpenRecord = item(m, "mnuOpenRecord", QStringLiteral("Open game record\u2026"),
                          QKeySequence(Qt::CTRL | Qt::Key_O), &TFormPelta2::OpenRecordClick);
+    mnuPractice = item(m, "mnuPractice", QStringLiteral("Practice mistakes\u2026"), QKeySequence(),
+                       &TFormPelta2::PracticeClick);
     m->addSeparator();
     mnuRules = item(m, "mnuRules", QStringLiteral("Rules"), QKeySequence(Qt::Key_F1),
                     &TFormPelta2::RulesClick);
@@ -97,7 +99,7 @@ void TFormPelta2::UpdateCommands() {
     // A set-up that stopped part-way leaves nothing to run but closing, as with the buttons.
     for (QAction* item : {mnuNewGame, mnuPlayers, mnuResetScores, mnuSound, mnuCues,
                           mnuSpeed->menuAction(), mnuStatistics, mnuNetPlay, mnuAnalysis, mnuTutor,
-                          mnuSaveRecord, mnuOpenRecord, mnuRules, mnuAbout}) {
+                          mnuSaveRecord, mnuOpenRecord, mnuPractice, mnuRules, mnuAbout}) {
         item->setEnabled(SetUpDone);
     }
     mnuTutor->setChecked(Tutor);

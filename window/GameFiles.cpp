@@ -14,7 +14,6 @@ constexpr const char* DataRootFromProgramDir = PELTA_DATAROOT_FROM_BIN;
 // The libraries' folder relative to the program folder ("../lib"); the build tree has it too.
 constexpr const char* LibDirFromProgramDir = PELTA_LIBDIR_FROM_BIN;
 constexpr const char* SettingsFileName = "pelta.ini";
-constexpr const char* PracticeFileName = "practice.jsonl";
 
 std::string Normal(const std::string& path) {
     return ExcludeTrailingPathDelimiter(std::filesystem::path(path).lexically_normal().string());
@@ -42,7 +41,7 @@ TGameFiles FindGameFiles(const std::string& programFile) {
     if (!files.Installed) {
         files.DataDir = programDir;
         files.SettingsFile = JoinPath(programDir, SettingsFileName);
-        files.PracticeFile = JoinPath(programDir, PracticeFileName);
+        files.PracticeFile = JoinPath(programDir, PracticeFileBaseName);
         return files;
     }
     files.DataDir = installedData;
@@ -53,7 +52,7 @@ TGameFiles FindGameFiles(const std::string& programFile) {
     }
     const std::string dataDir = GetUserDataDir();
     if (!dataDir.empty()) {
-        files.PracticeFile = JoinPath(JoinPath(dataDir, "pelta"), PracticeFileName);
+        files.PracticeFile = JoinPath(JoinPath(dataDir, "pelta"), PracticeFileBaseName);
     }
     return files;
 }

@@ -7,6 +7,9 @@
 
 #include <string>
 
+// The practice file's name in its folder.
+inline constexpr const char* PracticeFileBaseName = "practice.jsonl";
+
 struct TGameFiles {
     std::string DataDir;      // the library file and the wave files
     std::string SettingsFile; // pelta.ini; empty when the user has no home folder

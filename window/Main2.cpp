@@ -16,6 +16,7 @@
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/WindowPlacement.h"
 #include "window/Accessibility.h"
+#include "window/StepStartReset.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -45,18 +46,6 @@ const char* const TagProperty = "Tag";
 int TagOf(const QObject* sender) {
     return sender != nullptr ? sender->property(TagProperty).toInt() : 0;
 }
-
-// Sets StepStart to the current tick count in every case, also when the dialog fails to open.
-class TStepStartReset {
-public:
-    explicit TStepStartReset(int32_t& stepStart) : StepStart(stepStart) {}
-    ~TStepStartReset() { StepStart = static_cast<int32_t>(GetTickCount()); }
-    TStepStartReset(const TStepStartReset&) = delete;
-    TStepStartReset& operator=(const TStepStartReset&) = delete;
-
-private:
-    int32_t& StepStart;
-};
 
 } // namespace
 

@@ -115,6 +115,9 @@ public:
     // The network game's form beside the window: host or join, and the match's end
     // (NetCommands.cpp).
     void NetPlayClick(QObject* sender);
+    // "Practice mistakes…": the person's costly choices, one position at a time
+    // (PracticeCommands.cpp).
+    void PracticeClick(QObject* sender);
     // The move driver; a command deferred during the computer's search runs once its move has
     // been scripted.
     void MovePiece(uint8_t steps) override;
@@ -171,6 +174,7 @@ public:
     QAction* mnuTutor = nullptr;
     QAction* mnuSaveRecord = nullptr;
     QAction* mnuOpenRecord = nullptr;
+    QAction* mnuPractice = nullptr;
     QAction* mnuStatistics = nullptr;
     QAction* mnuNetPlay = nullptr;
     QAction* mnuRules = nullptr;
@@ -263,6 +267,8 @@ private:
     TAnalysisSource AnalysisSource();
     // The board before move (from 0) of the game the Analysis window shows.
     TBoardPicture BoardPicture(int move);
+    // The board before move, a move from board.
+    TBoardPicture BoardPictureOf(const TBoard& board, const TMoveRecord& move);
     TGameRecord AnalysedGame;
     // A game opened from a file is shown in place of the one on the board, with its board's
     // solution for points (the board's own when it is the board on screen), none when unproven.

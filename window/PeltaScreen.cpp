@@ -51,9 +51,12 @@ TPeltaScreen::~TPeltaScreen() = default;
 void TPeltaScreen::CreateDisplay() {
     const TGameFiles files = FindGameFiles(ProgramFileName());
     // A settings file chosen before the window is made is kept: each window test keeps its own,
-    // so that test programs running at once never share one.
+    // so that test programs running at once never share one; the practice file goes beside it.
     if (IniFileName.empty()) {
         IniFileName = files.SettingsFile;
+        PracticeFileName = files.PracticeFile;
+    } else {
+        PracticeFileName = JoinPath(ExtractFileDir(IniFileName), PracticeFileBaseName);
     }
 
     Library = std::make_unique<TBX4Library>();

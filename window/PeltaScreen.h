@@ -7,6 +7,7 @@
 #include "platform/core/Graphics.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Types.h"
+#include "records/Practice.h"
 #include "statistics/Statistics.h"
 #include "window/PlayedGames.h"
 
@@ -177,6 +178,14 @@ public:
     // The game on the board has ended: reviewed for points (Recording.cpp) where anyone is to
     // see it, each person's play for the statistics in result and both seats' for the series.
     void ReviewFinishedGame(TGameResult& result);
+
+    // The practice positions of each person's costly choices (PracticeFile.cpp), kept in
+    // PracticeFileName. Loading names the file's damaged lines in faults and a file that could
+    // not be read in why; saving returns why it failed, or nothing.
+    std::string PracticeFileName;
+    TPracticeSet LoadPractice(std::vector<TPracticeFault>& faults, std::string& why) const;
+    std::string SavePractice(const TPracticeSet& practice) const;
+    void KeepPractice(const std::vector<TPracticePosition>& positions);
     // The board of a recorded game before move (squares and valves as set up, both pieces where
     // they stood, nothing on offer), drawn as the window draws its board and painted through the
     // library palette into picture, whose top-left shows BoardFrameRect's; false when the board's

@@ -36,11 +36,16 @@ void TPeltaScreen::ReviewFinishedGame(TGameResult& result) {
     }
     const TGameReview review = ReviewGame(played->Record, *solution);
     PlayedGames.Reviewed({ChoiceTally(review, 1), ChoiceTally(review, 2)});
-    for (int p = 1; p <= 2; ++p) {
+    std::vector<TPracticePosition> mistakes;
+    for (uint8_t p = 1; p <= 2; ++p) {
         if (AutoLevel[p] == 0) {
             result.Play[p] = TGamePlay{ChoiceTally(review, p), review.Luck[p - 1]};
+            const std::vector<TPracticePosition> costly =
+                CostlyPositions(played->Record, review, p);
+            mistakes.insert(mistakes.end(), costly.begin(), costly.end());
         }
     }
+    KeepPractice(mistakes);
 }
 
 void TPeltaScreen::MovePiece(uint8_t steps) {

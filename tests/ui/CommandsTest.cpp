@@ -98,6 +98,7 @@ private slots:
             {form.mnuTutor, "Tutor", ""},
             {form.mnuSaveRecord, "Save game record\u2026", "Ctrl+S"},
             {form.mnuOpenRecord, "Open game record\u2026", "Ctrl+O"},
+            {form.mnuPractice, "Practice mistakes\u2026", ""},
             {form.mnuRules, "Rules", "F1"},
             {form.mnuAbout, "About", ""},
             {form.mnuQuit, "Quit", "Ctrl+Q"},

@@ -54,6 +54,11 @@ inline std::string SettingsFile() {
     return IniFileName;
 }
 
+// The practice file of the window of this test, beside its settings file.
+inline std::string PracticeFile() {
+    return platform::ExtractFileDir(IniFileName) + "/practice.jsonl";
+}
+
 inline void WriteSettings(const std::string& text) {
     std::ofstream(SettingsFile(), std::ios::trunc) << text;
 }
