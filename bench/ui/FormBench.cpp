@@ -1,7 +1,7 @@
 // What the Qt main window costs: creating it up to its first painted screen (the start-up a
-// player waits for) and the desktop names and icon set before it, repainting one image button,
-// and a tick of an idle window with its event processing. Runs under Qt's offscreen platform
-// unless another one is set.
+// player waits for) and the desktop names and icon set before it, the practice window's start,
+// repainting one image button, and a tick of an idle window with its event processing. Runs under
+// Qt's offscreen platform unless another one is set.
 #include "display/BX4Btn.h"
 #include "platform/core/Clock.h"
 #include "platform/core/FileUtils.h"
@@ -10,7 +10,9 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/SurfaceWidget.h"
+#include "records/Practice.h"
 #include "tests/ui/PaintCounter.h"
+#include "tools/SelfPlay.h"
 #include "window/AppIdentity.h"
 #include "window/GameFiles.h"
 #include "window/Main2.h"
@@ -24,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 using namespace platform;
@@ -60,11 +63,20 @@ private:
     QString Previous;
 };
 
-// Silent sounds and dialogs that close at once.
+// Silent sounds and dialogs that close at once; with Shown, once they are on the screen.
 class TQuietHandler : public TModalHandler {
 public:
     int MessageBox(const std::string&, const std::string&, uint32_t) override { return IDOK; }
-    int ShowModal(QDialog&) override { return QDialog::Rejected; }
+    int ShowModal(QDialog& dialog) override {
+        if (Shown) {
+            dialog.show();
+            dialog.repaint();
+            QCoreApplication::processEvents();
+            dialog.hide();
+        }
+        return QDialog::Rejected;
+    }
+    static inline bool Shown = false;
 };
 
 class TSilentSound : public TSoundBackend {
@@ -87,6 +99,35 @@ void BM_WindowToFirstScreen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WindowToFirstScreen)->Unit(benchmark::kMillisecond);
+
+// "Practice mistakes…" up to the first position on the screen, with a full practice file: the
+// file read and checked, the position's picture and words made, the window shown and painted.
+void BM_PracticeWindowStart(benchmark::State& state) {
+    TBenchDir dir;
+    SetRandSeed(12);
+    THeadlessGame headless(1, 6, "Ann", "Bob");
+    TExactSolution solution;
+    TPracticeSet practice;
+    for (int g = 1; practice.Positions().size() < TPracticeSet::MaxPositions; ++g) {
+        const TGameRecord game = headless.PlayGame(g);
+        solution.Solve(game.Board);
+        for (const TPracticePosition& p : CostlyPositions(game, ReviewGame(game, solution), 1)) {
+            practice.Add(p);
+        }
+    }
+    const std::string file = ExtractFileDir(ProgramFileName()) + "/practice.jsonl";
+    std::ofstream(file) << practice.Text();
+    TFormPelta2 form;
+    form.show();
+    QCoreApplication::processEvents();
+    TQuietHandler::Shown = true;
+    for (auto _ : state) {
+        form.PracticeClick(nullptr);
+    }
+    TQuietHandler::Shown = false;
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_PracticeWindowStart)->Unit(benchmark::kMillisecond);
 
 // The game's names and window icon for the desktop, read from the built icon files before the
 // first window: part of every start, next to the window's own first screen above.
