@@ -294,7 +294,9 @@ void TChancesChart::paintEvent(QPaintEvent*) {
     p.setPen(QPen(palette().color(QPalette::Mid), 1));
     p.drawLine(QPointF(luckStrip.left(), luckStrip.center().y()),
                QPointF(luckStrip.right(), luckStrip.center().y()));
-    const double barWidth = std::max(1.0, plot.width() / moves * 0.6);
+    // Thin enough to read as marks, even over a game of one move.
+    const double barWidth =
+        std::clamp(plot.width() / moves * 0.6, 1.0, double(fm.averageCharWidth()));
     for (std::size_t i = 0; i < Luck.size() && mostLuck > 0; ++i) {
         // Up where the offer favoured player 1: player 2's good luck points down.
         const double favour = Luck[i].Player == 2 ? -Luck[i].Luck : Luck[i].Luck;

@@ -59,6 +59,9 @@ TDlgPractice::TDlgPractice(QWidget* parent, TPracticeSet& practice, TViewSource 
     lblPosition->setTextFormat(Qt::PlainText);
     Picture = new TPracticePicture(this, [this](int option) { Choose(option); });
     Picture->setAccessibleName(QStringLiteral("The board of the position"));
+    // The board is what the person studies here: about the size the game window draws it.
+    const int line = Picture->fontMetrics().lineSpacing();
+    Picture->setMinimumSize(line * 24, line * 19);
     for (int k = 0; k < 2; ++k) {
         cmdOption[k] = new QPushButton(this);
         cmdOption[k]->setObjectName(QStringLiteral("cmdOption%1").arg(k + 1));
