@@ -43,3 +43,15 @@ struct TGameRecord {
     std::string Status;      // the status line at the end
     uint32_t Ticks = 0;      // ticks the game took
 };
+
+// Boards the same as a record keeps them: colours and valve colours, the valves' states left out.
+inline bool SameRecordedBoard(const TBoard& a, const TBoard& b) {
+    for (int x = 1; x <= LaneCount; ++x) {
+        for (int y = 1; y <= RowCount; ++y) {
+            if (a[x][y].Colour != b[x][y].Colour || a[x][y].RightValve != b[x][y].RightValve) {
+                return false;
+            }
+        }
+    }
+    return true;
+}

@@ -86,22 +86,11 @@ std::string PositionText(const TPracticePosition& p) {
            Figure(p.Cost) + Format(R"(,"right":%d,"due":%u})", p.RightInARow, p.Due);
 }
 
-bool SameBoardTables(const TBoard& a, const TBoard& b) {
-    for (int x = 1; x <= LaneCount; ++x) {
-        for (int y = 1; y <= RowCount; ++y) {
-            if (a[x][y].Colour != b[x][y].Colour || a[x][y].RightValve != b[x][y].RightValve) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 bool TPracticePosition::SamePosition(const TPracticePosition& other) const {
     return Player == other.Player && Pieces[0] == other.Pieces[0] && Pieces[1] == other.Pieces[1] &&
-           Offered == other.Offered && SameBoardTables(Board, other.Board);
+           Offered == other.Offered && SameRecordedBoard(Board, other.Board);
 }
 
 TMoveRecord TPracticePosition::AsMove() const {

@@ -83,18 +83,6 @@ bool ReadRecordFile(const std::string& fileName, const std::function<bool(TGameR
     return true;
 }
 
-// The board's colours and valves as a record keeps them, the valves' states left out.
-bool SameBoard(const TBoard& a, const TBoard& b) {
-    for (int x = 1; x <= LaneCount; ++x) {
-        for (int y = 1; y <= RowCount; ++y) {
-            if (a[x][y].Colour != b[x][y].Colour || a[x][y].RightValve != b[x][y].RightValve) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 // The position the board shows, of the game on the board whose record is record and of which
 // the board has shown the first shown moves; none once the game is over.
 std::optional<TAnalysisPosition> PositionNow(const TGameState& state, std::size_t shown,
@@ -307,7 +295,7 @@ void TFormPelta2::OpenRecordClick(QObject*) {
     }
     AnalysedGame = std::move(shown);
     // The board on screen has its solution already; any other is solved once, here.
-    if (SameBoard(AnalysedGame.Board, State.Board)) {
+    if (SameRecordedBoard(AnalysedGame.Board, State.Board)) {
         AnalysedSolution = ProvenSolution(TObjective::Points);
     } else {
         if (!OpenedSolution) {

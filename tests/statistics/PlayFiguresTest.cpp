@@ -3,7 +3,7 @@
 #include "statistics/Statistics.h"
 
 #include "platform/core/Profile.h"
-#include "tests/TestDir.h"
+#include "tests/statistics/StatisticsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -34,30 +34,11 @@ TGamePlay Game(uint32_t choices, double lost, double luck) {
     return {t, luck};
 }
 
-class PlayFile : public ::testing::Test {
-protected:
-    std::string FileName() const { return Dir.File("pelta.ini"); }
-    void Write(const std::string& text) { std::ofstream(FileName()) << text; }
-    std::string Read() const {
-        std::ifstream in(FileName());
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    TStatistics SavedAndLoaded(const TStatistics& statistics) {
-        WritePrivateProfileStrings(statistics.Entries(), FileName());
-        TStatistics loaded;
-        loaded.Load(FileName());
-        return loaded;
-    }
-    TTestDir Dir{"play-figures"};
-};
-
 } // namespace
 
 // Twelve games: all of them count, the last ten are the recent ones; a game not reviewed counts in
 // the results but not in the play; the figures read back exactly.
-TEST_F(PlayFile, EveryReviewedGameCountsAndTheLastTenAreKept) {
+TEST_F(StatisticsFile, PlayOfEveryReviewedGameCountsAndTheLastTenAreKept) {
     TStatistics statistics;
     for (int g = 1; g <= 12; ++g) {
         statistics.Record(PersonAgainstLevel("Łukasz Żółć", Game(g, 0.1 * g, g % 2 ? 1.5 : -2.25)));
@@ -84,7 +65,7 @@ TEST_F(PlayFile, EveryReviewedGameCountsAndTheLastTenAreKept) {
     EXPECT_TRUE(SavedAndLoaded(cleared).PlayRows().Rows().empty());
 }
 
-TEST_F(PlayFile, DamagedEntriesAreIgnoredAndKeptAsTheyAre) {
+TEST_F(StatisticsFile, DamagedPlayEntriesAreIgnoredAndKeptAsTheyAre) {
     const std::string damaged[] = {
         "Ann,1,2,3,9",               // too few fields
         "Ann,0,0,0,0,0",             // a row of no game

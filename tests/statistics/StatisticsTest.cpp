@@ -5,6 +5,7 @@
 #include "game/Levels.h"
 #include "platform/core/Profile.h"
 #include "tests/TestDir.h"
+#include "tests/statistics/StatisticsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -44,22 +45,6 @@ std::string Repeated(const std::string& part, int times) {
     }
     return text;
 }
-
-class StatisticsFile : public ::testing::Test {
-protected:
-    std::string FileName() const { return Dir.File("pelta.ini"); }
-    void Write(const std::string& text) { std::ofstream(FileName()) << text; }
-    std::string Read() const {
-        std::ifstream in(FileName());
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void Save(const TStatistics& statistics) {
-        WritePrivateProfileStrings(statistics.Entries(), FileName());
-    }
-    TTestDir Dir{"statistics"}; // a folder of its own for each test's settings file
-};
 
 } // namespace
 
