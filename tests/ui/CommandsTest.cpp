@@ -352,8 +352,13 @@ private slots:
         QVERIFY(!form.PersonToMove());
         QTest::keyClick(form.windowHandle(), Qt::Key_Menu);
         QTRY_VERIFY(form.mnuCommands->isVisible());
+        // At the middle of the window, or as far up from it as the screen's bottom edge needs.
+        const QPoint middle =
+            form.pbxPelta->mapToGlobal(QPoint(PaintBoxWidth / 2, PaintBoxHeight / 2));
+        const QRect screen = form.mnuCommands->screen()->availableGeometry();
         QCOMPARE(form.mnuCommands->pos(),
-                 form.pbxPelta->mapToGlobal(QPoint(PaintBoxWidth / 2, PaintBoxHeight / 2)));
+                 QPoint(middle.x(), std::min(middle.y(), screen.y() + screen.height() -
+                                                             form.mnuCommands->height())));
         form.mnuCommands->hide();
     }
 
