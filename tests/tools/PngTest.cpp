@@ -38,7 +38,7 @@ void PutChunk(TBytes& out, const char* type, const TBytes& body) {
 
 // A PNG file made here: samples are given per pixel (1 to 4 each, in the file's bit depth), top
 // line first, and packed, filtered (type 0) and compressed as the format says.
-struct TPngSpec {
+struct TPngFixture {
     uint32_t Width = 1;
     uint32_t Height = 1;
     uint8_t BitDepth = 8;
@@ -49,32 +49,32 @@ struct TPngSpec {
     TBytes Transparency;                       // tRNS body, when not empty
 };
 
-TPngSpec Spec(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType,
-              std::vector<std::vector<uint16_t>> pixels = {}) {
-    TPngSpec spec;
-    spec.Width = width;
-    spec.Height = height;
-    spec.BitDepth = bitDepth;
-    spec.ColourType = colourType;
-    spec.Pixels = std::move(pixels);
-    return spec;
+TPngFixture Fixture(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType,
+                    std::vector<std::vector<uint16_t>> pixels = {}) {
+    TPngFixture fixture;
+    fixture.Width = width;
+    fixture.Height = height;
+    fixture.BitDepth = bitDepth;
+    fixture.ColourType = colourType;
+    fixture.Pixels = std::move(pixels);
+    return fixture;
 }
 
-TBytes RowsOf(const TPngSpec& spec, uint32_t x0, uint32_t y0, uint32_t dx, uint32_t dy) {
+TBytes RowsOf(const TPngFixture& fixture, uint32_t x0, uint32_t y0, uint32_t dx, uint32_t dy) {
     TBytes rows;
-    for (uint32_t y = y0; y < spec.Height; y += dy) {
+    for (uint32_t y = y0; y < fixture.Height; y += dy) {
         rows.push_back(0); // filter: none
         uint32_t bits = 0;
         int count = 0;
-        for (uint32_t x = x0; x < spec.Width; x += dx) {
-            for (uint16_t sample : spec.Pixels[size_t(y) * spec.Width + x]) {
-                if (spec.BitDepth == 16) {
+        for (uint32_t x = x0; x < fixture.Width; x += dx) {
+            for (uint16_t sample : fixture.Pixels[size_t(y) * fixture.Width + x]) {
+                if (fixture.BitDepth == 16) {
                     rows.push_back(uint8_t(sample >> 8));
                     rows.push_back(uint8_t(sample));
                     continue;
                 }
-                bits = (bits << spec.BitDepth) | sample;
-                count += spec.BitDepth;
+                bits = (bits << fixture.BitDepth) | sample;
+                count += fixture.BitDepth;
                 if (count == 8) {
                     rows.push_back(uint8_t(bits));
                     bits = 0;
@@ -85,25 +85,25 @@ TBytes RowsOf(const TPngSpec& spec, uint32_t x0, uint32_t y0, uint32_t dx, uint3
         if (count > 0) {
             rows.push_back(uint8_t(bits << (8 - count)));
         }
-        if (x0 >= spec.Width) {
+        if (x0 >= fixture.Width) {
             rows.pop_back(); // a pass with no column on this line has no line at all
         }
     }
     return rows;
 }
 
-// A spec whose pixels do not fill its size makes a header with no picture data: enough for a file
-// that must be refused by its header.
-TBytes MakePng(const TPngSpec& spec) {
+// A fixture whose pixels do not fill its size makes a header with no picture data: enough for a
+// file that must be refused by its header.
+TBytes MakePng(const TPngFixture& fixture) {
     TBytes raw;
-    const bool complete = spec.Pixels.size() == size_t(spec.Width) * spec.Height;
-    if (complete && !spec.Interlaced) {
-        raw = RowsOf(spec, 0, 0, 1, 1);
+    const bool complete = fixture.Pixels.size() == size_t(fixture.Width) * fixture.Height;
+    if (complete && !fixture.Interlaced) {
+        raw = RowsOf(fixture, 0, 0, 1, 1);
     } else if (complete) {
         const uint32_t passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
         for (const auto& p : passes) {
-            TBytes pass = RowsOf(spec, p[0], p[1], p[2], p[3]);
+            TBytes pass = RowsOf(fixture, p[0], p[1], p[2], p[3]);
             raw.insert(raw.end(), pass.begin(), pass.end());
         }
     }
@@ -114,15 +114,16 @@ TBytes MakePng(const TPngSpec& spec) {
 
     TBytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     TBytes header;
-    PutBig32(header, spec.Width);
-    PutBig32(header, spec.Height);
-    header.insert(header.end(), {spec.BitDepth, spec.ColourType, 0, 0, uint8_t(spec.Interlaced)});
+    PutBig32(header, fixture.Width);
+    PutBig32(header, fixture.Height);
+    header.insert(header.end(),
+                  {fixture.BitDepth, fixture.ColourType, 0, 0, uint8_t(fixture.Interlaced)});
     PutChunk(png, "IHDR", header);
-    if (!spec.Palette.empty()) {
-        PutChunk(png, "PLTE", spec.Palette);
+    if (!fixture.Palette.empty()) {
+        PutChunk(png, "PLTE", fixture.Palette);
     }
-    if (!spec.Transparency.empty()) {
-        PutChunk(png, "tRNS", spec.Transparency);
+    if (!fixture.Transparency.empty()) {
+        PutChunk(png, "tRNS", fixture.Transparency);
     }
     PutChunk(png, "IDAT", packed);
     PutChunk(png, "IEND", {});
@@ -158,11 +159,11 @@ constexpr TPngColour Black{0, 0, 0, 255};
 } // namespace
 
 TEST(PngReader, PalettePicturesKeepTheirIndicesAndAlphas) {
-    TPngSpec spec = Spec(3, 2, 2, PNG_COLOR_TYPE_PALETTE);
-    spec.Pixels = Greys({0, 1, 2, 2, 1, 0});
-    spec.Palette = {10, 20, 30, 40, 50, 60, 70, 80, 90};
-    spec.Transparency = {0, 128}; // the third entry has no alpha given: opaque
-    TPngPicture picture = Decode(MakePng(spec));
+    TPngFixture fixture = Fixture(3, 2, 2, PNG_COLOR_TYPE_PALETTE);
+    fixture.Pixels = Greys({0, 1, 2, 2, 1, 0});
+    fixture.Palette = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+    fixture.Transparency = {0, 128}; // the third entry has no alpha given: opaque
+    TPngPicture picture = Decode(MakePng(fixture));
     ASSERT_TRUE(picture.Indexed);
     EXPECT_EQ(picture.Indices, (TBytes{0, 1, 2, 2, 1, 0}));
     const std::vector<TPngColour> palette{{10, 20, 30, 0}, {40, 50, 60, 128}, {70, 80, 90, 255}};
@@ -173,7 +174,7 @@ TEST(PngReader, PalettePicturesKeepTheirIndicesAndAlphas) {
 // Greys of fewer than 8 bits (or a transparent grey of 8) are palettes of greys; the 1-bit one
 // runs white then black, so its indices are the inverse of its bits.
 TEST(PngReader, FewBitGreysArePalettesOfGreys) {
-    TPngSpec mono = Spec(4, 1, 1, PNG_COLOR_TYPE_GRAY);
+    TPngFixture mono = Fixture(4, 1, 1, PNG_COLOR_TYPE_GRAY);
     mono.Pixels = Greys({0, 1, 1, 0});
     mono.Transparency = {0, 1}; // white is transparent
     TPngPicture picture = Decode(MakePng(mono));
@@ -181,7 +182,7 @@ TEST(PngReader, FewBitGreysArePalettesOfGreys) {
     EXPECT_EQ(picture.Indices, (TBytes{1, 0, 0, 1}));
     EXPECT_EQ(picture.Palette, (std::vector<TPngColour>{{255, 255, 255, 0}, Black}));
 
-    TPngSpec ramp = Spec(3, 1, 2, PNG_COLOR_TYPE_GRAY);
+    TPngFixture ramp = Fixture(3, 1, 2, PNG_COLOR_TYPE_GRAY);
     ramp.Pixels = Greys({0, 2, 3});
     ramp.Transparency = {0, 2};
     picture = Decode(MakePng(ramp));
@@ -189,7 +190,7 @@ TEST(PngReader, FewBitGreysArePalettesOfGreys) {
     EXPECT_EQ(picture.Indices, (TBytes{0, 2, 3}));
     EXPECT_EQ(picture.Palette, (std::vector<TPngColour>{Black, {85, 85, 85, 255}, Clear, White}));
 
-    TPngSpec eight = Spec(1, 1, 8, PNG_COLOR_TYPE_GRAY);
+    TPngFixture eight = Fixture(1, 1, 8, PNG_COLOR_TYPE_GRAY);
     eight.Pixels = Greys({77});
     EXPECT_FALSE(Decode(MakePng(eight)).Indexed);
     eight.Transparency = {0, 5};
@@ -203,28 +204,28 @@ TEST(PngReader, FewBitGreysArePalettesOfGreys) {
 TEST(PngReader, ColourPicturesGiveEachPixelsColour) {
     struct Case {
         const char* Name;
-        TPngSpec Spec;
+        TPngFixture File;
         std::vector<TPngColour> Expected;
         bool HasAlpha;
     };
     // 16-bit samples round to the nearest 8-bit value: 0x0080 is below a half step, 0x0081 above.
     const std::vector<Case> cases{
         {"grey 16",
-         Spec(4, 1, 16, PNG_COLOR_TYPE_GRAY, Greys({0x0080, 0x0081, 0x807F, 0xFFFF})),
+         Fixture(4, 1, 16, PNG_COLOR_TYPE_GRAY, Greys({0x0080, 0x0081, 0x807F, 0xFFFF})),
          {Black, {1, 1, 1, 255}, {128, 128, 128, 255}, White},
          false},
         {"grey and alpha",
-         Spec(2, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, {{9, 0}, {200, 255}}),
+         Fixture(2, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, {{9, 0}, {200, 255}}),
          {{9, 9, 9, 0}, {200, 200, 200, 255}},
          true},
-        {"RGB", Spec(1, 1, 8, PNG_COLOR_TYPE_RGB, {{1, 2, 3}}), {{1, 2, 3, 255}}, false},
+        {"RGB", Fixture(1, 1, 8, PNG_COLOR_TYPE_RGB, {{1, 2, 3}}), {{1, 2, 3, 255}}, false},
         {"RGB with alpha, 16 bits",
-         Spec(1, 1, 16, PNG_COLOR_TYPE_RGB_ALPHA, {{0x0100, 0xFF00, 0x7F7F, 0x7F00}}),
+         Fixture(1, 1, 16, PNG_COLOR_TYPE_RGB_ALPHA, {{0x0100, 0xFF00, 0x7F7F, 0x7F00}}),
          {{1, 254, 127, 127}},
          true},
     };
     for (const Case& c : cases) {
-        TPngPicture picture = Decode(MakePng(c.Spec));
+        TPngPicture picture = Decode(MakePng(c.File));
         ASSERT_FALSE(picture.Indexed) << c.Name;
         EXPECT_EQ(picture.HasAlpha, c.HasAlpha) << c.Name;
         ASSERT_EQ(picture.Colours.size(), c.Expected.size()) << c.Name;
@@ -236,10 +237,10 @@ TEST(PngReader, ColourPicturesGiveEachPixelsColour) {
 
 // The transparent colour is compared as stored: a 16-bit colour one step away stays opaque.
 TEST(PngReader, TheTransparentColourIsMatchedAtFullDepth) {
-    TPngSpec spec = Spec(3, 1, 16, PNG_COLOR_TYPE_RGB);
-    spec.Pixels = {{0x1234, 0x5678, 0x9ABC}, {0x1234, 0x5678, 0x9ABD}, {0, 0, 0}};
-    spec.Transparency = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
-    TPngPicture picture = Decode(MakePng(spec));
+    TPngFixture fixture = Fixture(3, 1, 16, PNG_COLOR_TYPE_RGB);
+    fixture.Pixels = {{0x1234, 0x5678, 0x9ABC}, {0x1234, 0x5678, 0x9ABD}, {0, 0, 0}};
+    fixture.Transparency = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
+    TPngPicture picture = Decode(MakePng(fixture));
     ASSERT_FALSE(picture.Indexed);
     EXPECT_TRUE(picture.HasAlpha);
     EXPECT_EQ(picture.Pixel(0).Alpha, 0);
@@ -248,19 +249,19 @@ TEST(PngReader, TheTransparentColourIsMatchedAtFullDepth) {
 }
 
 TEST(PngReader, AnInterlacedPictureReadsAsThePlainOne) {
-    TPngSpec spec = Spec(11, 9, 4, PNG_COLOR_TYPE_GRAY);
-    for (uint16_t i = 0; i < spec.Width * spec.Height; ++i) {
-        spec.Pixels.push_back({uint16_t((i * 7 + i / 11) % 16)});
+    TPngFixture fixture = Fixture(11, 9, 4, PNG_COLOR_TYPE_GRAY);
+    for (uint16_t i = 0; i < fixture.Width * fixture.Height; ++i) {
+        fixture.Pixels.push_back({uint16_t((i * 7 + i / 11) % 16)});
     }
-    TPngPicture plain = Decode(MakePng(spec));
-    spec.Interlaced = true;
-    TPngPicture interlaced = Decode(MakePng(spec));
+    TPngPicture plain = Decode(MakePng(fixture));
+    fixture.Interlaced = true;
+    TPngPicture interlaced = Decode(MakePng(fixture));
     EXPECT_EQ(interlaced.Indices, plain.Indices);
     EXPECT_EQ(interlaced.Indices[12], uint8_t((12 * 7 + 1) % 16));
 }
 
 TEST(PngReader, DamagedAndOversizedFilesAreRefused) {
-    TPngSpec good = Spec(2, 2, 8, PNG_COLOR_TYPE_PALETTE);
+    TPngFixture good = Fixture(2, 2, 8, PNG_COLOR_TYPE_PALETTE);
     good.Pixels = Greys({0, 1, 1, 0});
     good.Palette = {1, 2, 3, 4, 5, 6};
     const TBytes file = MakePng(good);
@@ -269,16 +270,16 @@ TEST(PngReader, DamagedAndOversizedFilesAreRefused) {
     cut.resize(file.size() - 20); // inside the picture's data
     TBytes badCrc = file;
     badCrc[29] ^= 1; // the last byte of the header's check value
-    TPngSpec outside = good;
+    TPngFixture outside = good;
     outside.Pixels = Greys({0, 1, 2, 0}); // index 2 of a palette of two
-    TPngSpec noPalette = good;
+    TPngFixture noPalette = good;
     noPalette.Palette.clear();
-    TPngSpec wide = good;
+    TPngFixture wide = good;
     wide.Width = MaxPngSide + 1; // refused at the header: the pixels are never read
-    TPngSpec huge = good;
+    TPngFixture huge = good;
     huge.Width = 5000;
     huge.Height = 5000;
-    TPngSpec empty = good;
+    TPngFixture empty = good;
     empty.Width = 0;
     TBytes garbled = file;
     garbled[file.size() - 20] ^= 0xFF; // inside the compressed data
