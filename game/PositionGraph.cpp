@@ -1,7 +1,7 @@
 #include "game/PositionGraph.h"
 
-#include "game/Position.h"
 #include "game/Scoring.h"
+#include "game/Search.h"
 
 #include <algorithm>
 
@@ -65,6 +65,7 @@ std::span<const int32_t> TPositionGraph::Predecessors(int s) const {
 }
 
 void TPositionGraph::Build(const TBoard& board, TObjective objective) {
+    const TPeltaSearch rules(board);
     MovableSlots.clear();
     for (int s = 0; s < SlotCount; ++s) {
         uint8_t turn = TurnOf(s);
@@ -81,12 +82,15 @@ void TPositionGraph::Build(const TBoard& board, TObjective objective) {
             if (n > StepLimit[s]) {
                 continue;
             }
-            TPosition pos{&board, p1, p2, turn};
-            MakeMove(pos, n);
-            TPoint mover = turn == 1 ? pos.P1 : pos.P2;
-            NextSlot[3 * s + n - 1] = mover == GoalSquare(turn)
-                                          ? WinSlot(turn, turn == 1 ? pos.P2 : pos.P1)
-                                          : Slot(pos.P1, pos.P2, static_cast<uint8_t>(3 - turn));
+            int i1 = PathIndex(p1);
+            int i2 = PathIndex(p2);
+            TPoint rest = Path.Square[turn == 1 ? rules.RestIndex(1, i1, i2, n)
+                                                : rules.RestIndex(2, i2, i1, n)];
+            TPoint q1 = turn == 1 ? rest : p1;
+            TPoint q2 = turn == 1 ? p2 : rest;
+            NextSlot[3 * s + n - 1] = rest == GoalSquare(turn)
+                                          ? WinSlot(turn, turn == 1 ? q2 : q1)
+                                          : Slot(q1, q2, static_cast<uint8_t>(3 - turn));
         }
     }
     for (uint8_t winner = 1; winner <= 2; ++winner) {

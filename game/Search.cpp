@@ -132,6 +132,14 @@ template <int Player> int TPeltaSearch::Land(int mover, int other) const {
     return Path.Index[p.X + dx * d.Lanes][p.Y];
 }
 
+int TPeltaSearch::RestIndex(uint8_t player, int mover, int other, int steps) const {
+    int landed = player == 1 ? mover + steps : mover - steps;
+    if (Path.Square[landed] == GoalSquare(player)) {
+        return landed;
+    }
+    return player == 1 ? Land<1>(landed, other) : Land<2>(landed, other);
+}
+
 template <int Player> int TPeltaSearch::Eval(int i1, int i2, int depth) {
     ++Nodes;
     int steps = Pairs.StepLimit[Player - 1][i1][i2];

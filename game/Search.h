@@ -55,6 +55,11 @@ public:
     // from a goal only one ply is searched.
     uint8_t Choose(TSearchPos pos, uint8_t player, uint8_t depth, uint8_t offered);
 
+    // The path index where the mover's piece comes to rest after steps from mover (path
+    // indices), diverted as MakeMove diverts it; its goal, undiverted, when it gets there. The
+    // exact solution's graph is built from it, a table lookup where MakeMove walks the steps.
+    int RestIndex(uint8_t player, int mover, int other, int steps) const;
+
     // Positions evaluated so far, leaves included.
     uint32_t Nodes = 0;
 

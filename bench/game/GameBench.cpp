@@ -3,6 +3,8 @@
 // level 6 against level 6 through the real tick, and level 10 against level 10 with and without
 // the end of endless games; the proven exact solve of 1,000 of the game's boards against plain
 // value iteration on the same boards, and pelta-cli solve against the solve alone.
+#include "FirstGame.h"
+
 #include "game/ExactSolution.h"
 #include "game/PeltaGame.h"
 #include "game/PositionGraph.h"
@@ -157,15 +159,6 @@ BENCHMARK(BM_EndlessRuleCost)
     ->ReportAggregatesOnly()
     ->Unit(benchmark::kSecond);
 
-// The board of game 1 of a selfplay run with this seed.
-TBoard GameBoard(uint32_t seed) {
-    SetRandSeed(seed);
-    Random(100); // the starter
-    TPeltaGame game;
-    game.SetUpBoard();
-    return game.GameState().Board;
-}
-
 // The reference for the exact solve: Jacobi value iteration from 0 over the board's position
 // graph, built beforehand, until no value changes by more than 1e-9. Some boards never settle;
 // the iteration stops there after 1,000 sweeps, above the 830 the slowest settling board needs.
@@ -221,7 +214,7 @@ void BM_ExactSolveAgainstValueIteration(benchmark::State& state) {
         std::vector<double> proven;
         int provenBoards = 0;
         for (uint32_t seed = 1; seed <= Boards; ++seed) {
-            TBoard board = GameBoard(seed);
+            TBoard board = FirstGame(seed).Board;
             TPlainIteration iteration(board);
             auto start = std::chrono::steady_clock::now();
             iteration.Solve();
@@ -273,7 +266,7 @@ void BM_SolveCommandAgainstSolve(benchmark::State& state) {
         std::vector<double> command;
         std::vector<double> solve;
         for (uint32_t seed = 1; seed <= Boards; ++seed) {
-            TBoard board = GameBoard(seed);
+            TBoard board = FirstGame(seed).Board;
             auto start = std::chrono::steady_clock::now();
             solution.Solve(board);
             auto middle = std::chrono::steady_clock::now();

@@ -4,9 +4,9 @@
 // more boards than the tests can.
 //   solve-sweep [--first S] [--count N] [--objective points|wins] [--threads T] [--slow MS]
 // --slow also lists every board whose solve took more than MS milliseconds.
+#include "FirstGame.h"
+
 #include "game/ExactSolution.h"
-#include "game/PeltaGame.h"
-#include "platform/core/Random.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,20 +21,6 @@
 using namespace platform;
 
 namespace {
-
-// The board of game 1 of a selfplay run with this seed, and who starts it.
-struct TGameStart {
-    TBoard Board;
-    uint8_t Starter = 1;
-};
-
-TGameStart FirstGame(uint32_t seed) {
-    SetRandSeed(seed);
-    TPeltaGame game;
-    game.DrawFirstStarter();
-    game.SetUpBoard();
-    return {game.GameState().Board, game.GameState().NextStarter};
-}
 
 struct TResult {
     uint32_t Seed = 0;
